@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/webviewaction.h"
+#include "app/whatsnewcontext.h"
+#include "services/site.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class AnalyticsManager;
+class Preferences;
+
+// The observable state of one main window. An empty QUrl stands for "no address".
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canGoBack READ canGoBack WRITE setCanGoBack NOTIFY canGoBackChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward WRITE setCanGoForward NOTIFY canGoForwardChanged)
+    Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QUrl currentURL READ currentURL WRITE setCurrentURL NOTIFY currentURLChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QUrl pendingLoadURL READ pendingLoadURL WRITE setPendingLoadURL NOTIFY pendingLoadURLChanged)
+    Q_PROPERTY(QUrl selectedSiteURL READ selectedSiteURL WRITE setSelectedSiteURL NOTIFY selectedSiteURLChanged)
+    Q_PROPERTY(bool isURLMode READ isURLMode WRITE setIsURLMode NOTIFY isURLModeChanged)
+    Q_PROPERTY(QString urlModeBarText READ urlModeBarText WRITE setUrlModeBarText NOTIFY urlModeBarTextChanged)
+    Q_PROPERTY(bool isFirstUse READ isFirstUse NOTIFY isFirstUseChanged)
+    Q_PROPERTY(bool showAbout READ showAbout WRITE setShowAbout NOTIFY showAboutChanged)
+    Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
+    Q_PROPERTY(bool showNotifications READ showNotifications WRITE setShowNotifications NOTIFY showNotificationsChanged)
+    Q_PROPERTY(bool showAnalyticsConsent READ showAnalyticsConsent WRITE setShowAnalyticsConsent
+                   NOTIFY showAnalyticsConsentChanged)
+
+public:
+    AppState(Preferences &preferences, AnalyticsManager &analytics, QObject *parent = nullptr);
+
+    bool canGoBack() const { return m_canGoBack; }
+    bool canGoForward() const { return m_canGoForward; }
+    bool isLoading() const { return m_isLoading; }
+    QUrl currentURL() const { return m_currentURL; }
+    QString title() const { return m_title; }
+    std::optional<WebViewAction> pendingAction() const { return m_pendingAction; }
+    QUrl pendingLoadURL() const { return m_pendingLoadURL; }
+    QUrl selectedSiteURL() const { return m_selectedSiteURL; }
+    bool isURLMode() const { return m_isURLMode; }
+    QString urlModeBarText() const { return m_urlModeBarText; }
+    std::optional<QString> urlModeRestoredSiteID() const { return m_urlModeRestoredSiteID; }
+    bool isFirstUse() const { return m_isFirstUse; }
+    bool showAbout() const { return m_showAbout; }
+    bool showSettings() const { return m_showSettings; }
+    bool showNotifications() const { return m_showNotifications; }
+    const std::optional<WhatsNewContext> &activeWhatsNew() const { return m_activeWhatsNew; }
+    bool showAnalyticsConsent() const { return m_showAnalyticsConsent; }
+    // Not observable: read once by the main window when the notifications dialog has closed.
+    QUrl pendingURLAfterNotifications() const { return m_pendingURLAfterNotifications; }
+
+    void setCanGoBack(bool value);
+    void setCanGoForward(bool value);
+    void setIsLoading(bool value);
+    void setCurrentURL(const QUrl &value);
+    void setTitle(const QString &value);
+    void setPendingAction(std::optional<WebViewAction> value);
+    void setPendingLoadURL(const QUrl &value);
+    void setSelectedSiteURL(const QUrl &value);
+    void setIsURLMode(bool value);
+    void setUrlModeBarText(const QString &value);
+    void setUrlModeRestoredSiteID(const std::optional<QString> &value);
+    void setShowAbout(bool value);
+    void setShowSettings(bool value);
+    void setShowNotifications(bool value);
+    void setActiveWhatsNew(const std::optional<WhatsNewContext> &value);
+    void setShowAnalyticsConsent(bool value);
+    void setPendingURLAfterNotifications(const QUrl &value) { m_pendingURLAfterNotifications = value; }
+
+    // Records the end (false) or the return (true) of first use; see the .cpp for the steps.
+    void setFirstUse(bool value);
+    // The remembered service name when it still names a service of `sites`.
+    std::optional<QString> savedServiceName(const QList<Site> &sites) const;
+
+signals:
+    void canGoBackChanged();
+    void canGoForwardChanged();
+    void isLoadingChanged();
+    void currentURLChanged();
+    void titleChanged();
+    void pendingActionChanged();
+    void pendingLoadURLChanged();
+    void selectedSiteURLChanged();
+    void isURLModeChanged();
+    void urlModeBarTextChanged();
+    void urlModeRestoredSiteIDChanged();
+    void isFirstUseChanged();
+    void showAboutChanged();
+    void showSettingsChanged();
+    void showNotificationsChanged();
+    void activeWhatsNewChanged();
+    void showAnalyticsConsentChanged();
+
+private:
+    Preferences &m_preferences;
+    AnalyticsManager &m_analytics;
+
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+    bool m_isLoading = false;
+    QUrl m_currentURL;
+    QString m_title;
+    std::optional<WebViewAction> m_pendingAction;
+    QUrl m_pendingLoadURL;
+    QUrl m_selectedSiteURL;
+    bool m_isURLMode = false;
+    QString m_urlModeBarText;
+    std::optional<QString> m_urlModeRestoredSiteID;
+    bool m_isFirstUse = true;
+    bool m_showAbout = false;
+    bool m_showSettings = false;
+    bool m_showNotifications = false;
+    std::optional<WhatsNewContext> m_activeWhatsNew;
+    bool m_showAnalyticsConsent = false;
+    QUrl m_pendingURLAfterNotifications;
+};

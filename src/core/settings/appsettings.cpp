@@ -1,0 +1,87 @@
+#include "settings/appsettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+
+namespace {
+
+QByteArray jsonString(const QString &text)
+{
+    // Escaping is done on the UTF-16 text and encoded once at the end, so that characters
+    // outside the basic plane (surrogate pairs) come out as valid UTF-8.
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '/': out += QLatin1String("\\/"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out.toUtf8();
+}
+
+} // namespace
+
+std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+
+    AppSettings settings;
+    const auto requiredText = [&object](const char *key, QString &field) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (!value.isString())
+            return false;
+        field = value.toString();
+        return true;
+    };
+    if (!requiredText("AllowSiteListUpdates", settings.AllowSiteListUpdates)
+        || !requiredText("AnalyticsEnabled", settings.AnalyticsEnabled)
+        || !requiredText("AppTheme", settings.AppTheme)
+        || !requiredText("DialogTheme", settings.DialogTheme))
+        return std::nullopt;
+
+    const QJsonValue source = object.value(QLatin1String("SitesSourceUrl"));
+    if (source.isString())
+        settings.SitesSourceUrl = source.toString();
+    else if (!source.isUndefined() && !source.isNull())
+        return std::nullopt;
+    return settings;
+}
+
+QByteArray AppSettings::encode() const
+{
+    std::map<QByteArray, QString> members = {
+        {"AllowSiteListUpdates", AllowSiteListUpdates},
+        {"AnalyticsEnabled", AnalyticsEnabled},
+        {"AppTheme", AppTheme},
+        {"DialogTheme", DialogTheme},
+    };
+    if (SitesSourceUrl)
+        members.emplace("SitesSourceUrl", *SitesSourceUrl);
+
+    QByteArray out = "{\n";
+    bool first = true;
+    for (const auto &[key, value] : members) {
+        if (!first)
+            out += ",\n";
+        first = false;
+        out += "  \"" + key + "\" : " + jsonString(value);
+    }
+    return out + "\n}";
+}

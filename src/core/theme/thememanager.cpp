@@ -1,0 +1,7 @@
+#include "theme/thememanager.h"
+
+ThemeManager::ThemeManager(PackageResources resources, QObject *parent)
+    : QObject(parent)
+    , m_resources(std::move(resources))
+{
+}

@@ -1,0 +1,29 @@
+#include "app/contentview.h"
+
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "app/initialaddress.h"
+#include "app/nimbrelapp.h"
+#include "browser/webviewrepresentable.h"
+#include "services/sitelistmanager.h"
+
+ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_appState(new AppState(app.preferences(), app.analyticsManager(), this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(800, 600);
+    resize(1024, 768);
+    setWindowTitle(m_appState->title());
+    connect(m_appState, &AppState::titleChanged, this,
+            [this] { setWindowTitle(m_appState->title()); });
+
+    const QUrl initial = initialBrowserAddress(*m_appState, app.siteListManager().sites(),
+                                               app.endpoints().registrationPageURL());
+    m_browser = new WebViewRepresentable(*m_appState, browserProfile, initial,
+                                         app.endpoints().registrationPageURL(), this);
+    setCentralWidget(m_browser);
+}
+
+ContentView::~ContentView() = default;

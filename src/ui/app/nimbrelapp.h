@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/contentview.h"
+#include "app/endpoints.h"
+#include "platform/appfolders.h"
+#include "platform/buildsettings.h"
+#include "platform/packageresources.h"
+#include "platform/preferences.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class AnalyticsManager;
+class AppUpdateManager;
+class QNetworkAccessManager;
+class QWebEngineProfile;
+class SettingsManager;
+class SiteListManager;
+class ThemeManager;
+
+// The process's application object: creates the shared managers once and shows the main
+// window.
+class NimbrelApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where the application finds its configuration, files and stored state.
+    struct Services
+    {
+        BuildSettings buildSettings;
+        PackageResources resources;
+        AppFolders folders;
+        std::unique_ptr<Preferences> preferences;
+
+        static Services standard();
+    };
+
+    explicit NimbrelApp(Services services, QObject *parent = nullptr);
+    ~NimbrelApp() override;
+
+    void showMainWindow();
+
+    const Endpoints &endpoints() const { return m_endpoints; }
+    Preferences &preferences() { return *m_services.preferences; }
+    QNetworkAccessManager &network() { return *m_network; }
+    SettingsManager &settingsManager() { return *m_settingsManager; }
+    ThemeManager &themeManager() { return *m_themeManager; }
+    SiteListManager &siteListManager() { return *m_siteListManager; }
+    AppUpdateManager &appUpdateManager() { return *m_appUpdateManager; }
+    AnalyticsManager &analyticsManager() { return *m_analyticsManager; }
+    ContentView *mainWindow() const { return m_mainWindow; }
+
+private:
+    Services m_services;
+    Endpoints m_endpoints;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<SiteListManager> m_siteListManager;
+    std::unique_ptr<AppUpdateManager> m_appUpdateManager;
+    std::unique_ptr<AnalyticsManager> m_analyticsManager;
+    // The browser's profile outlives every page that uses it; windows are deleted first.
+    std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    QPointer<ContentView> m_mainWindow;
+};

@@ -1,0 +1,127 @@
+#include "platform/atomicfile.h"
+#include "platform/buildsettings.h"
+#include "platform/jsonvalue.h"
+#include "platform/packageresources.h"
+#include "platform/preferences.h"
+#include "testprofile.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QTest>
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void environmentOverridesBuildSettings()
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("NIMBREL_CONTENT_SERVER"), QStringLiteral("http://127.0.0.1:9"));
+        environment.insert(QStringLiteral("NIMBREL_GA4_MEASUREMENT_ID"), QStringLiteral("G-ABCDEFGHIJ"));
+        environment.insert(QStringLiteral("NIMBREL_STORE_APP_ID"), QString()); // empty: no override
+        const BuildSettings defaults = BuildSettings::compiledDefaults();
+        const BuildSettings settings = BuildSettings::fromEnvironment(environment);
+        QCOMPARE(settings.contentServer, QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(settings.ga4MeasurementId, QStringLiteral("G-ABCDEFGHIJ"));
+        QCOMPARE(settings.storeAppId, defaults.storeAppId);
+        QCOMPARE(settings.registrationServer, defaults.registrationServer);
+        QVERIFY(!defaults.registrationServer.isEmpty());
+    }
+
+    void resourcesAreFoundByNameAndExtension()
+    {
+        TestProfile profile;
+        profile.writeFile(QStringLiteral("resources/sites.json"), "[]");
+        profile.writeFile(QStringLiteral("resources/themes/dark.json"), "{}");
+        const PackageResources resources = profile.resources(std::nullopt);
+        QCOMPARE(resources.read(QStringLiteral("sites"), QStringLiteral("json")), std::optional(QByteArray("[]")));
+        QVERIFY(resources.path(QStringLiteral("themes/dark"), QStringLiteral("json")).has_value());
+        QVERIFY(!resources.path(QStringLiteral("sites"), QStringLiteral("html")).has_value());
+        QVERIFY(!resources.path(QStringLiteral("themes"), QString()).has_value()); // a folder is no resource
+        QVERIFY(!resources.shortVersion().has_value());
+    }
+
+    void storedBoolsSurviveANewStore_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<std::optional<bool>>("expected");
+        QTest::newRow("true") << QVariant(true) << std::optional(true);
+        QTest::newRow("false") << QVariant(false) << std::optional(false);
+        QTest::newRow("other text") << QVariant(QStringLiteral("yes")) << std::optional<bool>();
+        QTest::newRow("number") << QVariant(1) << std::optional<bool>();
+        QTest::newRow("absent") << QVariant() << std::optional<bool>();
+    }
+
+    void storedBoolsSurviveANewStore()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(std::optional<bool>, expected);
+        TestProfile profile;
+        {
+            QSettings writer(profile.preferencesFile(), QSettings::IniFormat);
+            if (stored.isValid())
+                writer.setValue(PreferenceKeys::firstUse, stored);
+            writer.sync();
+        }
+        // A second store over the same file, as in the next run of the application.
+        QCOMPARE(profile.openPreferences()->boolValue(PreferenceKeys::firstUse), expected);
+    }
+
+    void preferencesWriteAndRemove()
+    {
+        TestProfile profile;
+        {
+            auto preferences = profile.openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Claude"));
+            preferences->setString(PreferenceKeys::analyticsClientId, QStringLiteral("1.2"));
+            preferences->remove(PreferenceKeys::analyticsClientId);
+            preferences->sync();
+        }
+        auto reopened = profile.openPreferences();
+        QCOMPARE(reopened->boolValue(PreferenceKeys::firstUse), std::optional(false));
+        QCOMPARE(reopened->stringValue(PreferenceKeys::siteIndex), std::optional(QStringLiteral("Claude")));
+        QVERIFY(!reopened->stringValue(PreferenceKeys::analyticsClientId).has_value());
+    }
+
+    void anyJsonValueParses_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("parses");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("number") << QByteArray("7.9") << true << QJsonValue(7.9);
+        QTest::newRow("string") << QByteArray("\"x\"") << true << QJsonValue(QStringLiteral("x"));
+        QTest::newRow("null") << QByteArray(" null ") << true << QJsonValue(QJsonValue::Null);
+        QTest::newRow("object") << QByteArray("{\"a\":1}") << true << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}});
+        QTest::newRow("two values smuggled") << QByteArray("1],[2") << false << QJsonValue();
+        QTest::newRow("garbage") << QByteArray("<html>") << false << QJsonValue();
+        QTest::newRow("empty") << QByteArray("") << false << QJsonValue();
+    }
+
+    void anyJsonValueParses()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, parses);
+        QFETCH(QJsonValue, value);
+        const auto parsed = parseJsonValue(text);
+        QCOMPARE(parsed.has_value(), parses);
+        if (parses)
+            QCOMPARE(*parsed, value);
+    }
+
+    void atomicWriteReplacesWholeFile()
+    {
+        TestProfile profile;
+        const QString path = profile.writeFile(QStringLiteral("f.txt"), "old content that is long");
+        QVERIFY(writeFileAtomically(path, "new"));
+        QCOMPARE(TestProfile::readFile(path), QByteArray("new"));
+        QVERIFY(!writeFileAtomically(QDir(profile.root()).filePath(QStringLiteral("missing/f.txt")), "x"));
+        // No temporary file is left beside the target.
+        QCOMPARE(QDir(profile.root()).entryList({QStringLiteral("f.txt*")}, QDir::Files),
+                 QStringList{QStringLiteral("f.txt")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,163 @@
+#include "settings/settingsmanager.h"
+#include "testprofile.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray defaultsFile =
+    "{\n"
+    "  \"AllowSiteListUpdates\" : \"On\",\n"
+    "  \"AnalyticsEnabled\" : \"On\",\n"
+    "  \"AppTheme\" : \"System\",\n"
+    "  \"DialogTheme\" : \"default\"\n"
+    "}";
+
+AppSettings record(const char *allow, const char *analytics, const char *theme, const char *dialog,
+                   std::optional<QString> source = std::nullopt)
+{
+    return {QString::fromUtf8(allow), QString::fromUtf8(analytics), QString::fromUtf8(theme),
+            QString::fromUtf8(dialog), std::move(source)};
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsCreatedWithDefaults()
+    {
+        TestProfile profile;
+        SettingsManager manager(profile.folders());
+        QCOMPARE(manager.settings(), AppSettings());
+        QCOMPARE(manager.settingsFileURL(),
+                 profile.nimbrelData() + QStringLiteral("/settings/settings.json"));
+        QCOMPARE(TestProfile::readFile(manager.settingsFileURL()), defaultsFile);
+    }
+
+    void encodingIsExact()
+    {
+        const AppSettings settings = record("Off", "on", "Dark", "nimbrel",
+                                            QStringLiteral("https://example.com/a/\"b\"\u00e9"));
+        QCOMPARE(settings.encode(),
+                 QByteArray("{\n"
+                            "  \"AllowSiteListUpdates\" : \"Off\",\n"
+                            "  \"AnalyticsEnabled\" : \"on\",\n"
+                            "  \"AppTheme\" : \"Dark\",\n"
+                            "  \"DialogTheme\" : \"nimbrel\",\n"
+                            "  \"SitesSourceUrl\" : \"https:\\/\\/example.com\\/a\\/\\\"b\\\"\xc3\xa9\"\n"
+                            "}"));
+        QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<std::optional<AppSettings>>("expected"); // none: defaults replace the file
+
+        QTest::newRow("all members")
+            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"Off\",\"AppTheme\":\"Light\",\"DialogTheme\":\"dark\",\"SitesSourceUrl\":\"https:\\/\\/x.example\\/s.json\"}")
+            << std::optional(record("Off", "Off", "Light", "dark", QStringLiteral("https://x.example/s.json")));
+        QTest::newRow("null source is absent")
+            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":null}")
+            << std::optional(AppSettings());
+        QTest::newRow("extra member ignored")
+            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"Zoom\":2}")
+            << std::optional(record("On", "On", "System", "x"));
+        QTest::newRow("values kept as written")
+            << QByteArray("{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
+            << std::optional(record("true", "on", "dark", ""));
+        QTest::newRow("missing DialogTheme")
+            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"Dark\",\"SitesSourceUrl\":\"http://a\"}")
+            << std::optional<AppSettings>();
+        QTest::newRow("null AppTheme")
+            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":null,\"DialogTheme\":\"default\"}")
+            << std::optional<AppSettings>();
+        QTest::newRow("switch as boolean")
+            << QByteArray("{\"AllowSiteListUpdates\":true,\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}")
+            << std::optional<AppSettings>();
+        QTest::newRow("source as number")
+            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":3}")
+            << std::optional<AppSettings>();
+        QTest::newRow("array") << QByteArray("[]") << std::optional<AppSettings>();
+        QTest::newRow("truncated") << defaultsFile.left(40) << std::optional<AppSettings>();
+        QTest::newRow("empty") << QByteArray() << std::optional<AppSettings>();
+    }
+
+    void readingRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(std::optional<AppSettings>, expected);
+        TestProfile profile;
+        const QString path = profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"), file);
+        SettingsManager manager(profile.folders());
+        if (expected) {
+            QCOMPARE(manager.settings(), *expected);
+            QCOMPARE(TestProfile::readFile(path), file); // a readable file is not rewritten on load
+        } else {
+            QCOMPARE(manager.settings(), AppSettings());
+            QCOMPARE(TestProfile::readFile(path), defaultsFile);
+        }
+    }
+
+    void updateWritesOnlyChanges()
+    {
+        TestProfile profile;
+        SettingsManager manager(profile.folders());
+        QSignalSpy changed(&manager, &SettingsManager::settingsChanged);
+
+        manager.update(AppSettings());
+        QCOMPARE(changed.count(), 0);
+
+        AppSettings next = manager.settings();
+        next.AppTheme = QStringLiteral("Dark");
+        next.SitesSourceUrl = QStringLiteral("https://x.example/list/sites.json");
+        manager.update(next);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.settings(), next);
+
+        // The file is read again by a new manager, as in the next run.
+        SettingsManager reopened(profile.folders());
+        QCOMPARE(reopened.settings(), next);
+        QVERIFY(TestProfile::readFile(manager.settingsFileURL()).contains("https:\\/\\/x.example\\/list\\/sites.json"));
+
+        next.SitesSourceUrl.reset();
+        manager.update(next);
+        QVERIFY(!TestProfile::readFile(manager.settingsFileURL()).contains("SitesSourceUrl"));
+    }
+
+    void crashBetweenWriteAndRenameKeepsPreviousSettings()
+    {
+        TestProfile profile;
+        SettingsManager manager(profile.folders());
+        AppSettings before = manager.settings();
+        before.DialogTheme = QStringLiteral("chiseled_steel");
+        manager.update(before);
+
+        AppSettings after = before;
+        after.AppTheme = QStringLiteral("Light");
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // The child dies after writing the new bytes but before they replace the file.
+            SettingsManager::saveSettings(after, manager.settingsFileURL(), [] { _exit(3); });
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 3);
+
+        SettingsManager next(profile.folders());
+        QCOMPARE(next.settings(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,114 @@
+#include "services/sitelistmanager.h"
+#include "testprofile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString cachedPath = QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json");
+const QByteArray shipped = R"([{"service":"Shipped","url":"https://shipped.example/","description":"s"}])";
+const QByteArray listA = R"([{"service":"A","url":"https://a.example/","description":"first","extra":1}])";
+const QByteArray listB = R"([{"service":"B","url":"https://b.example/","description":"second"}])";
+
+QStringList names(const QList<Site> &sites)
+{
+    QStringList out;
+    for (const Site &site : sites)
+        out << site.service;
+    return out;
+}
+
+} // namespace
+
+class TestSiteList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadTakesTheFirstUsableSource_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("cached");
+        QTest::addColumn<std::optional<QByteArray>>("packaged");
+        QTest::addColumn<QStringList>("expected");
+
+        const QByteArray noDescription = R"([{"service":"X","url":"https://x.example/"}])";
+        const QByteArray numberUrl = R"([{"service":"X","url":5,"description":""}])";
+        const QByteArray oneBadOfTwo = R"([{"service":"X","url":"u","description":""},{"service":"Y","url":"u"}])";
+        QTest::newRow("cached empty list wins") << std::optional(QByteArray("[]")) << std::optional(shipped) << QStringList();
+        QTest::newRow("cached entry lacks description") << std::optional(noDescription) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("cached non-string url") << std::optional(numberUrl) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("one bad entry rejects all") << std::optional(oneBadOfTwo) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("cached object, not array") << std::optional(QByteArray("{}")) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("extra keys load") << std::optional(listA) << std::optional(shipped) << QStringList{QStringLiteral("A")};
+        QTest::newRow("no cache") << std::optional<QByteArray>() << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("no cache, bad package") << std::optional<QByteArray>() << std::optional(QByteArray("[{")) << QStringList();
+        QTest::newRow("nothing at all") << std::optional(QByteArray("garbage")) << std::optional<QByteArray>() << QStringList();
+    }
+
+    void loadTakesTheFirstUsableSource()
+    {
+        QFETCH(std::optional<QByteArray>, cached);
+        QFETCH(std::optional<QByteArray>, packaged);
+        QFETCH(QStringList, expected);
+        TestProfile profile;
+        if (cached)
+            profile.writeFile(cachedPath, *cached);
+        if (packaged)
+            profile.writeFile(QStringLiteral("resources/sites.json"), *packaged);
+        SiteListManager manager(profile.folders(), profile.resources());
+        QCOMPARE(names(manager.sites()), expected);
+    }
+
+    void applyInstallsAndKeepsABackup()
+    {
+        TestProfile profile;
+        profile.writeFile(QStringLiteral("resources/sites.json"), shipped);
+        SiteListManager manager(profile.folders(), profile.resources());
+        manager.setHasPendingSiteUpdate(true);
+        QSignalSpy sitesChanged(&manager, &SiteListManager::sitesChanged);
+
+        const QString cached = manager.cachedSitesURL();
+        const QString backup = QFileInfo(cached).dir().filePath(QStringLiteral("sites.json.bak"));
+        QCOMPARE(cached, QDir(profile.root()).filePath(cachedPath));
+
+        manager.applyPendingSiteData(listA);
+        QCOMPARE(names(manager.sites()), QStringList{QStringLiteral("A")});
+        QCOMPARE(TestProfile::readFile(cached), listA); // stored as fetched, extra key and all
+        QVERIFY(!QFileInfo::exists(backup));            // nothing was cached before
+        QVERIFY(!manager.hasPendingSiteUpdate());
+        QCOMPARE(sitesChanged.count(), 1);
+
+        manager.applyPendingSiteData(listB);
+        QCOMPARE(names(manager.sites()), QStringList{QStringLiteral("B")});
+        QCOMPARE(TestProfile::readFile(backup), listA);
+
+        SiteListManager reopened(profile.folders(), profile.resources());
+        QCOMPARE(reopened.sites(), manager.sites());
+        QCOMPARE(manager.sites().first(), (Site{QStringLiteral("B"), QStringLiteral("https://b.example/"), QStringLiteral("second")}));
+    }
+
+    void lookupFindsTheFirstOfEqualNames()
+    {
+        const auto sites = decodeSiteList(R"([{"service":"S","url":"1","description":""},{"service":"S","url":"2","description":""},{"service":"s","url":"3","description":""}])");
+        QVERIFY(sites);
+        QCOMPARE(findSite(*sites, QStringLiteral("S"))->url, QStringLiteral("1"));
+        QCOMPARE(findSite(*sites, QStringLiteral("s"))->url, QStringLiteral("3"));
+        QCOMPARE(findSite(*sites, QStringLiteral("T")), nullptr);
+    }
+
+    void listsDifferInOrderAndDescription()
+    {
+        const Site a{QStringLiteral("A"), QStringLiteral("u"), QStringLiteral("d")};
+        const Site b{QStringLiteral("B"), QStringLiteral("u"), QStringLiteral("d")};
+        QVERIFY((QList<Site>{a, b}) != (QList<Site>{b, a}));
+        Site changed = a;
+        changed.description = QStringLiteral("e");
+        QVERIFY(changed != a);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteList)
+#include "tst_sitelist.moc"

@@ -1,0 +1,51 @@
+#include "testprofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TestProfile::TestProfile()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("resources"));
+}
+
+AppFolders TestProfile::folders() const
+{
+    return {QDir(root()).filePath(QStringLiteral("data")), QDir(root()).filePath(QStringLiteral("Downloads"))};
+}
+
+QString TestProfile::preferencesFile() const
+{
+    return QDir(root()).filePath(QStringLiteral("preferences.ini"));
+}
+
+std::unique_ptr<Preferences> TestProfile::openPreferences() const
+{
+    return Preferences::atPath(preferencesFile());
+}
+
+QString TestProfile::resourcesDir() const
+{
+    return QDir(root()).filePath(QStringLiteral("resources"));
+}
+
+PackageResources TestProfile::resources(std::optional<QString> shortVersion) const
+{
+    return PackageResources(resourcesDir(), std::move(shortVersion));
+}
+
+QString TestProfile::writeFile(const QString &relativePath, const QByteArray &data) const
+{
+    const QString path = QDir(root()).filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(data);
+    return path;
+}
+
+QByteArray TestProfile::readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,109 @@
+#include "app/appstate.h"
+#include "app/contentview.h"
+#include "app/nimbrelapp.h"
+#include "browser/browserconfig.h"
+#include "browser/webviewrepresentable.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+
+class TestContentView : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHttpServer m_server;
+
+    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile)
+    {
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_server.base();
+        settings.contentServer = m_server.base();
+        return std::make_unique<NimbrelApp>(NimbrelApp::Services{
+            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences()});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_server.setResponse(QStringLiteral("/registration.html"),
+                             TestHttpServer::html("<html><head><title>Register here</title></head><body>r</body></html>"));
+        m_server.setResponse(QStringLiteral("/untitled"), TestHttpServer::html("<html><body>no title</body></html>"));
+    }
+
+    void firstUseOpensTheRegistrationPage()
+    {
+        TestProfile profile;
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(1024, 768));
+        QCOMPARE(window->minimumSize(), QSize(800, 600));
+
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("Register here"), 30000);
+        QCOMPARE(window->appState().title(), QStringLiteral("Register here"));
+        QCOMPARE(window->appState().currentURL().path(), QStringLiteral("/registration.html"));
+
+        QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
+        const TestHttpServer::Request request = m_server.requests().first();
+        QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
+        QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
+        QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
+    }
+
+    void aRememberedServiceOpensAfterFirstUse()
+    {
+        TestProfile profile;
+        {
+            auto preferences = profile.openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Local"));
+        }
+        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+                                + "\",\"description\":\"\"}]";
+        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        m_server.clearRequests();
+
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(window->appState().currentURL(), m_server.url(QStringLiteral("/untitled")));
+        // Scripts answer in order: once this one has, the title query made at load is answered too.
+        bool answered = false;
+        window->browser().page()->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld,
+                                                [&answered](const QVariant &) { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        // A page without a title leaves the window title empty rather than showing its address.
+        QCOMPARE(window->appState().title(), QString());
+        QCOMPARE(window->windowTitle(), QString());
+        QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The browser's persistent profile lives under the user's data folder: keep it temporary.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
+    TestContentView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_contentview.moc"
