@@ -1,4 +1,6 @@
+#include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "settings/settingsmanager.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "browser/browserconfig.h"
@@ -56,6 +58,11 @@ private slots:
         QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
+
+        QStringList events;
+        for (const AnalyticsEvent &event : app->analyticsManager().heldEvents())
+            events << event.name;
+        QCOMPARE(events, (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created")}));
     }
 
     void aRememberedServiceOpensAfterFirstUse()
@@ -87,6 +94,24 @@ private slots:
         QCOMPARE(window->appState().title(), QString());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
+    }
+
+    void analyticsFollowsTheSetting()
+    {
+        TestProfile profile;
+        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"),
+                          "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"Off\","
+                          "\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}");
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        QVERIFY(app->analyticsManager().heldEvents().isEmpty()); // off: no app_start, no ui_created
+
+        AppSettings on = app->settingsManager().settings();
+        on.AnalyticsEnabled = QStringLiteral("On");
+        app->settingsManager().update(on); // takes effect without a restart
+        app->analyticsManager().trackMenuOpen();
+        QCOMPARE(app->analyticsManager().heldEvents().size(), 1);
+        QCOMPARE(app->analyticsManager().heldEvents().first().name, QStringLiteral("menu_open"));
     }
 };
 

@@ -24,6 +24,7 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     m_browser = new WebViewRepresentable(*m_appState, browserProfile, initial,
                                          app.endpoints().registrationPageURL(), this);
     setCentralWidget(m_browser);
+    app.analyticsManager().trackUICreated();
 }
 
 ContentView::~ContentView() = default;

@@ -9,7 +9,9 @@
 #include "theme/thememanager.h"
 #include "updates/appupdatemanager.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QWebEngineProfile>
 
@@ -36,6 +38,19 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QString previousAnalytics = m_settingsManager->settings().AnalyticsEnabled;
+    connect(m_settingsManager.get(), &SettingsManager::settingsChanged, this,
+            [this, previousAnalytics](const AppSettings &settings) mutable {
+                if (settings.AnalyticsEnabled != previousAnalytics)
+                    m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                previousAnalytics = settings.AnalyticsEnabled;
+            });
+    if (qApp) {
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_analyticsManager->trackAppEnd(); });
+        if (const auto icon = m_services.resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")))
+            QApplication::setWindowIcon(QIcon(*icon));
+    }
 }
 
 NimbrelApp::~NimbrelApp()
@@ -45,7 +60,12 @@ NimbrelApp::~NimbrelApp()
 
 void NimbrelApp::showMainWindow()
 {
-    if (!m_mainWindow)
+    if (!m_mainWindow) {
+        // Before the first window appears: the analytics switch is set directly from the
+        // settings (no side effects of switching), then the start of the run is logged.
+        m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
+        m_analyticsManager->trackAppStart();
         m_mainWindow = new ContentView(*this, *m_browserProfile);
+    }
     m_mainWindow->show();
 }
