@@ -1,8 +1,10 @@
+#include "platform/httpclient.h"
 #include "services/sitelistmanager.h"
 #include "testprofile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +28,15 @@ QStringList names(const QList<Site> &sites)
 class TestSiteList : public QObject
 {
     Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    HttpClient m_http{m_network};
+    const Endpoints m_endpoints{BuildSettings::compiledDefaults(), QStringLiteral("0.75.3")};
+
+    std::unique_ptr<SiteListManager> makeManager(const TestProfile &profile)
+    {
+        return std::make_unique<SiteListManager>(profile.folders(), profile.resources(), m_http, m_endpoints);
+    }
 
 private slots:
     void loadTakesTheFirstUsableSource_data()
@@ -58,15 +69,15 @@ private slots:
             profile.writeFile(cachedPath, *cached);
         if (packaged)
             profile.writeFile(QStringLiteral("resources/sites.json"), *packaged);
-        SiteListManager manager(profile.folders(), profile.resources());
-        QCOMPARE(names(manager.sites()), expected);
+        QCOMPARE(names(makeManager(profile)->sites()), expected);
     }
 
     void applyInstallsAndKeepsABackup()
     {
         TestProfile profile;
         profile.writeFile(QStringLiteral("resources/sites.json"), shipped);
-        SiteListManager manager(profile.folders(), profile.resources());
+        auto managerPtr = makeManager(profile);
+        SiteListManager &manager = *managerPtr;
         manager.setHasPendingSiteUpdate(true);
         QSignalSpy sitesChanged(&manager, &SiteListManager::sitesChanged);
 
@@ -85,8 +96,7 @@ private slots:
         QCOMPARE(names(manager.sites()), QStringList{QStringLiteral("B")});
         QCOMPARE(TestProfile::readFile(backup), listA);
 
-        SiteListManager reopened(profile.folders(), profile.resources());
-        QCOMPARE(reopened.sites(), manager.sites());
+        QCOMPARE(makeManager(profile)->sites(), manager.sites());
         QCOMPARE(manager.sites().first(), (Site{QStringLiteral("B"), QStringLiteral("https://b.example/"), QStringLiteral("second")}));
     }
 

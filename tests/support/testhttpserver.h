@@ -69,3 +69,4 @@ private:
     int m_globalDelayMs = 0;
     QList<Request> m_requests;
 };
+Q_DECLARE_METATYPE(TestHttpServer::Response)

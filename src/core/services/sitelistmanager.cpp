@@ -1,10 +1,15 @@
 #include "services/sitelistmanager.h"
 
 #include "platform/atomicfile.h"
+#include "platform/httpclient.h"
+#include "platform/jsonvalue.h"
+#include "services/contentaddress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QPointer>
 
 namespace {
 
@@ -16,12 +21,34 @@ std::optional<QList<Site>> readSiteList(const QString &path)
     return decodeSiteList(file.readAll());
 }
 
+const QString listFileName = QStringLiteral("sites.json");
+
+// The "source_url" of a redirect document, when the body is one.
+std::optional<QString> redirectTarget(const QByteArray &body)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return std::nullopt;
+    const QJsonValue target = document->toObject().value(QLatin1String("source_url"));
+    if (!target.isString() || target.toString().isEmpty())
+        return std::nullopt;
+    return target.toString();
+}
+
+SiteListManager::CheckResult failed(const QString &message)
+{
+    return {SiteListManager::CheckResult::networkError, {}, std::nullopt, {}, message};
+}
+
 } // namespace
 
-SiteListManager::SiteListManager(AppFolders folders, PackageResources resources, QObject *parent)
+SiteListManager::SiteListManager(AppFolders folders, PackageResources resources, HttpClient &http,
+                                 Endpoints endpoints, QObject *parent)
     : QObject(parent)
     , m_folders(std::move(folders))
     , m_resources(std::move(resources))
+    , m_http(http)
+    , m_endpoints(std::move(endpoints))
 {
     loadSites();
 }
@@ -75,4 +102,96 @@ void SiteListManager::setIsCheckingForUpdates(bool value)
         return;
     m_isCheckingForUpdates = value;
     emit isCheckingForUpdatesChanged();
+}
+
+QCoro::Task<SiteListManager::CheckResult> SiteListManager::checkForUpdates(std::optional<QString> source)
+{
+    QPointer<SiteListManager> self(this);
+    setIsCheckingForUpdates(true);
+    CheckResult result = co_await performCheck(std::move(source));
+    if (self)
+        setIsCheckingForUpdates(false);
+    co_return result;
+}
+
+QCoro::Task<int> SiteListManager::checkInBackground(std::optional<QString> source)
+{
+    QPointer<SiteListManager> self(this);
+    const CheckResult result = co_await performCheck(std::move(source));
+    if (result.kind == CheckResult::networkError)
+        co_return -1;
+    const bool available = result.kind == CheckResult::updateAvailable;
+    if (self)
+        setHasPendingSiteUpdate(available);
+    co_return available ? 1 : 0;
+}
+
+QCoro::Task<SiteListManager::CheckResult> SiteListManager::performCheck(std::optional<QString> source)
+{
+    QPointer<SiteListManager> self(this);
+    const qint64 timestamp = checkTimestamp();
+    const QString start = source && !source->isEmpty() ? *source : m_endpoints.sitesURL().toString();
+
+    const auto startURL = parseAddress(cacheBustedURL(start, timestamp));
+    if (!startURL)
+        co_return failed(QStringLiteral("Invalid sites URL: ") + start);
+    HttpResponse response = co_await m_http.get(*startURL);
+    if (!response.transportOk)
+        co_return failed(QStringLiteral("Network request failed \u2014 check your connection."));
+
+    QString listAddress = start;
+    if (const auto target = redirectTarget(response.body)) {
+        const QString redirectFailed = QStringLiteral("Failed to fetch redirected sites URL: ") + *target;
+        const auto targetURL = parseAddress(cacheBustedURL(*target, timestamp));
+        if (!targetURL)
+            co_return failed(redirectFailed);
+        response = co_await m_http.get(*targetURL);
+        if (!response.transportOk)
+            co_return failed(redirectFailed);
+        listAddress = *target;
+    }
+
+    const auto fetched = decodeSiteList(response.body);
+    if (!fetched)
+        co_return failed(QStringLiteral("Remote sites.json could not be parsed."));
+    if (!self)
+        co_return failed(QString());
+    const bool same = *fetched == m_sites;
+
+    CheckResult result;
+    result.whatsNewHTML = co_await fetchSitesWhatsNew(listAddress, timestamp);
+    result.archives = co_await fetchSitesArchive(listAddress, timestamp);
+    result.kind = same ? CheckResult::current : CheckResult::updateAvailable;
+    if (!same)
+        result.pendingData = response.body;
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> SiteListManager::fetchSitesWhatsNew(QString listAddress, qint64 timestamp)
+{
+    const qsizetype at = listAddress.lastIndexOf(listFileName);
+    const QString page = at < 0 ? m_endpoints.sitesWhatsNewURL().toString()
+                                : QString(listAddress).replace(at, listFileName.size(), QStringLiteral("whatsnew.html"));
+    const auto url = parseAddress(cacheBustedURL(page, timestamp));
+    if (!url)
+        co_return std::nullopt;
+    const HttpResponse response = co_await m_http.get(*url);
+    if (!response.transportOk)
+        co_return std::nullopt;
+    co_return nonEmptyUtf8Text(response.body);
+}
+
+QCoro::Task<QList<ArchiveEntry>> SiteListManager::fetchSitesArchive(QString listAddress, qint64 timestamp)
+{
+    const qsizetype at = listAddress.lastIndexOf(listFileName);
+    if (at < 0)
+        co_return QList<ArchiveEntry>();
+    const QString folder = listAddress.left(at);
+    const auto url = parseAddress(cacheBustedURL(folder + QStringLiteral("archive/index.json"), timestamp));
+    if (!url)
+        co_return QList<ArchiveEntry>();
+    const HttpResponse response = co_await m_http.get(*url);
+    if (!response.transportOk)
+        co_return QList<ArchiveEntry>();
+    co_return parseArchiveIndex(response.body, folder + QStringLiteral("archive/"));
 }

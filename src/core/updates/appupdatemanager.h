@@ -1,9 +1,19 @@
 #pragma once
 
-#include <QObject>
+#include "app/endpoints.h"
+#include "services/archiveentry.h"
 
-// The application update check. Until the check itself is wired in, it only publishes its
-// two flags, both false.
+#include <QObject>
+#include <QUrl>
+
+#include <qcorotask.h>
+
+#include <optional>
+
+class HttpClient;
+
+// Finds out whether a newer version of the application exists, from the version record on
+// the content server and the store lookup, and gathers the release notes to show with it.
 class AppUpdateManager : public QObject
 {
     Q_OBJECT
@@ -12,17 +22,66 @@ class AppUpdateManager : public QObject
                    NOTIFY hasPendingAppUpdateChanged)
 
 public:
-    explicit AppUpdateManager(QObject *parent = nullptr);
+    struct HostedVersion
+    {
+        QString version; // never empty
+        std::optional<QUrl> downloadURL;
+    };
+
+    struct CheckResult
+    {
+        enum Kind { updateAvailable, current, networkError };
+        Kind kind = networkError;
+        QString whatsNewHTML;               // updateAvailable, current
+        QList<ArchiveEntry> archives;       // updateAvailable, current
+        std::optional<QString> storeVersion; // updateAvailable: the version offered
+        std::optional<QUrl> downloadURL;    // updateAvailable: present when the record decided
+        QString message;                    // networkError
+    };
+
+    // The version offered and where to get it; no download address means the store.
+    struct Offer
+    {
+        QString version;
+        std::optional<QUrl> downloadURL;
+    };
+
+    AppUpdateManager(HttpClient &http, Endpoints endpoints, QObject *parent = nullptr);
 
     bool isCheckingForUpdates() const { return m_isCheckingForUpdates; }
     bool hasPendingAppUpdate() const { return m_hasPendingAppUpdate; }
     void setHasPendingAppUpdate(bool value);
+
+    // The package's short version, or "1.0" when it has none.
+    QString currentAppVersion() const;
+
+    QCoro::Task<CheckResult> checkForUpdates();
+    // 1 update available, 0 current, -1 failed; keeps hasPendingAppUpdate current.
+    QCoro::Task<int> checkInBackground();
+    QCoro::Task<CheckResult> performCheck();
+
+    // True when `a` is strictly newer than `b`, comparing dot-separated integers.
+    static bool isNewerVersion(const QString &a, const QString &b);
+    // The record wins only when it is newer than the running version and strictly newer
+    // than a newer store version; a record without an address offers `filesBase`.
+    static std::optional<Offer> decide(const QString &running, const std::optional<HostedVersion> &hosted,
+                                       const std::optional<QString> &store, const QUrl &filesBase);
+    // Fills in "{{VERSION}}" and "{{BUILD_DATE}}".
+    static QString fillTemplate(QString html, const QString &version);
 
 signals:
     void isCheckingForUpdatesChanged();
     void hasPendingAppUpdateChanged();
 
 private:
+    void setIsCheckingForUpdates(bool value);
+    QString notesBase() const; // the release-notes folder, ending in "/"
+    QCoro::Task<std::optional<HostedVersion>> fetchHostedVersion(qint64 timestamp);
+    QCoro::Task<std::optional<QString>> fetchStoreVersion();
+    QCoro::Task<QList<ArchiveEntry>> fetchReleaseArchive(qint64 timestamp);
+
+    HttpClient &m_http;
+    Endpoints m_endpoints;
     bool m_isCheckingForUpdates = false;
     bool m_hasPendingAppUpdate = false;
 };

@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/clientid.h"
 #include "app/contentview.h"
+#include "platform/httpclient.h"
 #include "browser/webviewrepresentable.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
@@ -26,10 +27,11 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_endpoints(m_services.buildSettings, m_services.resources.shortVersion())
     , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_http(std::make_unique<HttpClient>(*m_network))
     , m_settingsManager(std::make_unique<SettingsManager>(m_services.folders))
     , m_themeManager(std::make_unique<ThemeManager>(m_services.resources))
-    , m_siteListManager(std::make_unique<SiteListManager>(m_services.folders, m_services.resources))
-    , m_appUpdateManager(std::make_unique<AppUpdateManager>())
+    , m_siteListManager(std::make_unique<SiteListManager>(m_services.folders, m_services.resources, *m_http, m_endpoints))
+    , m_appUpdateManager(std::make_unique<AppUpdateManager>(*m_http, m_endpoints))
     , m_analyticsManager(std::make_unique<AnalyticsManager>(
           analyticsClientId(*m_services.preferences, currentHostAndUser(),
                             QDateTime::currentSecsSinceEpoch()),

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AnalyticsManager;
+class HttpClient;
 class AppUpdateManager;
 class QNetworkAccessManager;
 class QWebEngineProfile;
@@ -46,6 +47,8 @@ public:
     const Endpoints &endpoints() const { return m_endpoints; }
     Preferences &preferences() { return *m_services.preferences; }
     QNetworkAccessManager &network() { return *m_network; }
+    HttpClient &http() { return *m_http; }
+    const AppFolders &folders() const { return m_services.folders; }
     SettingsManager &settingsManager() { return *m_settingsManager; }
     ThemeManager &themeManager() { return *m_themeManager; }
     SiteListManager &siteListManager() { return *m_siteListManager; }
@@ -57,6 +60,7 @@ private:
     Services m_services;
     Endpoints m_endpoints;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<SettingsManager> m_settingsManager;
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<SiteListManager> m_siteListManager;

@@ -1,0 +1,85 @@
+#include "platform/httpclient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <qcoronetworkreply.h>
+
+#include <memory>
+
+namespace {
+
+// Qt reports an HTTP error status as a reply error too (content and server errors); those
+// replies carry a whole answer. A connection that broke, even after the status line, did not.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || error == QNetworkReply::ProtocolInvalidOperationError
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
+HttpClient::HttpClient(QNetworkAccessManager &network)
+    : m_network(network)
+{
+}
+
+QNetworkRequest HttpClient::request(const QUrl &url, int timeoutMs) const
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    return request;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url, int timeoutMs) const
+{
+    co_return co_await send("GET", request(url, timeoutMs));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(const QByteArray &method, const QNetworkRequest &request,
+                                           const QByteArray &body) const
+{
+    co_return co_await finish(m_network.sendCustomRequest(request, method, body), nullptr);
+}
+
+QCoro::Task<HttpResponse> HttpClient::download(const QUrl &url, QIODevice &sink) const
+{
+    co_return co_await finish(m_network.get(request(url)), &sink);
+}
+
+QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice *sink) const
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        rawReply, [](QNetworkReply *r) { r->deleteLater(); });
+    bool sinkFailed = false;
+    if (sink) {
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&reply, sink, &sinkFailed] {
+            const QByteArray chunk = reply->readAll();
+            if (sink->write(chunk) != chunk.size())
+                sinkFailed = true;
+        });
+    }
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+
+    HttpResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.transportOk = reply->error() == QNetworkReply::NoError
+                           || (response.status != 0 && isHttpStatusError(reply->error()));
+    response.errorString = reply->errorString();
+    if (sink) {
+        const QByteArray rest = reply->readAll();
+        if (sink->write(rest) != rest.size())
+            sinkFailed = true;
+        if (sinkFailed) {
+            response.transportOk = false;
+            response.errorString = sink->errorString();
+        }
+    } else {
+        response.body = reply->readAll();
+    }
+    co_return response;
+}

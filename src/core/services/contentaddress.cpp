@@ -1,0 +1,65 @@
+#include "services/contentaddress.h"
+
+#include "platform/jsonvalue.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+QString cacheBustedURL(const QString &address, qint64 timestamp)
+{
+    const QLatin1Char separator(address.contains(QLatin1Char('?')) ? '&' : '?');
+    return address + separator + QStringLiteral("ts=") + QString::number(timestamp);
+}
+
+qint64 checkTimestamp()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+std::optional<QUrl> parseAddress(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> nonEmptyUtf8Text(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return std::nullopt;
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pageBase)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return {};
+    const QJsonValue archives = document->toObject().value(QLatin1String("archives"));
+    if (!archives.isArray())
+        return {};
+    const QJsonArray elements = archives.toArray();
+    for (const QJsonValue &element : elements) {
+        if (!element.isObject())
+            return {};
+    }
+    QList<ArchiveEntry> entries;
+    for (const QJsonValue &element : elements) {
+        const QString file = element[QLatin1String("file")].toString();
+        const QString title = element[QLatin1String("title")].toString();
+        if (file.isEmpty() || title.isEmpty())
+            continue;
+        if (const auto url = parseAddress(pageBase + file))
+            entries.append({*url, title});
+    }
+    return entries;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/archiveentry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Every request to the content server carries "ts=<seconds>" so that no cache answers it;
+// one value is used for all the requests of one check.
+QString cacheBustedURL(const QString &address, qint64 timestamp);
+
+// Whole seconds since 1970-01-01 UTC, the "ts" value of a check that starts now.
+qint64 checkTimestamp();
+
+// The address the text names, or none when it is empty or not a valid URL.
+std::optional<QUrl> parseAddress(const QString &text);
+
+// The body as text when it is non-empty and valid UTF-8.
+std::optional<QString> nonEmptyUtf8Text(const QByteArray &body);
+
+// An archive index {"archives": [{"file": …, "title": …}, …]}: the entries whose file and
+// title are non-empty strings and whose page address (pageBase + file) is valid, in order.
+// Anything else gives an empty list.
+QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pageBase);

@@ -1,0 +1,92 @@
+#include "updates/dmgdownloadhelper.h"
+
+#include "platform/atomicfile.h"
+#include "platform/httpclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace DMGDownloadHelper {
+
+namespace {
+
+Result failure(const QString &message)
+{
+    return {false, QString(), message};
+}
+
+// Replaces any file of the same name in `folder` by the downloaded one. None on success
+// (the result then names the target), otherwise the reason.
+std::optional<QString> moveInto(const QString &temporary, const QString &folder, const QString &name,
+                                QString &target)
+{
+    target = QDir(folder).filePath(name);
+    QFile existing(target);
+    if (existing.exists() && !existing.remove())
+        return existing.errorString();
+    QFile file(temporary);
+    if (!file.rename(target))
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString fileNameFor(const QUrl &address)
+{
+    const QString last = address.fileName();
+    if (!last.isEmpty() && last.toLower().endsWith(QLatin1String(".dmg")))
+        return last;
+    return QStringLiteral("Nimbrel.dmg");
+}
+
+bool isAllowedSource(const QUrl &address, const QUrl &contentServer)
+{
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && contentServer.scheme().toLower() == QLatin1String("http");
+}
+
+QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address, QUrl contentServer)
+{
+    if (!isAllowedSource(address, contentServer))
+        co_return failure(QStringLiteral("The update could not be downloaded: its address is not a secure (HTTPS) address."));
+
+    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("nimbrel-update-XXXXXX.dmg")));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        co_return failure(temporary.errorString());
+
+    const HttpResponse response = co_await http.download(address, temporary);
+    temporary.close();
+    if (!response.transportOk)
+        co_return failure(response.errorString);
+    if (response.status != 0 && (response.status < 200 || response.status > 299)) {
+        QFile::remove(temporary.fileName());
+        co_return failure(QStringLiteral("Server returned status %1.").arg(response.status));
+    }
+
+    const QString name = fileNameFor(address);
+    QString target;
+    if (!folders.downloads.isEmpty()) {
+        QFile existing(QDir(folders.downloads).filePath(name));
+        if (existing.exists() && !existing.remove())
+            co_return failure(existing.errorString());
+        if (!moveInto(temporary.fileName(), folders.downloads, name, target))
+            co_return Result{true, target, QString()};
+    }
+
+    if (folders.nimbrelData().isEmpty())
+        co_return failure(QStringLiteral("No folder is available to store the update."));
+    const QString updates = QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
+    if (!makeFolder(updates))
+        co_return failure(QStringLiteral("Could not create the folder %1.").arg(updates));
+    if (const auto error = moveInto(temporary.fileName(), updates, name, target))
+        co_return failure(*error);
+    co_return Result{true, target, QString()};
+}
+
+} // namespace DMGDownloadHelper

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace DMGDownloadHelper {
+
+// Asks the desktop to open the downloaded image with its default application, then quits
+// the application in the orderly way 1.5 seconds later, so that termination handling runs.
+void openImageAndQuit(const QString &file);
+
+} // namespace DMGDownloadHelper

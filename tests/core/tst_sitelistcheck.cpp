@@ -1,0 +1,244 @@
+#include "platform/httpclient.h"
+#include "services/contentaddress.h"
+#include "services/sitelistmanager.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <qcorotask.h>
+
+using Response = TestHttpServer::Response;
+using Result = SiteListManager::CheckResult;
+
+namespace {
+
+const QByteArray installed = "[{\"service\":\"A\",\"url\":\"https://a.example/\",\"description\":\"a\"},"
+                             "{\"service\":\"B\",\"url\":\"https://b.example/\",\"description\":\"b\"}]";
+const QByteArray reordered = "[{\"service\":\"B\",\"url\":\"https://b.example/\",\"description\":\"b\"},"
+                             "{\"service\":\"A\",\"url\":\"https://a.example/\",\"description\":\"a\"}]";
+const QByteArray archiveIndex =
+    "{\"archives\":[{\"file\":\"2026-01.html\",\"title\":\"January\"},{\"file\":\"\",\"title\":\"no file\"},"
+    "{\"title\":\"missing file\"},{\"file\":\"x.html\",\"title\":\"\"},{\"file\":\"2025-12.html\",\"title\":\"December\"}]}";
+
+Response dropped()
+{
+    Response r;
+    r.dropConnection = true;
+    return r;
+}
+
+} // namespace
+
+class TestSiteListCheck : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    HttpClient m_http{m_network};
+    std::unique_ptr<TestHttpServer> m_server;
+    TestProfile m_profile;
+    std::unique_ptr<SiteListManager> m_manager;
+
+    QString ts(const TestHttpServer::Request &request) const
+    {
+        return QUrlQuery(request.query).queryItemValue(QStringLiteral("ts"));
+    }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<TestHttpServer>();
+        QVERIFY(m_server->start());
+        m_profile.writeFile(QStringLiteral("resources/sites.json"), installed);
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.contentServer = m_server->base();
+        m_manager = std::make_unique<SiteListManager>(m_profile.folders(), m_profile.resources(), m_http,
+                                                      Endpoints(settings, QStringLiteral("0.75.3")));
+    }
+
+    void cacheBustingAddsOneParameter_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no query") << QStringLiteral("https://h/s/sites.json") << QStringLiteral("https://h/s/sites.json?ts=42");
+        QTest::newRow("query") << QStringLiteral("https://h/s/sites.json?v=2") << QStringLiteral("https://h/s/sites.json?v=2&ts=42");
+    }
+
+    void cacheBustingAddsOneParameter()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        QCOMPARE(cacheBustedURL(address, 42), expected);
+    }
+
+    void defaultSourceWithNotesAndArchive()
+    {
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("<p>new \xe2\x80\x94 list</p>"));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"), TestHttpServer::json(archiveIndex));
+
+        for (const auto &source : {std::optional<QString>(), std::optional(QString())}) {
+            m_server->clearRequests();
+            const Result result = QCoro::waitFor(m_manager->performCheck(source));
+            QCOMPARE(result.kind, Result::current);
+            QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("<p>new \u2014 list</p>")));
+            QCOMPARE(result.archives.size(), 2);
+            QCOMPARE(result.archives.at(0).title, QStringLiteral("January"));
+            QCOMPARE(result.archives.at(0).url, m_server->url(QStringLiteral("/Nimbrel/sites/archive/2026-01.html")));
+            QCOMPARE(result.archives.at(1).title, QStringLiteral("December"));
+
+            const auto &requests = m_server->requests();
+            QCOMPARE(requests.size(), 3);
+            QCOMPARE(requests.at(0).path, QStringLiteral("/Nimbrel/sites/sites.json"));
+            const QString stamp = ts(requests.at(0));
+            QVERIFY(qAbs(stamp.toLongLong() - checkTimestamp()) < 5);
+            for (const auto &request : requests)
+                QCOMPARE(ts(request), stamp); // one timestamp for the whole check
+        }
+    }
+
+    void listDifferingOnlyInOrderIsAnUpdate()
+    {
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(reordered));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html(""));
+        const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
+        QCOMPARE(result.kind, Result::updateAvailable);
+        QCOMPARE(result.pendingData, reordered); // the exact bytes, for installing later
+        QCOMPARE(result.whatsNewHTML, std::optional<QString>()); // an empty page is no page
+        QVERIFY(result.archives.isEmpty());                       // 404 page is not an index
+        QCOMPARE(m_manager->sites().first().service, QStringLiteral("A")); // the check changes nothing
+    }
+
+    void redirectIsFollowedOnce()
+    {
+        const QString target = m_server->base() + QStringLiteral("/other/sites.json");
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"),
+                             TestHttpServer::json("{\"source_url\":\"" + target.toUtf8() + "\",\"note\":1}"));
+        m_server->setResponse(QStringLiteral("/other/sites.json"), TestHttpServer::json(reordered));
+        m_server->setResponse(QStringLiteral("/other/whatsnew.html"), TestHttpServer::html("other notes"));
+        m_server->setResponse(QStringLiteral("/other/archive/index.json"), TestHttpServer::json(archiveIndex));
+        const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
+        QCOMPARE(result.kind, Result::updateAvailable);
+        QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("other notes")));
+        QCOMPARE(result.archives.first().url, m_server->url(QStringLiteral("/other/archive/2026-01.html")));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/Nimbrel/sites/whatsnew.html")), 0);
+    }
+
+    void sourceWithQueryKeepsItForNotesOnly()
+    {
+        m_server->setResponse(QStringLiteral("/lists/sites.json"), TestHttpServer::json(installed));
+        m_server->setResponse(QStringLiteral("/lists/whatsnew.html"), TestHttpServer::html("n"));
+        m_server->setResponse(QStringLiteral("/lists/archive/index.json"), TestHttpServer::json(archiveIndex));
+        const Result result = QCoro::waitFor(m_manager->performCheck(m_server->base() + QStringLiteral("/lists/sites.json?variant=b")));
+        QCOMPARE(result.kind, Result::current);
+        const auto &requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        const QString stamp = ts(requests.at(0));
+        QCOMPARE(requests.at(0).query, QStringLiteral("variant=b&ts=") + stamp);
+        QCOMPARE(requests.at(1).path, QStringLiteral("/lists/whatsnew.html"));
+        QCOMPARE(requests.at(1).query, QStringLiteral("variant=b&ts=") + stamp);
+        QCOMPARE(requests.at(2).query, QStringLiteral("ts=") + stamp);
+        QCOMPARE(result.archives.first().url, m_server->url(QStringLiteral("/lists/archive/2026-01.html")));
+    }
+
+    void sourceWithoutListNameUsesDefaultNotesAndNoArchive()
+    {
+        m_server->setResponse(QStringLiteral("/lists/current"), TestHttpServer::json(installed));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("default notes"));
+        const Result result = QCoro::waitFor(m_manager->performCheck(m_server->base() + QStringLiteral("/lists/current")));
+        QCOMPARE(result.kind, Result::current);
+        QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("default notes")));
+        QVERIFY(result.archives.isEmpty());
+        QCOMPARE(m_server->requests().size(), 2); // no archive request at all
+    }
+
+    void serverErrorPageIsShownAsNotes()
+    {
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("<h1>Server error</h1>", 500));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"), dropped());
+        const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
+        QCOMPARE(result.kind, Result::current);
+        QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("<h1>Server error</h1>")));
+        QVERIFY(result.archives.isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<Response>("list");
+        QTest::addColumn<Response>("redirectTarget");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray toTarget = "{\"source_url\":\"@/target/sites.json\"}";
+        const QString parseError = QStringLiteral("Remote sites.json could not be parsed.");
+        const Response ok = TestHttpServer::json(installed);
+        QTest::newRow("invalid start") << ok << ok << QStringLiteral("ht tp://bad address/sites.json")
+                                       << QStringLiteral("Invalid sites URL: ht tp://bad address/sites.json");
+        QTest::newRow("dropped connection") << dropped() << ok << QString()
+                                            << QStringLiteral("Network request failed \u2014 check your connection.");
+        QTest::newRow("server error page") << TestHttpServer::html("<h1>503</h1>", 503) << ok << QString() << parseError;
+        QTest::newRow("empty source_url") << TestHttpServer::json("{\"source_url\":\"\"}") << ok << QString() << parseError;
+        QTest::newRow("source_url not text") << TestHttpServer::json("{\"source_url\":7}") << ok << QString() << parseError;
+        QTest::newRow("redirect to redirect") << TestHttpServer::json(toTarget) << TestHttpServer::json(toTarget)
+                                              << QString() << parseError;
+        QTest::newRow("redirect target dropped") << TestHttpServer::json(toTarget) << dropped() << QString()
+                                                 << QStringLiteral("Failed to fetch redirected sites URL: @/target/sites.json");
+        QTest::newRow("redirect target invalid") << TestHttpServer::json("{\"source_url\":\"http://a b/\"}") << ok << QString()
+                                                 << QStringLiteral("Failed to fetch redirected sites URL: http://a b/");
+        QTest::newRow("entry lacks url") << TestHttpServer::json("[{\"service\":\"A\",\"description\":\"\"}]") << ok
+                                         << QString() << parseError;
+    }
+
+    void failures()
+    {
+        QFETCH(Response, list);
+        QFETCH(Response, redirectTarget);
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        // "@" in a scripted body stands for this run's server address.
+        list.body.replace('@', m_server->base().toUtf8());
+        redirectTarget.body.replace('@', m_server->base().toUtf8());
+        message.replace(QLatin1Char('@'), m_server->base());
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), list);
+        m_server->setResponse(QStringLiteral("/target/sites.json"), redirectTarget);
+
+        const Result result = QCoro::waitFor(m_manager->performCheck(source.isEmpty() ? std::nullopt : std::optional(source)));
+        QCOMPARE(result.kind, Result::networkError);
+        QCOMPARE(result.message, message);
+    }
+
+    void entryPointsDriveTheirFlags()
+    {
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(reordered));
+        QSignalSpy checking(m_manager.get(), &SiteListManager::isCheckingForUpdatesChanged);
+        QSignalSpy pending(m_manager.get(), &SiteListManager::hasPendingSiteUpdateChanged);
+
+        auto userCheck = m_manager->checkForUpdates(std::nullopt);
+        QVERIFY(m_manager->isCheckingForUpdates());
+        QCOMPARE(QCoro::waitFor(userCheck).kind, Result::updateAvailable);
+        QVERIFY(!m_manager->isCheckingForUpdates());
+        QCOMPARE(checking.count(), 2);
+        QCOMPARE(pending.count(), 0); // a user-started check leaves the badge alone
+
+        QCOMPARE(QCoro::waitFor(m_manager->checkInBackground(std::nullopt)), 1);
+        QVERIFY(m_manager->hasPendingSiteUpdate());
+
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), dropped());
+        QCOMPARE(QCoro::waitFor(m_manager->checkInBackground(std::nullopt)), -1);
+        QVERIFY(m_manager->hasPendingSiteUpdate()); // a failure leaves the badge as it was
+
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
+        QCOMPARE(QCoro::waitFor(m_manager->checkInBackground(std::nullopt)), 0);
+        QVERIFY(!m_manager->hasPendingSiteUpdate());
+        QCOMPARE(checking.count(), 2);
+    }
+};
+
+
+QTEST_GUILESS_MAIN(TestSiteListCheck)
+#include "tst_sitelistcheck.moc"
