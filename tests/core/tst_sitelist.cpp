@@ -11,9 +11,9 @@
 namespace {
 
 const QString cachedPath = QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json");
-const QByteArray shipped = R"([{"service":"Shipped","url":"https://shipped.example/","description":"s"}])";
-const QByteArray listA = R"([{"service":"A","url":"https://a.example/","description":"first","extra":1}])";
-const QByteArray listB = R"([{"service":"B","url":"https://b.example/","description":"second"}])";
+const QByteArray shipped = "[{\"service\":\"Shipped\",\"url\":\"https://shipped.example/\",\"description\":\"s\"}]";
+const QByteArray listA = "[{\"service\":\"A\",\"url\":\"https://a.example/\",\"description\":\"first\",\"extra\":1}]";
+const QByteArray listB = "[{\"service\":\"B\",\"url\":\"https://b.example/\",\"description\":\"second\"}]";
 
 QStringList names(const QList<Site> &sites)
 {
@@ -45,9 +45,9 @@ private slots:
         QTest::addColumn<std::optional<QByteArray>>("packaged");
         QTest::addColumn<QStringList>("expected");
 
-        const QByteArray noDescription = R"([{"service":"X","url":"https://x.example/"}])";
-        const QByteArray numberUrl = R"([{"service":"X","url":5,"description":""}])";
-        const QByteArray oneBadOfTwo = R"([{"service":"X","url":"u","description":""},{"service":"Y","url":"u"}])";
+        const QByteArray noDescription = "[{\"service\":\"X\",\"url\":\"https://x.example/\"}]";
+        const QByteArray numberUrl = "[{\"service\":\"X\",\"url\":5,\"description\":\"\"}]";
+        const QByteArray oneBadOfTwo = "[{\"service\":\"X\",\"url\":\"u\",\"description\":\"\"},{\"service\":\"Y\",\"url\":\"u\"}]";
         QTest::newRow("cached empty list wins") << std::optional(QByteArray("[]")) << std::optional(shipped) << QStringList();
         QTest::newRow("cached entry lacks description") << std::optional(noDescription) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
         QTest::newRow("cached non-string url") << std::optional(numberUrl) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
@@ -102,7 +102,7 @@ private slots:
 
     void lookupFindsTheFirstOfEqualNames()
     {
-        const auto sites = decodeSiteList(R"([{"service":"S","url":"1","description":""},{"service":"S","url":"2","description":""},{"service":"s","url":"3","description":""}])");
+        const auto sites = decodeSiteList("[{\"service\":\"S\",\"url\":\"1\",\"description\":\"\"},{\"service\":\"S\",\"url\":\"2\",\"description\":\"\"},{\"service\":\"s\",\"url\":\"3\",\"description\":\"\"}]");
         QVERIFY(sites);
         QCOMPARE(findSite(*sites, QStringLiteral("S"))->url, QStringLiteral("1"));
         QCOMPARE(findSite(*sites, QStringLiteral("s"))->url, QStringLiteral("3"));

@@ -8,6 +8,7 @@
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "theme/thememanager.h"
+#include "theme/windowappearance.h"
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
@@ -41,12 +42,15 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    QString previousAnalytics = m_settingsManager->settings().AnalyticsEnabled;
+    // Settings changed anywhere (settings or consent dialog) reach the appearance and the
+    // analytics switch here.
     connect(m_settingsManager.get(), &SettingsManager::settingsChanged, this,
-            [this, previousAnalytics](const AppSettings &settings) mutable {
-                if (settings.AnalyticsEnabled != previousAnalytics)
+            [this, previous = m_settingsManager->settings()](const AppSettings &settings) mutable {
+                if (settings.AppTheme != previous.AppTheme)
+                    WindowAppearance::applyWindowTheme(settings.AppTheme);
+                if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
-                previousAnalytics = settings.AnalyticsEnabled;
+                previous = settings;
             });
     if (qApp) {
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_analyticsManager->trackAppEnd(); });
@@ -63,6 +67,7 @@ NimbrelApp::~NimbrelApp()
 void NimbrelApp::showMainWindow()
 {
     if (!m_mainWindow) {
+        WindowAppearance::applyWindowTheme(m_settingsManager->settings().AppTheme);
         // Before the first window appears: the analytics switch is set directly from the
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// An sRGB colour, each component from 0 to 1 (red, green and blue may exceed 1 when a theme
+// says so). Core has no GUI module, so the widgets convert it to their own colour type.
+struct ThemeColor
+{
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    double alpha = 1;
+
+    bool operator==(const ThemeColor &) const = default;
+};
+
+// CSS colour text to a colour: "#RRGGBB", "#RRGGBBAA", rgb()/rgba() in any case and spacing,
+// and "transparent". Anything else (short hex, names, var(), hsl) gives none.
+std::optional<ThemeColor> parseThemeColor(const QString &text);
+
+// The colours and radii a native dialog is painted with.
+struct DialogThemeColors
+{
+    ThemeColor background1;
+    ThemeColor background2;
+    ThemeColor background3;
+    ThemeColor card1;
+    ThemeColor card2;
+    ThemeColor card3;
+    ThemeColor text;
+    ThemeColor textMuted;
+    ThemeColor headingText;
+    ThemeColor link;
+    ThemeColor buttonPrimary;
+    ThemeColor buttonDonate;
+    ThemeColor buttonDonateText;
+    double cornerRadius = 14;
+    double buttonCornerRadius = 8;
+
+    bool operator==(const DialogThemeColors &) const = default;
+};
+
+struct ThemeJSON;
+DialogThemeColors dialogColorsFor(const ThemeJSON &theme);
