@@ -27,7 +27,7 @@ private:
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
         return std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences()});
+            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences(), false});
     }
 
 private slots:
@@ -54,7 +54,10 @@ private slots:
         QCOMPARE(window->appState().currentURL().path(), QStringLiteral("/registration.html"));
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
-        const TestHttpServer::Request request = m_server.requests().first();
+        const auto &requests = m_server.requests();
+        const auto request = *std::find_if(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request &r) {
+            return r.path == QLatin1String("/registration.html");
+        });
         QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());

@@ -5,7 +5,10 @@
 #include "app/initialaddress.h"
 #include "app/nimbrelapp.h"
 #include "browser/webviewrepresentable.h"
+#include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
+
+#include <QEvent>
 
 ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWidget *parent)
     : QMainWindow(parent)
@@ -25,6 +28,15 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
                                          app.endpoints().registrationPageURL(), this);
     setCentralWidget(m_browser);
     app.analyticsManager().trackUICreated();
+    // The window's own start-up; the first start of the coordinator does the work.
+    QMetaObject::invokeMethod(this, [this] { m_app.startRefreshCoordinator(); }, Qt::QueuedConnection);
+}
+
+void ContentView::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_app.refreshCoordinator().forceKick();
 }
 
 ContentView::~ContentView() = default;

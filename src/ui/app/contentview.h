@@ -19,6 +19,9 @@ public:
     AppState &appState() { return *m_appState; }
     WebViewRepresentable &browser() { return *m_browser; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     NimbrelApp &m_app;
     AppState *m_appState;

@@ -3,7 +3,11 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/clientid.h"
 #include "app/contentview.h"
+#include "notifications/pushdevicemanager.h"
+#include "notifications/secretstore.h"
 #include "platform/httpclient.h"
+#include "refresh/clock.h"
+#include "refresh/statusrefreshcoordinator.h"
 #include "browser/webviewrepresentable.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
@@ -37,6 +41,12 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           analyticsClientId(*m_services.preferences, currentHostAndUser(),
                             QDateTime::currentSecsSinceEpoch()),
           m_services.resources.shortVersion()))
+    , m_secrets(std::make_unique<SecretStore>(QStringLiteral("Nimbrel"), m_services.platformSecretStore
+                                                                               ? SecretStore::Backend::platform
+                                                                               : SecretStore::Backend::memoryOnly))
+    , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
+    , m_clock(std::make_unique<SystemClock>())
+    , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(WebViewRepresentable::createBrowserProfile())
 {
     // Redirects are followed by the client for every request of the application.
@@ -54,6 +64,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
             });
     if (qApp) {
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_analyticsManager->trackAppEnd(); });
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                m_refreshCoordinator->forceKick();
+        });
         if (const auto icon = m_services.resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")))
             QApplication::setWindowIcon(QIcon(*icon));
     }
@@ -72,7 +86,13 @@ void NimbrelApp::showMainWindow()
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
+        startRefreshCoordinator();
         m_mainWindow = new ContentView(*this, *m_browserProfile);
     }
     m_mainWindow->show();
+}
+
+void NimbrelApp::startRefreshCoordinator()
+{
+    m_refreshCoordinator->start(m_siteListManager.get(), m_appUpdateManager.get(), m_settingsManager.get());
 }

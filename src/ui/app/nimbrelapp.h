@@ -13,7 +13,11 @@
 #include <memory>
 
 class AnalyticsManager;
+class Clock;
 class HttpClient;
+class PushDeviceManager;
+class SecretStore;
+class StatusRefreshCoordinator;
 class AppUpdateManager;
 class QNetworkAccessManager;
 class QWebEngineProfile;
@@ -35,6 +39,8 @@ public:
         PackageResources resources;
         AppFolders folders;
         std::unique_ptr<Preferences> preferences;
+        // Tests keep secrets in memory instead of the user's secret store.
+        bool platformSecretStore = true;
 
         static Services standard();
     };
@@ -54,6 +60,10 @@ public:
     SiteListManager &siteListManager() { return *m_siteListManager; }
     AppUpdateManager &appUpdateManager() { return *m_appUpdateManager; }
     AnalyticsManager &analyticsManager() { return *m_analyticsManager; }
+    PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
+    // Starts the background checks (only the first call runs them).
+    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 private:
@@ -66,6 +76,10 @@ private:
     std::unique_ptr<SiteListManager> m_siteListManager;
     std::unique_ptr<AppUpdateManager> m_appUpdateManager;
     std::unique_ptr<AnalyticsManager> m_analyticsManager;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     QPointer<ContentView> m_mainWindow;
