@@ -1,0 +1,240 @@
+#include "manualclock.h"
+#include "notifications/pushdevicemanager.h"
+#include "notifications/secretstore.h"
+#include "platform/httpclient.h"
+#include "refresh/statusrefreshcoordinator.h"
+#include "refresh/systemwakemonitor.h"
+#include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+#include "updates/appupdatemanager.h"
+
+#include <QNetworkAccessManager>
+#include <QTest>
+
+namespace {
+
+const QString pendingPath = QStringLiteral("/api/notifications/pending");
+const QString sitesPath = QStringLiteral("/Nimbrel/sites/sites.json");
+const QString notesPath = QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html");
+
+} // namespace
+
+// The coordinator drives the real managers against a local server; time is moved by hand.
+class TestRefresh : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    HttpClient m_http{m_network};
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<TestProfile> m_profile;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<SettingsManager> m_settings;
+    std::unique_ptr<SiteListManager> m_sites;
+    std::unique_ptr<AppUpdateManager> m_updates;
+    std::unique_ptr<PushDeviceManager> m_push;
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<StatusRefreshCoordinator> m_coordinator;
+
+    // The checks that reached the server, in order: "notify", "sites", "app".
+    QStringList checksSeen() const
+    {
+        QStringList seen;
+        for (const auto &request : m_server->requests()) {
+            if (request.path == pendingPath)
+                seen << QStringLiteral("notify");
+            else if (request.path == sitesPath)
+                seen << QStringLiteral("sites");
+            else if (request.path == notesPath)
+                seen << QStringLiteral("app");
+        }
+        return seen;
+    }
+
+    // Lets woken sleepers run, then waits for a run they started to finish.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isBusy(), 10000);
+    }
+
+    // Moves time on by whole ticks and lets every run that starts finish.
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_clock->advance(StatusRefreshCoordinator::tickInterval);
+            settle();
+        }
+    }
+
+    double secondsUntil(const QDateTime &due) const { return m_clock->now().msecsTo(due) / 1000.0; }
+
+private slots:
+    void init()
+    {
+        m_server = std::make_unique<TestHttpServer>();
+        QVERIFY(m_server->start());
+        m_server->setDefaultResponse(TestHttpServer::json("{}"));
+        m_server->setResponse(pendingPath, TestHttpServer::json("{\"notifications\":[]}"));
+        m_server->setResponse(sitesPath, TestHttpServer::json("[]"));
+        m_server->setResponse(notesPath, TestHttpServer::html("notes"));
+        m_profile = std::make_unique<TestProfile>();
+        m_preferences = m_profile->openPreferences();
+        m_secrets = std::make_unique<SecretStore>(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
+        const Endpoints endpoints(build, QStringLiteral("0.75.3"));
+        m_settings = std::make_unique<SettingsManager>(m_profile->folders());
+        m_sites = std::make_unique<SiteListManager>(m_profile->folders(), m_profile->resources(), m_http, endpoints);
+        m_updates = std::make_unique<AppUpdateManager>(m_http, endpoints);
+        m_push = std::make_unique<PushDeviceManager>(m_http, endpoints, *m_preferences, *m_secrets);
+        m_clock = std::make_unique<ManualClock>();
+        m_coordinator = std::make_unique<StatusRefreshCoordinator>(*m_clock, m_push.get(), [] { return 1.0; });
+    }
+
+    void cleanup()
+    {
+        m_coordinator.reset();
+    }
+
+    void startRunsEverythingOnceInOrder()
+    {
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get()); // the window's own start
+        settle();
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
+        QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 1800.0);
+        QCOMPARE(secondsUntil(m_coordinator->nextSitesDue()), 43200.0);
+        QCOMPARE(secondsUntil(m_coordinator->nextAppDue()), 86400.0);
+
+        tick(29); // nothing is due before the drawn interval
+        QCOMPARE(checksSeen().size(), 3);
+        tick(1);  // 30 ticks = 1800 s: only the notification check
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app"),
+                                            QStringLiteral("notify")}));
+    }
+
+    void spreadStaysWithinFifteenPercent()
+    {
+        StatusRefreshCoordinator low(*m_clock, nullptr, [] { return 0.85; });
+        StatusRefreshCoordinator high(*m_clock, nullptr, [] { return 1.15; });
+        QCOMPARE(low.jitteredInterval(1800), 1530.0);
+        QCOMPARE(high.jitteredInterval(1800), 2070.0);
+        QCOMPARE(low.jitteredInterval(0.5), 1.0);
+        StatusRefreshCoordinator random(*m_clock, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            const double interval = random.jitteredInterval(86400);
+            QVERIFY(interval >= 73440 && interval <= 99360);
+        }
+    }
+
+    void activationIsDebounced()
+    {
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        settle();
+        m_clock->advance(3);
+        m_coordinator->forceKick();
+        settle();
+        QCOMPARE(checksSeen().size(), 3); // 3 s after the last forced run: dropped
+        m_clock->advance(3);
+        m_coordinator->forceKick();
+        settle();
+        QCOMPARE(checksSeen().size(), 6); // 6 s after it: a full run
+    }
+
+    void wakeForcesARun()
+    {
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        settle();
+        m_clock->advance(10);
+        QVERIFY(m_coordinator->wakeMonitor());
+        QVERIFY(QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, true)));
+        settle();
+        QCOMPARE(checksSeen().size(), 3); // going to sleep is not waking
+        QVERIFY(QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, false)));
+        settle();
+        QCOMPARE(checksSeen().size(), 6);
+    }
+
+    void failureIsRetriedAfterTwoMinutes()
+    {
+        m_server->setResponse(pendingPath, TestHttpServer::json("{}", 500));
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        settle();
+        QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
+        tick();
+        QCOMPARE(checksSeen().count(QStringLiteral("notify")), 1);
+        m_server->setResponse(pendingPath, TestHttpServer::json("{\"notifications\":[]}"));
+        tick(); // 120 s later
+        QCOMPARE(checksSeen().count(QStringLiteral("notify")), 2);
+        QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 1800.0);
+        QCOMPARE(checksSeen().count(QStringLiteral("sites")), 1); // the others keep their own times
+    }
+
+    void aForcedRunDuringARunIsDropped()
+    {
+        TestHttpServer::Response slow = TestHttpServer::json("{\"notifications\":[]}");
+        slow.delayMs = 400;
+        m_server->setResponse(pendingPath, slow);
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_clock->advance(30);
+        m_coordinator->forceKick();
+        settle();
+        QCOMPARE(checksSeen().count(QStringLiteral("notify")), 1);
+    }
+
+    void watchdogAbandonsAHungRun()
+    {
+        TestHttpServer::Response hung = TestHttpServer::json("{\"notifications\":[]}");
+        hung.delayMs = 1500;
+        m_server->setResponse(pendingPath, hung);
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        QTRY_COMPARE(m_server->requestCount(pendingPath), 1);
+        m_clock->advance(61);
+        m_server->setResponse(pendingPath, TestHttpServer::json("{}", 500)); // the new run fails
+        m_coordinator->forceKick();
+        QVERIFY(m_coordinator->isBusy());
+        // Both runs finish; only the new one may set due times: the failure's 120 s.
+        QTRY_COMPARE_WITH_TIMEOUT(checksSeen().count(QStringLiteral("app")), 2, 10000);
+        QTest::qWait(200);
+        QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
+        QVERIFY(!m_coordinator->isBusy());
+    }
+
+    void anAbsentManagerStaysDue()
+    {
+        m_coordinator->start(nullptr, m_updates.get(), m_settings.get());
+        settle();
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("app")}));
+        QVERIFY(!m_coordinator->nextSitesDue().isValid());
+        tick(); // the list check is due at every tick, and skipped again
+        QCOMPARE(checksSeen().size(), 2);
+        QVERIFY(!m_coordinator->nextSitesDue().isValid());
+
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get()); // re-pointed
+        tick();
+        QCOMPARE(checksSeen().last(), QStringLiteral("sites"));
+        const QDateTime due = m_coordinator->nextSitesDue();
+        m_sites.reset(); // held weakly: a manager that is gone is skipped
+        tick(int(43200 / 60) + 1);
+        QCOMPARE(m_coordinator->nextSitesDue(), due);
+        QVERIFY(due < m_clock->now());
+    }
+
+    void sourceAddressComesFromTheSettings()
+    {
+        AppSettings settings = m_settings->settings();
+        settings.SitesSourceUrl = m_server->base() + QStringLiteral("/custom/sites.json");
+        m_settings->update(settings);
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        settle();
+        QCOMPARE(m_server->requestCount(QStringLiteral("/custom/sites.json")), 1);
+        QCOMPARE(m_server->requestCount(sitesPath), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRefresh)
+#include "tst_refresh.moc"
