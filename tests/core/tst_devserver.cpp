@@ -1,0 +1,93 @@
+#include "notifications/pushdevicemanager.h"
+#include "notifications/secretstore.h"
+#include "platform/httpclient.h"
+#include "testprofile.h"
+
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <qcorotask.h>
+
+// The development server speaks the registration protocol the application expects.
+class TestDevServer : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_server;
+    QString m_content;
+    QString m_registration;
+    QNetworkAccessManager m_network;
+    HttpClient m_http{m_network};
+
+private slots:
+    void initTestCase()
+    {
+        m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
+        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
+                               QStringLiteral("--registration-port"), QStringLiteral("0")});
+        m_server.start();
+        QVERIFY(m_server.waitForReadyRead(10000));
+        const QString banner = QString::fromUtf8(m_server.readLine());
+        const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)")).match(banner);
+        QVERIFY2(match.hasMatch(), qPrintable(banner));
+        m_content = match.captured(1);
+        m_registration = match.captured(2).replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void registrationBindingAndNotifications()
+    {
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_registration;
+        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *preferences, secrets);
+
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 0); // not bound yet: nothing waits
+
+        const HttpResponse page = QCoro::waitFor(m_http.get(QUrl(m_registration + QStringLiteral("/registration.html?os=macos"))));
+        QCOMPARE(page.status, 200);
+        const auto token = QRegularExpression(QStringLiteral("bindingToken: '([^']+)'")).match(QString::fromUtf8(page.body));
+        QVERIFY(token.hasMatch());
+
+        QCoro::waitFor(manager.handleBindingToken(token.captured(1)));
+        QCOMPARE(manager.pending().size(), 3);
+        QCOMPARE(manager.pending().first().recipientId, 103);
+        QVERIFY(manager.pending().last().url.startsWith(m_content));
+
+        QCoro::waitFor(manager.acknowledge({102}));
+        QCOMPARE(manager.pending().size(), 2);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2); // the server remembers the ack
+
+        // A token is good once: a second bind with it is refused.
+        TestProfile otherProfile;
+        auto otherPreferences = otherProfile.openPreferences();
+        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *otherPreferences, secrets);
+        QCoro::waitFor(other.handleBindingToken(token.captured(1)));
+        QCOMPARE(other.pending().size(), 0);
+    }
+
+    void contentDocumentsAreServed()
+    {
+        const HttpResponse list = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/sites/sites.json?ts=1"))));
+        QCOMPARE(list.status, 200);
+        QVERIFY(list.body.contains(QByteArray(m_content.toUtf8() + "/Nimbrel/help/")));
+        const HttpResponse record = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/mac_whatsnew/version.json"))));
+        QVERIFY(record.body.contains("0.76.0"));
+        const HttpResponse lookup = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/lookup?id=1&country=us"))));
+        QVERIFY(lookup.body.contains("\"results\""));
+        const HttpResponse outside = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/../devserver.cpp"))));
+        QCOMPARE(outside.status, 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevServer)
+#include "tst_devserver.moc"
