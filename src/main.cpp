@@ -1,3 +1,4 @@
+#include "analytics/analyticsurlschemehandler.h"
 #include "app/nimbrelapp.h"
 
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    AnalyticsURLSchemeHandler::registerScheme();
     QApplication application(argc, argv);
 
     NimbrelApp nimbrel(NimbrelApp::Services::standard());

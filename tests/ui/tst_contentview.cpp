@@ -1,4 +1,6 @@
 #include "analytics/analyticsmanager.h"
+#include "analytics/analyticsurlschemehandler.h"
+#include "analytics/analyticswebview.h"
 #include "app/appstate.h"
 #include "settings/settingsmanager.h"
 #include "app/contentview.h"
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
+#include <QUrlQuery>
 #include <QWebEngineScript>
 
 class TestContentView : public QObject
@@ -26,8 +29,19 @@ private:
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
+        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
         return std::make_unique<NimbrelApp>(NimbrelApp::Services{
             settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences(), false});
+    }
+
+    QStringList collectedEvents() const
+    {
+        QStringList names;
+        for (const auto &request : m_server.requests()) {
+            if (request.path == QLatin1String("/g/collect"))
+                names << QUrlQuery(request.query).queryItemValue(QStringLiteral("en"));
+        }
+        return names;
     }
 
 private slots:
@@ -62,10 +76,8 @@ private slots:
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
-        QStringList events;
-        for (const AnalyticsEvent &event : app->analyticsManager().heldEvents())
-            events << event.name;
-        QCOMPARE(events, (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created")}));
+        // Offline the analytics page cannot reach the service, so the events arrive as direct hits.
+        QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created")}), 10000);
     }
 
     void aRememberedServiceOpensAfterFirstUse()
@@ -105,16 +117,18 @@ private slots:
         profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"),
                           "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"Off\","
                           "\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}");
+        m_server.clearRequests();
         auto app = makeApp(profile);
         app->showMainWindow();
-        QVERIFY(app->analyticsManager().heldEvents().isEmpty()); // off: no app_start, no ui_created
+        QTRY_VERIFY_WITH_TIMEOUT(app->analyticsBridge().isReady(), 10000);
+        QTest::qWait(AnalyticsManager::verificationDelayMs + 500);
+        QCOMPARE(collectedEvents(), QStringList()); // off: no app_start, no ui_created
 
         AppSettings on = app->settingsManager().settings();
         on.AnalyticsEnabled = QStringLiteral("On");
         app->settingsManager().update(on); // takes effect without a restart
         app->analyticsManager().trackMenuOpen();
-        QCOMPARE(app->analyticsManager().heldEvents().size(), 1);
-        QCOMPARE(app->analyticsManager().heldEvents().first().name, QStringLiteral("menu_open"));
+        QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), QStringList{QStringLiteral("menu_open")}, 10000);
     }
 };
 
@@ -125,6 +139,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    AnalyticsURLSchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));

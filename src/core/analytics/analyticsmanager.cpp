@@ -1,12 +1,20 @@
 #include "analytics/analyticsmanager.h"
 
-#include <QMutexLocker>
+#include "analytics/analyticsnativecollect.h"
+#include "analytics/analyticswebview.h"
 
-AnalyticsManager::AnalyticsManager(QString clientId, std::optional<QString> appVersion, QObject *parent)
+#include <QMutexLocker>
+#include <QPointer>
+#include <QTimer>
+
+AnalyticsManager::AnalyticsManager(QString clientId, std::optional<QString> appVersion, AnalyticsWebView *page,
+                                   AnalyticsNativeCollect *direct, QObject *parent)
     : QObject(parent)
     , m_clientId(std::move(clientId))
     , m_appVersion(appVersion.value_or(QStringLiteral("0.0.0")))
     , m_sessionStartTime(QDateTime::currentDateTimeUtc())
+    , m_page(page)
+    , m_direct(direct)
 {
 }
 
@@ -19,9 +27,141 @@ void AnalyticsManager::setEnabledDirectly(bool enabled)
 void AnalyticsManager::setEnabled(bool enabled)
 {
     QMutexLocker locker(&m_lock);
+    const bool wasEnabled = m_enabled;
     m_enabled = enabled;
-    if (!enabled)
+    if (!enabled) {
         m_preInitQueue.clear();
+        m_pendingVerificationEvents.clear();
+        return;
+    }
+    const bool configured = m_webViewConfigured;
+    locker.unlock();
+    if (!wasEnabled && configured) {
+        // Back on after the page was handled: start unverified again and configure anew.
+        resetVerification();
+        sendConfiguration();
+    }
+}
+
+bool AnalyticsManager::isNativeFallbackActive() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_nativeFallbackActive;
+}
+
+void AnalyticsManager::resetVerification()
+{
+    QMutexLocker locker(&m_lock);
+    m_collectVerified = false;
+    m_nativeFallbackActive = false;
+    m_collectVerificationScheduled = false;
+    m_pendingVerificationEvents.clear();
+}
+
+void AnalyticsManager::sendConfiguration()
+{
+    if (m_page)
+        m_page->sendConfiguration(m_clientId, {{QStringLiteral("app_version"), m_appVersion}});
+}
+
+void AnalyticsManager::startWebView()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_webViewStarted || !m_page)
+            return;
+        m_webViewStarted = true;
+    }
+    QPointer<AnalyticsManager> self(this);
+    m_page->setCallbacks([self] { if (self) self->handleWebViewReady(); },
+                         [self] { if (self) self->handleWebViewConfigured(); },
+                         [self] { if (self) self->handleCollectVerified(); });
+    if (m_page->isReady())
+        handleWebViewReady();
+}
+
+void AnalyticsManager::handleWebViewReady()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_webViewConfigured)
+        return;
+    m_webViewConfigured = true;
+    const bool enabled = m_enabled;
+    locker.unlock();
+    if (enabled) {
+        sendConfiguration();
+        return;
+    }
+    if (m_page)
+        m_page->clearPendingMessages();
+    locker.relock();
+    m_preInitQueue.clear();
+}
+
+void AnalyticsManager::handleWebViewConfigured()
+{
+    QMutexLocker locker(&m_lock);
+    const QList<AnalyticsEvent> held = std::exchange(m_preInitQueue, {});
+    locker.unlock();
+    for (const AnalyticsEvent &event : held)
+        dispatch(event);
+}
+
+void AnalyticsManager::handleCollectVerified()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_collectVerified)
+        return;
+    m_collectVerified = true;
+    m_pendingVerificationEvents.clear();
+}
+
+void AnalyticsManager::dispatch(const AnalyticsEvent &event)
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_enabled)
+        return;
+    const bool direct = m_nativeFallbackActive;
+    locker.unlock();
+
+    if (direct) {
+        if (m_direct)
+            m_direct->sendHit(event.name, event.params, m_clientId, m_appVersion);
+        return;
+    }
+    if (m_page)
+        m_page->sendEvent(event.name, event.params);
+    locker.relock();
+    if (m_collectVerified)
+        return;
+    m_pendingVerificationEvents.append(event);
+    if (m_collectVerificationScheduled)
+        return;
+    m_collectVerificationScheduled = true;
+    locker.unlock();
+    QPointer<AnalyticsManager> self(this);
+    QTimer::singleShot(verificationDelayMs, Qt::PreciseTimer, this, [self] {
+        if (self)
+            self->runVerificationCheck();
+    });
+}
+
+void AnalyticsManager::runVerificationCheck()
+{
+    QMutexLocker locker(&m_lock);
+    m_collectVerificationScheduled = false;
+    if (m_collectVerified || m_nativeFallbackActive) {
+        m_pendingVerificationEvents.clear();
+        return;
+    }
+    m_nativeFallbackActive = true;
+    const QList<AnalyticsEvent> unconfirmed = std::exchange(m_pendingVerificationEvents, {});
+    locker.unlock();
+    // These already went to the page too; the page's copy may or may not have arrived.
+    if (m_direct) {
+        for (const AnalyticsEvent &event : unconfirmed)
+            m_direct->sendHit(event.name, event.params, m_clientId, m_appVersion);
+    }
 }
 
 bool AnalyticsManager::isEnabled() const
@@ -38,8 +178,12 @@ QList<AnalyticsEvent> AnalyticsManager::heldEvents() const
 
 void AnalyticsManager::track(const QString &name, const QVariantMap &params)
 {
-    // No analytics page is connected yet, so every event waits in the holding queue.
     QMutexLocker locker(&m_lock);
+    if (m_webViewStarted && m_webViewConfigured) {
+        locker.unlock();
+        dispatch({name, params});
+        return;
+    }
     m_preInitQueue.append({name, params});
 }
 

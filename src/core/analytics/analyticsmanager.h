@@ -9,16 +9,24 @@
 
 #include <optional>
 
+class AnalyticsNativeCollect;
+class AnalyticsWebView;
+
 // Every usage event of the application goes through one operation of this manager. It drops
-// events while analytics is off and holds them until the analytics page is ready. The road to
-// the page and the direct fallback plug in behind `track`.
+// events while analytics is off, holds them until the analytics page is ready, hands them to
+// the page, and sends them directly for the rest of the run when the page has not confirmed
+// a collection within 2 seconds of the first unconfirmed event.
 class AnalyticsManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // `appVersion` is the package's short version, when it has one.
-    AnalyticsManager(QString clientId, std::optional<QString> appVersion, QObject *parent = nullptr);
+    static constexpr int verificationDelayMs = 2000;
+
+    // `appVersion` is the package's short version, when it has one. Without a page or a
+    // direct sender, events are held for the whole run.
+    AnalyticsManager(QString clientId, std::optional<QString> appVersion, AnalyticsWebView *page = nullptr,
+                     AnalyticsNativeCollect *direct = nullptr, QObject *parent = nullptr);
 
     QString clientId() const { return m_clientId; }
     QString appVersion() const { return m_appVersion; }
@@ -45,11 +53,22 @@ public:
     void trackSettingsChanged();
     void trackDonationClick();
 
+    // Connects the manager to the analytics page; the first call only.
+    void startWebView();
+    void handleWebViewReady();
+    void handleWebViewConfigured();
+    void handleCollectVerified();
+
     // Events recorded and waiting for the analytics page, oldest first.
     QList<AnalyticsEvent> heldEvents() const;
+    bool isNativeFallbackActive() const;
 
 private:
     void track(const QString &name, const QVariantMap &params);
+    void dispatch(const AnalyticsEvent &event);
+    void sendConfiguration();
+    void resetVerification();
+    void runVerificationCheck();
     void trackEvent(const char *name, const char *category, const char *action,
                     const std::optional<QString> &label, QVariantMap extra = {});
     void trackNavigation(const QString &label, const char *action, const char *eventName);
@@ -58,7 +77,16 @@ private:
     const QString m_appVersion;
     const QDateTime m_sessionStartTime;
 
-    mutable QMutex m_lock; // guards everything below
+    AnalyticsWebView *m_page;
+    AnalyticsNativeCollect *m_direct;
+
+    mutable QMutex m_lock; // guards everything below; never held while calling out
     bool m_enabled = false;
+    bool m_webViewStarted = false;
+    bool m_webViewConfigured = false;
+    bool m_collectVerified = false;
+    bool m_nativeFallbackActive = false;
+    bool m_collectVerificationScheduled = false;
     QList<AnalyticsEvent> m_preInitQueue;
+    QList<AnalyticsEvent> m_pendingVerificationEvents;
 };

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class AnalyticsWebViewRepresentable;
 class AppState;
 class NimbrelApp;
 class QWebEngineProfile;
@@ -25,5 +26,6 @@ protected:
 private:
     NimbrelApp &m_app;
     AppState *m_appState;
+    AnalyticsWebViewRepresentable *m_analyticsHost;
     WebViewRepresentable *m_browser;
 };

@@ -1,6 +1,9 @@
 #include "app/nimbrelapp.h"
 
+#include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
+#include "analytics/analyticsnativecollect.h"
+#include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
 #include "app/contentview.h"
 #include "notifications/pushdevicemanager.h"
@@ -37,10 +40,14 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_themeManager(std::make_unique<ThemeManager>(m_services.resources))
     , m_siteListManager(std::make_unique<SiteListManager>(m_services.folders, m_services.resources, *m_http, m_endpoints))
     , m_appUpdateManager(std::make_unique<AppUpdateManager>(*m_http, m_endpoints))
+    , m_analyticsBridge(std::make_unique<AnalyticsWebView>())
+    , m_analyticsDirect(std::make_unique<AnalyticsNativeCollect>(*m_http, QUrl(m_services.buildSettings.ga4Endpoint),
+                                                                 m_services.buildSettings.ga4MeasurementId))
     , m_analyticsManager(std::make_unique<AnalyticsManager>(
-          analyticsClientId(*m_services.preferences, currentHostAndUser(),
-                            QDateTime::currentSecsSinceEpoch()),
-          m_services.resources.shortVersion()))
+          analyticsClientId(*m_services.preferences, currentHostAndUser(), QDateTime::currentSecsSinceEpoch()),
+          m_services.resources.shortVersion(), m_analyticsBridge.get(), m_analyticsDirect.get()))
+    , m_analyticsView(std::make_unique<AnalyticsHiddenView>(
+          *m_analyticsBridge, AnalyticsWebView::pageText(m_services.resources, m_services.buildSettings.ga4MeasurementId)))
     , m_secrets(std::make_unique<SecretStore>(QStringLiteral("Nimbrel"), m_services.platformSecretStore
                                                                                ? SecretStore::Backend::platform
                                                                                : SecretStore::Backend::memoryOnly))

@@ -12,7 +12,10 @@
 
 #include <memory>
 
+class AnalyticsHiddenView;
 class AnalyticsManager;
+class AnalyticsNativeCollect;
+class AnalyticsWebView;
 class Clock;
 class HttpClient;
 class PushDeviceManager;
@@ -60,6 +63,8 @@ public:
     SiteListManager &siteListManager() { return *m_siteListManager; }
     AppUpdateManager &appUpdateManager() { return *m_appUpdateManager; }
     AnalyticsManager &analyticsManager() { return *m_analyticsManager; }
+    AnalyticsWebView &analyticsBridge() { return *m_analyticsBridge; }
+    AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // Starts the background checks (only the first call runs them).
@@ -75,7 +80,10 @@ private:
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<SiteListManager> m_siteListManager;
     std::unique_ptr<AppUpdateManager> m_appUpdateManager;
+    std::unique_ptr<AnalyticsWebView> m_analyticsBridge;
+    std::unique_ptr<AnalyticsNativeCollect> m_analyticsDirect;
     std::unique_ptr<AnalyticsManager> m_analyticsManager;
+    std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
     std::unique_ptr<Clock> m_clock;

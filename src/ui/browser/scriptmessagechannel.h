@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QWebChannel;
+class QWebEnginePage;
+
+// Gives the pages of a web view `window.webkit.messageHandlers.<name>.postMessage(msg)`.
+// The page-facing call is a small main-world shim; it hands the message to a script in an
+// isolated world (out of the page's reach), which forwards it over a web channel together with
+// the origin of the document that posted it, so the receiver can check the sender.
+class ScriptMessageChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScriptMessageChannel(QWebEnginePage *page, const QString &handlerName, bool allFrames, QObject *parent = nullptr);
+
+    // The isolated world's entry point (called over the web channel).
+    Q_INVOKABLE void deliver(const QString &origin, const QString &json);
+
+signals:
+    // `origin` is scheme://host[:port] of the posting document ("null" for opaque origins).
+    void messageReceived(const QJsonValue &body, const QString &origin);
+
+private:
+    QWebChannel *m_channel;
+};
