@@ -77,7 +77,8 @@ private slots:
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
         // Offline the analytics page cannot reach the service, so the events arrive as direct hits.
-        QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created")}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created"),
+                                                                   QStringLiteral("page_view")}), 10000);
     }
 
     void aRememberedServiceOpensAfterFirstUse()

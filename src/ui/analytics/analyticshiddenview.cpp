@@ -52,7 +52,7 @@ void AnalyticsHiddenView::attach(QWidget *host)
     m_profile->installUrlSchemeHandler(AnalyticsURLSchemeHandler::scheme(), m_schemeHandler.get());
 
     m_page = new Page(m_profile.get(), nullptr);
-    m_channel = new ScriptMessageChannel(m_page, QStringLiteral("analyticsBridge"), false, m_page);
+    m_channel = new ScriptMessageChannel(m_page, QStringLiteral("analyticsBridge"), false, QString(), m_page);
     connect(m_channel, &ScriptMessageChannel::messageReceived, this,
             [this](const QJsonValue &body, const QString &) { m_bridge.handleMessage(body); });
 

@@ -5,40 +5,115 @@
 #include "app/appstate.h"
 #include "app/initialaddress.h"
 #include "app/nimbrelapp.h"
+#include "app/toolbarview.h"
+#include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "notifications/pushdevicemanager.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
+#include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
+#include "updates/dmgopener.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcorotask.h>
+
+namespace {
+
+// The dim layer over the browser while an update downloads, with its progress card.
+QWidget *makeDownloadOverlay(QWidget *parent)
+{
+    auto *overlay = new QWidget(parent);
+    overlay->setObjectName(QStringLiteral("downloadOverlay"));
+    overlay->setAttribute(Qt::WA_StyledBackground);
+    overlay->setStyleSheet(QStringLiteral("#downloadOverlay { background: rgba(0,0,0,46); }"
+                                          "#downloadCard { background: palette(window); border-radius: 10px; }"));
+    auto *outer = new QGridLayout(overlay);
+    auto *card = new QWidget(overlay);
+    card->setObjectName(QStringLiteral("downloadCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *progress = new QProgressBar(card);
+    progress->setRange(0, 0); // indeterminate
+    progress->setTextVisible(false);
+    layout->addWidget(progress);
+    layout->addWidget(new QLabel(QStringLiteral("Downloading update\u2026"), card), 0, Qt::AlignHCenter);
+    outer->addWidget(card, 0, 0, Qt::AlignCenter);
+    overlay->hide();
+    return overlay;
+}
+
+} // namespace
 
 ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWidget *parent)
     : QMainWindow(parent)
     , m_app(app)
     , m_appState(new AppState(app.preferences(), app.analyticsManager(), this))
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(800, 600);
     resize(1024, 768);
     setWindowTitle(m_appState->title());
-    connect(m_appState, &AppState::titleChanged, this,
-            [this] { setWindowTitle(m_appState->title()); });
+    connect(m_appState, &AppState::titleChanged, this, [this] { setWindowTitle(m_appState->title()); });
 
-    const QUrl initial = initialBrowserAddress(*m_appState, app.siteListManager().sites(),
-                                               app.endpoints().registrationPageURL());
+    m_toolbar = new ToolbarView({app.siteListManager(), app.appUpdateManager(), app.settingsManager(),
+                                 app.analyticsManager(), app.preferences(), app.endpoints(), app.resources()},
+                                *m_appState, this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
     // The browser fills the content; behind it, centred, the 1 × 1 host of the analytics view.
     auto *content = new QWidget(this);
     auto *layout = new QGridLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     m_analyticsHost = new AnalyticsWebViewRepresentable(app.analyticsManager(), app.analyticsView(), content);
     layout->addWidget(m_analyticsHost, 0, 0, Qt::AlignCenter);
-    m_browser = new WebViewRepresentable(*m_appState, browserProfile, initial,
-                                         app.endpoints().registrationPageURL(), content);
+    m_coordinator = new WebViewCoordinator(app.pushDeviceManager(), app.analyticsManager(),
+                                           app.endpoints().registrationPageURL(), this);
+    const QUrl initial = initialBrowserAddress(*m_appState, app.siteListManager().sites(),
+                                               app.endpoints().registrationPageURL());
+    m_browser = new WebViewRepresentable(*m_appState, browserProfile, *m_coordinator, initial,
+                                         app.endpoints().registrationPageURL(), app.endpoints().helpPageURL(), content);
     layout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
+    m_overlay = makeDownloadOverlay(m_browser);
+
+    const auto applyTheme = [this] { m_browser->updateView(m_app.settingsManager().settings().AppTheme); };
+    connect(&app.settingsManager(), &SettingsManager::settingsChanged, this, applyTheme);
+    applyTheme();
+
+    connect(&app.siteListManager(), &SiteListManager::hasPendingSiteUpdateChanged, this, &ContentView::updateBadges);
+    connect(&app.appUpdateManager(), &AppUpdateManager::hasPendingAppUpdateChanged, this, &ContentView::updateBadges);
+    connect(&app.pushDeviceManager(), &PushDeviceManager::pendingChanged, this, &ContentView::updateBadges);
+    updateBadges();
+    connect(&app, &NimbrelApp::toggleURLModeRequested, this, [this] {
+        if (!m_appState->isFirstUse())
+            m_appState->setIsURLMode(!m_appState->isURLMode());
+    });
+    connect(&app, &NimbrelApp::showAboutRequested, this, [this] { m_appState->setShowAbout(true); });
+
     app.analyticsManager().trackUICreated();
     // The window's own start-up; the first start of the coordinator does the work.
     QMetaObject::invokeMethod(this, [this] { m_app.startRefreshCoordinator(); }, Qt::QueuedConnection);
+}
+
+ContentView::~ContentView() = default;
+
+void ContentView::updateBadges()
+{
+    m_showSiteUpdateBadge = m_app.siteListManager().hasPendingSiteUpdate();
+    m_showAppUpdateBadge = m_app.appUpdateManager().hasPendingAppUpdate();
+    m_showNotificationBadge = !m_app.pushDeviceManager().pending().isEmpty();
+    m_toolbar->setBadges(m_showSiteUpdateBadge, m_showAppUpdateBadge, m_showNotificationBadge);
 }
 
 void ContentView::changeEvent(QEvent *event)
@@ -48,4 +123,102 @@ void ContentView::changeEvent(QEvent *event)
         m_app.refreshCoordinator().forceKick();
 }
 
-ContentView::~ContentView() = default;
+void ContentView::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_overlay->setGeometry(m_browser->rect());
+}
+
+void ContentView::whatsNewShown(const WhatsNewContext &context)
+{
+    m_lastWhatsNewWasSiteUpdate = context.isSiteListUpdate;
+    m_lastWhatsNewWasAppUpdate = context.isAppUpdate;
+}
+
+void ContentView::whatsNewClosed()
+{
+    if (m_lastWhatsNewWasSiteUpdate)
+        m_app.siteListManager().setHasPendingSiteUpdate(false);
+    if (m_lastWhatsNewWasAppUpdate)
+        m_app.appUpdateManager().setHasPendingAppUpdate(false);
+    m_lastWhatsNewWasSiteUpdate = false;
+    m_lastWhatsNewWasAppUpdate = false;
+    m_appState->setActiveWhatsNew(std::nullopt);
+}
+
+void ContentView::notificationsClosed()
+{
+    m_appState->setShowNotifications(false);
+    const QUrl link = m_appState->pendingURLAfterNotifications();
+    if (link.isEmpty())
+        return;
+    m_appState->setPendingURLAfterNotifications(QUrl());
+    // Opened on the next turn, once the dialog is gone.
+    QPointer<AppState> state(m_appState);
+    QMetaObject::invokeMethod(this, [state, link] { if (state) state->setPendingLoadURL(link); }, Qt::QueuedConnection);
+}
+
+void ContentView::performUpdateAction(const WhatsNewContext &context)
+{
+    if (context.isSiteListUpdate && context.pendingSiteData) {
+        m_app.siteListManager().applyPendingSiteData(*context.pendingSiteData);
+        return;
+    }
+    if (!context.isAppUpdate)
+        return;
+    if (!context.downloadURL) {
+        QDesktopServices::openUrl(m_app.endpoints().storeProductURL());
+        return;
+    }
+    const QUrl url = *context.downloadURL;
+    if (url.fileName().toLower().endsWith(QLatin1String(".dmg")))
+        startDownload(url);
+    else
+        m_appState->setPendingLoadURL(url);
+}
+
+void ContentView::setDownloading(bool downloading)
+{
+    m_isDownloadingDMG = downloading;
+    m_overlay->setGeometry(m_browser->rect());
+    m_overlay->setVisible(downloading);
+    m_overlay->raise();
+}
+
+void ContentView::startDownload(const QUrl &url)
+{
+    setDownloading(true);
+    QPointer<ContentView> self(this);
+    QCoro::connect(DMGDownloadHelper::download(m_app.http(), m_app.folders(), url,
+                                               QUrl(m_app.endpoints().settings().contentServer)),
+                   this, [self](const DMGDownloadHelper::Result &result) {
+                       if (!self)
+                           return;
+                       self->setDownloading(false);
+                       self->showDownloadOutcome({result.success, result.file, result.message});
+                   });
+}
+
+void ContentView::showDownloadOutcome(const DMGDownloadOutcome &outcome)
+{
+    emit downloadOutcomeReady(outcome);
+    QMessageBox box(this);
+    box.setWindowModality(Qt::WindowModal);
+    if (outcome.success) {
+        box.setWindowTitle(QStringLiteral("Update Ready to Install"));
+        box.setText(QStringLiteral("Update Ready to Install"));
+        box.setInformativeText(QStringLiteral("Nimbrel will quit so you can drag the new version into Applications."));
+        QPushButton *install = box.addButton(QStringLiteral("Quit & Install"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(install);
+        box.exec();
+        if (box.clickedButton() == install)
+            DMGDownloadHelper::openImageAndQuit(outcome.file);
+    } else {
+        box.setWindowTitle(QStringLiteral("Download failed"));
+        box.setText(QStringLiteral("Download failed"));
+        box.setInformativeText(outcome.message);
+        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.exec();
+    }
+}

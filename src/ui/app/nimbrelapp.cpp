@@ -5,7 +5,9 @@
 #include "analytics/analyticsnativecollect.h"
 #include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
+#include "app/appstate.h"
 #include "app/contentview.h"
+#include "app/keymonitor.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -19,6 +21,8 @@
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QKeySequence>
 #include <QDateTime>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -70,7 +74,13 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                 previous = settings;
             });
     if (qApp) {
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_analyticsManager->trackAppEnd(); });
+        m_keyMonitor = new KeyMonitor(this);
+        qApp->installEventFilter(m_keyMonitor);
+        connect(m_keyMonitor, &KeyMonitor::toggleURLMode, this, &NimbrelApp::toggleURLModeRequested);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            m_analyticsManager->trackAppEnd();
+            qApp->removeEventFilter(m_keyMonitor);
+        });
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 m_refreshCoordinator->forceKick();
@@ -95,6 +105,7 @@ void NimbrelApp::showMainWindow()
         m_analyticsManager->trackAppStart();
         startRefreshCoordinator();
         m_mainWindow = new ContentView(*this, *m_browserProfile);
+        installMenuBar(m_mainWindow);
     }
     m_mainWindow->show();
 }
@@ -102,4 +113,19 @@ void NimbrelApp::showMainWindow()
 void NimbrelApp::startRefreshCoordinator()
 {
     m_refreshCoordinator->start(m_siteListManager.get(), m_appUpdateManager.get(), m_settingsManager.get());
+}
+
+void NimbrelApp::installMenuBar(QMainWindow *window)
+{
+    // The commands the platform's application menu carries elsewhere.
+    QMenu *menu = window->menuBar()->addMenu(QStringLiteral("Nimbrel"));
+    menu->addAction(QStringLiteral("About Nimbrel"), this, &NimbrelApp::showAboutRequested);
+    QAction *settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
+        if (m_mainWindow)
+            m_mainWindow->appState().setShowSettings(true);
+    });
+    settings->setShortcut(QKeySequence::Preferences);
+    menu->addSeparator();
+    QAction *quit = menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
+    quit->setShortcut(QKeySequence::Quit);
 }

@@ -18,6 +18,8 @@ class AnalyticsNativeCollect;
 class AnalyticsWebView;
 class Clock;
 class HttpClient;
+class KeyMonitor;
+class QMainWindow;
 class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
@@ -58,6 +60,7 @@ public:
     QNetworkAccessManager &network() { return *m_network; }
     HttpClient &http() { return *m_http; }
     const AppFolders &folders() const { return m_services.folders; }
+    const PackageResources &resources() const { return m_services.resources; }
     SettingsManager &settingsManager() { return *m_settingsManager; }
     ThemeManager &themeManager() { return *m_themeManager; }
     SiteListManager &siteListManager() { return *m_siteListManager; }
@@ -71,7 +74,15 @@ public:
     void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
+signals:
+    // Control+Shift+U anywhere in the application.
+    void toggleURLModeRequested();
+    // The "About Nimbrel" menu item.
+    void showAboutRequested();
+
 private:
+    void installMenuBar(QMainWindow *window);
+
     Services m_services;
     Endpoints m_endpoints;
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -91,4 +102,5 @@ private:
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     QPointer<ContentView> m_mainWindow;
+    KeyMonitor *m_keyMonitor = nullptr;
 };

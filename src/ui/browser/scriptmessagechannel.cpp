@@ -30,9 +30,10 @@ QWebEngineScript script(const QString &name, const QString &source, quint32 worl
 } // namespace
 
 ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &handlerName, bool allFrames,
-                                           QObject *parent)
+                                           const QString &allowedOrigin, QObject *parent)
     : QObject(parent)
     , m_channel(new QWebChannel(this))
+    , m_allowedOrigin(allowedOrigin)
 {
     const QString channelObject = QStringLiteral("nimbrelChannel_") + handlerName;
     m_channel->registerObject(channelObject, this);
@@ -41,19 +42,21 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
     // Main world: the call the page makes. Only the message crosses to the isolated world.
     const QString shim = QStringLiteral(R"JS(
 (function() {
-    var name = '%1';
+    var name = '%1', allowed = '%2';
+    if (allowed && window.location.origin !== allowed) return;
     if (!window.webkit) window.webkit = {};
     if (!window.webkit.messageHandlers) window.webkit.messageHandlers = {};
     window.webkit.messageHandlers[name] = { postMessage: function(msg) {
         window.postMessage({ __nimbrelScriptMessage: name, body: msg }, window.location.origin === 'null' ? '*' : window.location.origin);
     } };
 })();
-)JS").arg(handlerName);
+)JS").arg(handlerName, allowedOrigin);
 
     // Isolated world: forwards messages this very document posted, with its origin.
     const QString forwarder = webChannelLibrary() + QStringLiteral(R"JS(
 (function() {
-    var name = '%1', held = [], target = null;
+    var name = '%1', allowed = '%3', held = [], target = null;
+    if (allowed && window.location.origin !== allowed) return;
     new QWebChannel(qt.webChannelTransport, function(channel) {
         target = channel.objects['%2'];
         held.forEach(function(m) { target.deliver(window.location.origin, m); });
@@ -67,7 +70,7 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
         if (target) target.deliver(window.location.origin, json); else held.push(json);
     });
 })();
-)JS").arg(handlerName, channelObject);
+)JS").arg(handlerName, channelObject, allowedOrigin);
 
     page->scripts().insert(script(QStringLiteral("nimbrel-shim-") + handlerName, shim, QWebEngineScript::MainWorld, allFrames));
     page->scripts().insert(script(QStringLiteral("nimbrel-forwarder-") + handlerName, forwarder,
@@ -76,6 +79,9 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
 
 void ScriptMessageChannel::deliver(const QString &origin, const QString &json)
 {
+    // The isolated world reports the origin; it is checked again here, where no page reaches.
+    if (!m_allowedOrigin.isEmpty() && origin != m_allowedOrigin)
+        return;
     if (const auto body = parseJsonValue(json.toUtf8()))
         emit messageReceived(*body, origin);
 }

@@ -17,7 +17,10 @@ class ScriptMessageChannel : public QObject
     Q_OBJECT
 
 public:
-    ScriptMessageChannel(QWebEnginePage *page, const QString &handlerName, bool allFrames, QObject *parent = nullptr);
+    // With an `allowedOrigin`, only documents of that origin get the call at all, and only
+    // their messages are delivered; without one, every document of the page does.
+    ScriptMessageChannel(QWebEnginePage *page, const QString &handlerName, bool allFrames,
+                         const QString &allowedOrigin = {}, QObject *parent = nullptr);
 
     // The isolated world's entry point (called over the web channel).
     Q_INVOKABLE void deliver(const QString &origin, const QString &json);
@@ -28,4 +31,5 @@ signals:
 
 private:
     QWebChannel *m_channel;
+    QString m_allowedOrigin;
 };

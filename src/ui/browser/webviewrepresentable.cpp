@@ -2,14 +2,33 @@
 
 #include "app/appstate.h"
 #include "browser/browserconfig.h"
+#include "browser/browserpage.h"
+#include "browser/injectedscripts.h"
+#include "browser/navigation.h"
+#include "browser/scriptmessagechannel.h"
+#include "browser/webviewcoordinator.h"
 
-#include <QAction>
+#include <QMetaObject>
 #include <QPointer>
-#include <QWebEngineScript>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+namespace {
+
+QWebEngineScript userScript(const QString &name, const QString &source, QWebEngineScript::InjectionPoint point)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(point);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+} // namespace
 
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
 {
@@ -19,33 +38,69 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
     return profile;
 }
 
-WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile,
-                                           const QUrl &initialURL, const QUrl &registrationPage,
+WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+                                           const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
                                            QWidget *parent)
     : QWebEngineView(parent)
     , m_state(state)
+    , m_coordinator(coordinator)
+    , m_registrationPage(registrationPage)
+    , m_helpPage(helpPage)
 {
-    setPage(new QWebEnginePage(&profile, this));
+    auto *page = new BrowserPage(&profile, this);
+    setPage(page);
+    // Page inspection stays available (the engine's developer tools), as does zoom.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
-    connect(this, &QWebEngineView::titleChanged, this, [this] { syncState(); });
-    connect(this, &QWebEngineView::urlChanged, this, [this] { syncState(); });
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_state.setIsLoading(true); syncState(); });
-    connect(this, &QWebEngineView::loadFinished, this, [this] { m_state.setIsLoading(false); syncState(); });
+    const QStringList hosts = coordinator.allowedHosts();
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-bridge-start"), bridgeScript(hosts), QWebEngineScript::DocumentCreation));
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-bridge-end"), bridgeScript(hosts), QWebEngineScript::DocumentReady));
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-deleted"), deletedProfileScript(hosts), QWebEngineScript::DocumentReady));
 
-    load(initialURL.isEmpty() ? registrationPage : initialURL);
+    // Only documents of the registration server's origin may talk to the application.
+    auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(registrationPage), this);
+    connect(channel, &ScriptMessageChannel::messageReceived, &coordinator,
+            [&coordinator](const QJsonValue &body, const QString &) { coordinator.handlePageMessage(body); });
+
+    coordinator.attach(this, &state);
+    connect(&state, &AppState::pendingLoadURLChanged, this, [this] { updateView(m_appTheme); });
+    connect(&state, &AppState::pendingActionChanged, this, [this] { updateView(m_appTheme); });
+
+    loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
 }
 
-void WebViewRepresentable::syncState()
+void WebViewRepresentable::loadAddress(const QUrl &url)
 {
-    m_state.setCanGoBack(history()->canGoBack());
-    m_state.setCanGoForward(history()->canGoForward());
-    m_state.setCurrentURL(url());
-    // The engine makes up a title from the address for a page that has none; the document's
-    // own title is empty then, and that is what the window shows.
-    QPointer<WebViewRepresentable> self(this);
-    page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
-                          [self](const QVariant &title) {
-                              if (self)
-                                  self->m_state.setTitle(title.toString());
-                          });
+    load(url);
+}
+
+void WebViewRepresentable::updateView(const QString &appTheme)
+{
+    m_appTheme = appTheme;
+    if (!m_coordinator.appliedAppTheme() || *m_coordinator.appliedAppTheme() != appTheme)
+        m_coordinator.applyTheme(appTheme);
+
+    QPointer<AppState> state(&m_state);
+    if (!m_state.pendingLoadURL().isEmpty()) {
+        loadAddress(m_state.pendingLoadURL());
+        QWidget::update();
+        // Cleared in a later turn; a command that waits with it is carried out then.
+        QMetaObject::invokeMethod(this, [state] { if (state) state->setPendingLoadURL(QUrl()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (const auto action = m_state.pendingAction()) {
+        perform(*action);
+        QMetaObject::invokeMethod(this, [state] { if (state) state->setPendingAction(std::nullopt); }, Qt::QueuedConnection);
+    }
+}
+
+void WebViewRepresentable::perform(WebViewAction action)
+{
+    switch (action) {
+    case WebViewAction::goBack: back(); break;
+    case WebViewAction::goForward: forward(); break;
+    case WebViewAction::reload: reload(); break;
+    case WebViewAction::stop: stop(); break;
+    case WebViewAction::goHome: loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage)); break;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/webviewaction.h"
+
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -7,9 +9,11 @@
 
 class AppState;
 class QWebEngineProfile;
+class WebViewCoordinator;
 
-// The browser of the main window: a web view on the browser's persistent profile whose
-// navigation state flows into the window's AppState.
+// The browser of the main window: a web view on the browser's persistent profile with the
+// registration page's scripts and message channel. It carries out what AppState asks for:
+// a pending address, then a pending command, and the window theme.
 class WebViewRepresentable : public QWebEngineView
 {
     Q_OBJECT
@@ -19,11 +23,20 @@ public:
     static std::unique_ptr<QWebEngineProfile> createBrowserProfile();
 
     // Opens `initialURL`, or the registration page when it is empty.
-    WebViewRepresentable(AppState &state, QWebEngineProfile &profile, const QUrl &initialURL,
-                         const QUrl &registrationPage, QWidget *parent = nullptr);
+    WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+                         const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
+                         QWidget *parent = nullptr);
+
+    // One update pass, as the window runs it whenever the state or the theme changes.
+    void updateView(const QString &appTheme);
 
 private:
-    void syncState();
+    void perform(WebViewAction action);
+    void loadAddress(const QUrl &url);
 
     AppState &m_state;
+    WebViewCoordinator &m_coordinator;
+    QUrl m_registrationPage;
+    QUrl m_helpPage;
+    QString m_appTheme;
 };

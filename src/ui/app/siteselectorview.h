@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AnalyticsManager;
+class AppState;
+class Preferences;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class SiteListManager;
+
+// The address field of URL mode: Enter submits, Escape leaves, and its text flows back.
+class URLModeTextFieldRepresentable : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit URLModeTextFieldRepresentable(QWidget *parent = nullptr);
+
+    std::function<void()> onSubmit;
+    std::function<void()> onEscape;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// Looks like the address field, but is not editable; a click starts editing.
+class URLBarPlaceholder : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit URLBarPlaceholder(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// The toolbar's service menu, or in URL mode the address field.
+class SiteSelectorView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences, AnalyticsManager &analytics,
+                     QWidget *parent = nullptr);
+
+    std::optional<QString> selectedSiteID() const { return m_selectedSiteID; }
+    bool includesServicePlaceholder() const { return m_includeServicePlaceholder; }
+    bool isEditingURL() const { return m_urlBarEditing; }
+    QComboBox *menu() const { return m_menu; }
+    URLModeTextFieldRepresentable *urlField() const { return m_field; }
+    URLBarPlaceholder *placeholder() const { return m_placeholder; }
+
+    void syncSelection();
+    void selectService(const std::optional<QString> &id);
+    void enterURLMode();
+    void beginURLEditing();
+    void submitURL();
+    void exitURLMode();
+
+private:
+    void setSelectedSiteID(const std::optional<QString> &id);
+    void rebuildMenu();
+    void refresh();
+
+    SiteListManager &m_sites;
+    AppState &m_state;
+    Preferences &m_preferences;
+    AnalyticsManager &m_analytics;
+    std::optional<QString> m_selectedSiteID;
+    bool m_includeServicePlaceholder = true;
+    bool m_urlBarEditing = false;
+
+    QLabel *m_label;
+    QStackedWidget *m_stack;
+    QComboBox *m_menu;
+    URLModeTextFieldRepresentable *m_field;
+    URLBarPlaceholder *m_placeholder;
+};

@@ -1,0 +1,57 @@
+#include "browser/browserpage.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+
+QWidget *dialogParent(QWebEnginePage *page)
+{
+    QWidget *view = QWebEngineView::forPage(page);
+    return view ? view->window() : nullptr;
+}
+
+} // namespace
+
+void BrowserPage::javaScriptAlert(const QUrl &, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, dialogParent(this));
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl &, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, dialogParent(this));
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue, QString *result)
+{
+    QDialog dialog(dialogParent(this));
+    dialog.setObjectName(QStringLiteral("promptDialog"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(message, &dialog));
+    auto *field = new QLineEdit(defaultValue, &dialog);
+    field->setFixedSize(240, 24);
+    layout->addWidget(field);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *result = field->text();
+    return true;
+}

@@ -1,0 +1,151 @@
+#include "browser/webviewcoordinator.h"
+
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "browser/injectedscripts.h"
+#include "browser/navigation.h"
+#include "browser/pagemessage.h"
+#include "notifications/pushdevicemanager.h"
+
+#include <QAction>
+#include <QMetaObject>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+WebViewCoordinator::WebViewCoordinator(PushDeviceManager &pushDeviceManager, AnalyticsManager &analytics,
+                                       QUrl registrationPage, QObject *parent)
+    : QObject(parent)
+    , m_pushDeviceManager(pushDeviceManager)
+    , m_analytics(analytics)
+    , m_registrationPage(std::move(registrationPage))
+{
+}
+
+QStringList WebViewCoordinator::allowedHosts() const
+{
+    return {m_registrationPage.host().toLower()};
+}
+
+void WebViewCoordinator::attach(QWebEngineView *view, AppState *state)
+{
+    m_view = view;
+    m_state = state;
+    QWebEnginePage *page = view->page();
+    connect(view, &QWebEngineView::urlChanged, this, &WebViewCoordinator::scheduleSync);
+    connect(view, &QWebEngineView::titleChanged, this, &WebViewCoordinator::scheduleSync);
+    connect(view, &QWebEngineView::loadStarted, this, &WebViewCoordinator::scheduleSync);
+    connect(view, &QWebEngineView::loadFinished, this, &WebViewCoordinator::onLoadFinished);
+    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
+    connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
+    connect(page, &QWebEnginePage::newWindowRequested, this, &WebViewCoordinator::onNewWindowRequested);
+    scheduleSync();
+}
+
+void WebViewCoordinator::scheduleSync()
+{
+    // Several changes of one navigation step become one sync, after the callbacks return.
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QMetaObject::invokeMethod(this, &WebViewCoordinator::syncState, Qt::QueuedConnection);
+}
+
+void WebViewCoordinator::syncState()
+{
+    m_syncScheduled = false;
+    if (!m_view || !m_state)
+        return;
+    m_state->setCanGoBack(m_view->history()->canGoBack());
+    m_state->setCanGoForward(m_view->history()->canGoForward());
+    m_state->setIsLoading(m_view->page()->isLoading());
+    m_state->setCurrentURL(m_view->url());
+    // The engine makes up a title from the address for a page that has none; the document's
+    // own title is empty then, and that is what the window shows.
+    QPointer<AppState> state = m_state;
+    m_view->page()->runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                                  [state](const QVariant &title) {
+                                      if (state)
+                                          state->setTitle(title.toString());
+                                  });
+}
+
+void WebViewCoordinator::applyTheme(const QString &appTheme)
+{
+    if (!m_view)
+        return;
+    m_view->page()->runJavaScript(colorSchemeScript(appTheme), QWebEngineScript::ApplicationWorld);
+    m_appliedAppTheme = appTheme;
+}
+
+void WebViewCoordinator::onLoadFinished()
+{
+    scheduleSync();
+    if (!m_view)
+        return;
+    const QUrl url = m_view->url();
+    if (!url.isEmpty())
+        m_analytics.trackPageView(url.toString(QUrl::FullyEncoded));
+    // A new document starts with its own colour scheme.
+    if (m_appliedAppTheme)
+        applyTheme(*m_appliedAppTheme);
+    if (isDeletedProfileAddress(url, allowedHosts())) {
+        QPointer<WebViewCoordinator> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (!self || !self->m_state)
+                return;
+            self->m_state->setFirstUse(true);
+            self->reloadRegistrationPage();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void WebViewCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // Pop-ups open in this same view; no second view is ever made.
+    if (m_view && request.requestedUrl().isValid())
+        m_view->load(request.requestedUrl());
+}
+
+void WebViewCoordinator::reloadRegistrationPage()
+{
+    if (!m_view)
+        return;
+    QWebEngineHttpRequest request(m_registrationPage);
+    // Ignore cached copies of the page: it must show the state after the deletion.
+    request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+    request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+    m_view->load(request);
+}
+
+void WebViewCoordinator::handlePageMessage(const QJsonValue &body)
+{
+    if (!m_state)
+        return;
+    const auto message = parseMessage(body);
+    if (!message)
+        return;
+    QPointer<WebViewCoordinator> self(this);
+    QPointer<AppState> state = m_state;
+    const PageMessage taken = *message;
+    QMetaObject::invokeMethod(this, [self, state, taken] {
+        if (!self || !state)
+            return;
+        switch (taken.command) {
+        case PageCommand::success:
+            state->setFirstUse(false);
+            self->m_analytics.trackRegistrationSuccess();
+            break;
+        case PageCommand::binddevice:
+            self->m_pushDeviceManager.handleBindingToken(taken.bindingToken);
+            break;
+        case PageCommand::deleteProfile:
+            self->m_analytics.trackProfileDeleted();
+            state->setFirstUse(true);
+            self->reloadRegistrationPage();
+            break;
+        }
+    }, Qt::QueuedConnection);
+}
