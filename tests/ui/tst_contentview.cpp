@@ -77,8 +77,10 @@ private slots:
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
         // Offline the analytics page cannot reach the service, so the events arrive as direct hits.
-        QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), (QStringList{QStringLiteral("app_start"), QStringLiteral("ui_created"),
-                                                                   QStringLiteral("page_view")}), 10000);
+        // (An event of the page load may overtake the held ones: order is not fixed.)
+        const auto sorted = [this] { QStringList names = collectedEvents(); names.sort(); return names; };
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(), (QStringList{QStringLiteral("app_start"), QStringLiteral("page_view"),
+                                                          QStringLiteral("ui_created")}), 10000);
     }
 
     void aRememberedServiceOpensAfterFirstUse()
