@@ -129,7 +129,9 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     connect(&m_state, &AppState::isURLModeChanged, this, [this] {
         if (m_state.isURLMode()) {
             enterURLMode();
-        } else {
+        } else if (!m_exitingURLMode) {
+            // Switched off from outside (the shortcut): leave as Escape does. When Escape
+            // itself switched it off, running the exit twice would lose the restored service.
             m_urlBarEditing = false;
             exitURLMode();
         }
@@ -206,7 +208,9 @@ void SiteSelectorView::submitURL()
 
 void SiteSelectorView::exitURLMode()
 {
+    m_exitingURLMode = true;
     m_state.setIsURLMode(false);
+    m_exitingURLMode = false;
     m_state.setUrlModeBarText(QString());
     m_urlBarEditing = false;
     const std::optional<QString> restored = m_state.urlModeRestoredSiteID();

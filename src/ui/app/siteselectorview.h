@@ -80,6 +80,7 @@ private:
     std::optional<QString> m_selectedSiteID;
     bool m_includeServicePlaceholder = true;
     bool m_urlBarEditing = false;
+    bool m_exitingURLMode = false;
 
     QLabel *m_label;
     QStackedWidget *m_stack;

@@ -63,8 +63,10 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
             [&coordinator](const QJsonValue &body, const QString &) { coordinator.handlePageMessage(body); });
 
     coordinator.attach(this, &state);
-    connect(&state, &AppState::pendingLoadURLChanged, this, [this] { updateView(m_appTheme); });
-    connect(&state, &AppState::pendingActionChanged, this, [this] { updateView(m_appTheme); });
+    // Requests made in one turn are seen by one update pass in the next, so an address and a
+    // command set together are carried out address first.
+    connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
+    connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
 
     loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
 }
@@ -72,6 +74,17 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
 void WebViewRepresentable::loadAddress(const QUrl &url)
 {
     load(url);
+}
+
+void WebViewRepresentable::scheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateScheduled = false;
+        updateView(m_appTheme);
+    }, Qt::QueuedConnection);
 }
 
 void WebViewRepresentable::updateView(const QString &appTheme)

@@ -31,6 +31,7 @@ public:
     void updateView(const QString &appTheme);
 
 private:
+    void scheduleUpdate();
     void perform(WebViewAction action);
     void loadAddress(const QUrl &url);
 
@@ -39,4 +40,5 @@ private:
     QUrl m_registrationPage;
     QUrl m_helpPage;
     QString m_appTheme;
+    bool m_updateScheduled = false;
 };

@@ -1,0 +1,241 @@
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "app/toolbarmodel.h"
+#include "browser/injectedscripts.h"
+#include "browser/navigation.h"
+#include "browser/pagemessage.h"
+#include "testprofile.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using Command = std::optional<PageCommand>;
+
+class TestBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageMessages_data()
+    {
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<std::optional<QString>>("token");
+        const std::optional<QString> none;
+        QTest::newRow("capitals, blanks, newline") << QJsonValue(QStringLiteral("  SUCCESS \n")) << Command(PageCommand::success) << none;
+        QTest::newRow("mixed-case deleted") << QJsonValue(QStringLiteral("Profile_Deleted")) << Command(PageCommand::deleteProfile) << none;
+        for (const char *word : {"delete", "deleted", "profiledeleted"})
+            QTest::newRow(word) << QJsonValue(QString::fromLatin1(word)) << Command(PageCommand::deleteProfile) << none;
+        QTest::newRow("bind as JSON text") << QJsonValue(QStringLiteral("{\"type\":\"binddevice\",\"bindingToken\":\"  tok-1 \\n\"}"))
+                                           << Command(PageCommand::binddevice) << std::optional(QStringLiteral("tok-1"));
+        QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("action"), QStringLiteral("binddevice")},
+                                                          {QStringLiteral("bindingToken"), QStringLiteral("t")}})
+                                << Command(PageCommand::binddevice) << std::optional(QStringLiteral("t"));
+        QTest::newRow("first recognised key wins") << QJsonValue(QJsonObject{{QStringLiteral("action"), QStringLiteral("wave")},
+                                                                             {QStringLiteral("type"), QStringLiteral("success")}})
+                                                   << Command(PageCommand::success) << none;
+        QTest::newRow("message key") << QJsonValue(QJsonObject{{QStringLiteral("message"), QStringLiteral("Deleted")}})
+                                     << Command(PageCommand::deleteProfile) << none;
+        QTest::newRow("blank token dropped") << QJsonValue(QJsonObject{{QStringLiteral("type"), QStringLiteral("binddevice")},
+                                                                       {QStringLiteral("bindingToken"), QStringLiteral("  ")}})
+                                             << Command(PageCommand::binddevice) << none;
+        QTest::newRow("token without command") << QJsonValue(QJsonObject{{QStringLiteral("bindingToken"), QStringLiteral("t")}}) << Command() << none;
+        QTest::newRow("unknown word") << QJsonValue(QStringLiteral("hello")) << Command() << none;
+        QTest::newRow("empty text") << QJsonValue(QString()) << Command() << none;
+        QTest::newRow("number") << QJsonValue(5) << Command() << none;
+        QTest::newRow("list") << QJsonValue(QJsonArray{QStringLiteral("success")}) << Command() << none;
+        QTest::newRow("JSON list text") << QJsonValue(QStringLiteral("[\"success\"]")) << Command() << none;
+    }
+
+    void pageMessages()
+    {
+        QFETCH(QJsonValue, body);
+        QFETCH(Command, command);
+        QFETCH(std::optional<QString>, token);
+        const auto message = parseMessage(body);
+        QCOMPARE(message.has_value(), command.has_value());
+        if (message) {
+            QVERIFY(message->command == *command);
+            QCOMPARE(message->bindingToken, token);
+        }
+    }
+
+    void homeRule_data()
+    {
+        QTest::addColumn<bool>("urlMode");
+        QTest::addColumn<QString>("barText");
+        QTest::addColumn<bool>("firstUse");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("expected");
+        const QString reg = QStringLiteral("https://reg.example:3002/registration.html?os=macos");
+        const QString help = QStringLiteral("https://content.example/help.html");
+        QTest::newRow("typed host and path") << true << QStringLiteral(" example.com/chat ") << false << QString() << QStringLiteral("https://example.com/chat");
+        QTest::newRow("scheme in capitals kept") << true << QStringLiteral("HTTP://Example.com/") << false << QString() << QStringLiteral("http://example.com/");
+        QTest::newRow("blank bar text") << true << QStringLiteral("   \n") << false << QStringLiteral("https://a.example/") << QStringLiteral("https://a.example/");
+        QTest::newRow("unusable bar text") << true << QStringLiteral("a b") << true << QString() << reg;
+        QTest::newRow("first use wins over service") << false << QString() << true << QStringLiteral("https://a.example/") << reg;
+        QTest::newRow("chosen service") << false << QString() << false << QStringLiteral("https://a.example/") << QStringLiteral("https://a.example/");
+        QTest::newRow("no service: help") << false << QString() << false << QString() << help;
+    }
+
+    void homeRule()
+    {
+        QFETCH(bool, urlMode);
+        QFETCH(QString, barText);
+        QFETCH(bool, firstUse);
+        QFETCH(QString, selected);
+        QFETCH(QString, expected);
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        preferences->setBool(PreferenceKeys::firstUse, firstUse);
+        AnalyticsManager analytics(QStringLiteral("1_rel"), std::nullopt);
+        AppState state(*preferences, analytics);
+        state.setIsURLMode(urlMode);
+        state.setUrlModeBarText(barText);
+        state.setSelectedSiteURL(QUrl(selected));
+        const QUrl home = homeAddress(state, QUrl(QStringLiteral("https://reg.example:3002/registration.html?os=macos")),
+                                      QUrl(QStringLiteral("https://content.example/help.html")));
+        QCOMPARE(home, QUrl(expected));
+    }
+
+    void typedAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected"); // empty: nothing happens
+        QTest::newRow("host") << QStringLiteral("example.com") << QStringLiteral("https://example.com");
+        QTest::newRow("blanks around") << QStringLiteral("\t example.com/x \n") << QStringLiteral("https://example.com/x");
+        QTest::newRow("http kept") << QStringLiteral("http://example.com") << QStringLiteral("http://example.com");
+        QTest::newRow("Https in any case") << QStringLiteral("HtTpS://Example.com/Path") << QStringLiteral("https://example.com/Path");
+        QTest::newRow("blank") << QStringLiteral("   ") << QString();
+        QTest::newRow("space inside") << QStringLiteral("not a url") << QString();
+    }
+
+    void typedAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        const auto url = normalizedTypedAddress(typed);
+        QCOMPARE(url.has_value(), !expected.isEmpty());
+        if (url)
+            QCOMPARE(*url, QUrl(expected));
+    }
+
+    void deletedProfileAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("fragment") << QStringLiteral("https://reg.example:3002/registration.html#deleted") << true;
+        QTest::newRow("query any case") << QStringLiteral("https://REG.example:3002/registration.html?state=Deleted") << true;
+        QTest::newRow("path only") << QStringLiteral("https://reg.example:3002/deleted.html") << false;
+        QTest::newRow("other host") << QStringLiteral("https://other.example/registration.html?deleted=1") << false;
+    }
+
+    void deletedProfileAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, deleted);
+        QCOMPARE(isDeletedProfileAddress(QUrl(address), {QStringLiteral("reg.example")}), deleted);
+    }
+
+    void origins()
+    {
+        QCOMPARE(originOf(QUrl(QStringLiteral("https://Reg.Example:3002/a?b"))), QStringLiteral("https://reg.example:3002"));
+        QCOMPARE(originOf(QUrl(QStringLiteral("https://reg.example:443/"))), QStringLiteral("https://reg.example"));
+        QCOMPARE(originOf(QUrl(QStringLiteral("http://localhost:3002/registration.html"))), QStringLiteral("http://localhost:3002"));
+    }
+
+    void injectedScriptsAreExact()
+    {
+        QCOMPARE(bridgeScript({QStringLiteral("reg.example")}),
+                 QStringLiteral("(function() {\n"
+                                "    var allowedHosts = ['reg.example'];\n"
+                                "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+                                "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
+                                "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
+                                "    window.chrome.webview.postMessage = function(msg) {\n"
+                                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+                                "            window.webkit.messageHandlers.nimbrel.postMessage(msg);\n"
+                                "    };\n"
+                                "})();"));
+        QCOMPARE(deletedProfileScript({QStringLiteral("z.example"), QStringLiteral("a.example")}),
+                 QStringLiteral("(function() {\n"
+                                "    var allowedHosts = ['a.example', 'z.example'];\n"
+                                "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+                                "    var q = (document.location.search || '').toLowerCase();\n"
+                                "    var f = (document.location.hash  || '').toLowerCase();\n"
+                                "    if (q.indexOf('deleted') !== -1 || f.indexOf('deleted') !== -1) {\n"
+                                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+                                "            window.webkit.messageHandlers.nimbrel.postMessage('delete');\n"
+                                "    }\n"
+                                "})();"));
+        QCOMPARE(colorSchemeScript(QStringLiteral("Dark")), QStringLiteral("document.documentElement.style.colorScheme = 'dark';"));
+        QCOMPARE(colorSchemeScript(QStringLiteral("dark")), QStringLiteral("document.documentElement.style.colorScheme = '';"));
+    }
+
+    void urlModeShortcut_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("toggles");
+#ifdef Q_OS_MACOS
+        const int control = Qt::MetaModifier;
+        const int command = Qt::ControlModifier;
+#else
+        const int control = Qt::ControlModifier;
+        const int command = Qt::MetaModifier;
+#endif
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Control+Shift+U") << (control | shift) << int(Qt::Key_U) << true;
+        QTest::newRow("with keypad flag") << (control | shift | int(Qt::KeypadModifier)) << int(Qt::Key_U) << true;
+        QTest::newRow("with Option") << (control | shift | int(Qt::AltModifier)) << int(Qt::Key_U) << false;
+        QTest::newRow("with Command") << (control | shift | command) << int(Qt::Key_U) << false;
+        QTest::newRow("Control+U") << control << int(Qt::Key_U) << false;
+        QTest::newRow("other key") << (control | shift) << int(Qt::Key_I) << false;
+    }
+
+    void urlModeShortcut()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, key);
+        QFETCH(bool, toggles);
+        QCOMPARE(isURLModeShortcut(Qt::KeyboardModifiers(modifiers), key), toggles);
+    }
+
+    void menuLabels()
+    {
+        using ToolbarModel::ItemLabel;
+        QCOMPARE(ToolbarModel::listCheckLabel(true, true), (ItemLabel{QStringLiteral("Checking\u2026"), false, QStringLiteral("arrow.down.circle")}));
+        QCOMPARE(ToolbarModel::listCheckLabel(false, true), (ItemLabel{QStringLiteral("Check for List Updates"), true, QStringLiteral("arrow.down.circle.fill")}));
+        QCOMPARE(ToolbarModel::appCheckLabel(false, false), (ItemLabel{QStringLiteral("Check for App Updates"), false, QStringLiteral("sparkles")}));
+        QCOMPARE(ToolbarModel::notificationsLabel(true), (ItemLabel{QStringLiteral("Notifications"), true, QStringLiteral("bell.fill")}));
+        QCOMPARE(ToolbarModel::notificationsLabel(false).icon, QStringLiteral("bell"));
+    }
+
+    void checkResultsBecomeContexts()
+    {
+        SiteListManager::CheckResult list{SiteListManager::CheckResult::updateAvailable, "[]", QStringLiteral("n"), {}, {}};
+        const WhatsNewContext a = ToolbarModel::whatsNewContextFor(list);
+        const WhatsNewContext b = ToolbarModel::whatsNewContextFor(list);
+        QVERIFY(a.id != b.id);
+        QVERIFY(a.isSiteListUpdate && a.hasSiteUpdate && !a.isAppUpdate);
+        QCOMPARE(a.pendingSiteData, std::optional(QByteArray("[]")));
+        list.kind = SiteListManager::CheckResult::current;
+        QVERIFY(!ToolbarModel::whatsNewContextFor(list).pendingSiteData);
+        QCOMPARE(ToolbarModel::outcomeLabel(list.kind), QStringLiteral("up_to_date"));
+
+        AppUpdateManager::CheckResult app;
+        app.kind = AppUpdateManager::CheckResult::updateAvailable;
+        app.storeVersion = QStringLiteral("2.0");
+        app.downloadURL = QUrl(QStringLiteral("https://files.example/N.dmg"));
+        const WhatsNewContext c = ToolbarModel::whatsNewContextFor(app);
+        QVERIFY(c.isAppUpdate && c.hasAppUpdate && !c.isSiteListUpdate);
+        QCOMPARE(c.availableAppVersion, std::optional(QStringLiteral("2.0")));
+        QCOMPARE(ToolbarModel::outcomeLabel(app.kind), QStringLiteral("update_available"));
+        QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError), QStringLiteral("network_error"));
+    }
+};
+
+
+QTEST_GUILESS_MAIN(TestBrowser)
+#include "tst_browser.moc"

@@ -1,0 +1,341 @@
+#include "analytics/analyticsurlschemehandler.h"
+#include "app/appstate.h"
+#include "app/contentview.h"
+#include "app/nimbrelapp.h"
+#include "app/siteselectorview.h"
+#include "app/toolbarview.h"
+#include "browser/webviewrepresentable.h"
+#include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+// The main window on the real web engine, against pages of this test's own servers: the
+// registration server (this origin may talk to the application) and another origin.
+class TestBrowserView : public QObject
+{
+    Q_OBJECT
+
+    TestHttpServer m_registration;
+    TestHttpServer m_other;
+    std::unique_ptr<TestProfile> m_profile;
+    std::unique_ptr<NimbrelApp> m_app;
+    ContentView *m_window = nullptr;
+
+    QWebEnginePage *page() const { return m_window->browser().page(); }
+    AppState &state() const { return m_window->appState(); }
+
+    QVariant js(const QString &script, QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
+    {
+        QVariant result;
+        bool done = false;
+        page()->runJavaScript(script, world, [&](const QVariant &value) { result = value; done = true; });
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            qWarning("script did not answer: %s", qPrintable(script));
+        return result;
+    }
+
+    bool loadAndWait(const QUrl &url)
+    {
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        state().setPendingLoadURL(url);
+        return loaded.wait(20000) && loaded.first().first().toBool();
+    }
+
+    void startApp(bool firstUse)
+    {
+        m_profile = std::make_unique<TestProfile>();
+        {
+            auto preferences = m_profile->openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, firstUse);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+        }
+        m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
+                             "[{\"service\":\"One\",\"url\":\"" + m_registration.url(QStringLiteral("/one")).toEncoded()
+                                 + "\",\"description\":\"\"},{\"service\":\"Two\",\"url\":\""
+                                 + m_registration.url(QStringLiteral("/two")).toEncoded() + "\",\"description\":\"\"}]");
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_registration.base();
+        settings.contentServer = m_registration.base();
+        settings.storeLookupServer = m_registration.base();
+        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
+        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
+            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(20000));
+    }
+
+    // Answers the next modal dialog that opens by pressing the button with `text`,
+    // after typing `typed` into its text field when it has one.
+    void answerNextDialog(const QString &text, const QString &typed = {})
+    {
+        QTimer::singleShot(300, this, [text, typed] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (auto *field = dialog->findChild<QLineEdit *>(); field && !typed.isEmpty())
+                field->setText(typed);
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == text) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_registration.start());
+        QVERIFY(m_other.start());
+        const QByteArray plain = "<html><head><title>page</title></head><body><a id=l target=_blank href=/two>new window</a></body></html>";
+        m_registration.setDefaultResponse(TestHttpServer::html(plain));
+        m_registration.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        m_other.setDefaultResponse(TestHttpServer::html(
+            "<html><head><script>window.chrome = {webview: {mine: true}};</script></head><body>other</body></html>"));
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_window = nullptr;
+    }
+
+    void registrationPageMessages()
+    {
+        startApp(true);
+        QVERIFY(state().isFirstUse());
+        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(), QStringLiteral("function"));
+        js(QStringLiteral("window.chrome.webview.postMessage('  SUCCESS \\n')"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isFirstUse(), 5000);
+
+        m_registration.clearRequests();
+        js(QStringLiteral("window.chrome.webview.postMessage(JSON.stringify({type: 'binddevice', bindingToken: '  tok-77 '}))"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/api/devices/bind")) == 1, 5000);
+        const auto bind = *std::find_if(m_registration.requests().cbegin(), m_registration.requests().cend(),
+                                        [](const auto &r) { return r.path == QLatin1String("/api/devices/bind"); });
+        QVERIFY(bind.body.contains("\"bindingToken\":\"tok-77\""));
+
+        js(QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage({action: 'Profile_Deleted'})"));
+        QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 10000);
+    }
+
+    void otherOriginsCannotTalk()
+    {
+        startApp(true);
+        // Same host, other port: the page gets no channel, and what it posts goes nowhere.
+        QVERIFY(loadAndWait(m_other.url(QStringLiteral("/same-host"))));
+        QCOMPARE(js(QStringLiteral("typeof window.webkit")).toString(), QStringLiteral("undefined"));
+        js(QStringLiteral("window.postMessage({__nimbrelScriptMessage: 'nimbrel', body: 'success'}, '*')"));
+        QTest::qWait(500);
+        QVERIFY(state().isFirstUse());
+
+        // Another host: the page's own window.chrome.webview stays as it made it.
+        const QUrl otherHost(QStringLiteral("http://localhost:%1/other").arg(m_other.port()));
+        QVERIFY(loadAndWait(otherHost));
+        QCOMPARE(js(QStringLiteral("JSON.stringify(window.chrome.webview)")).toString(), QStringLiteral("{\"mine\":true}"));
+    }
+
+    void deletedInTheAddress()
+    {
+        startApp(false);
+        QVERIFY(loadAndWait(QUrl(QStringLiteral("http://localhost:%1/registration.html?state=Deleted").arg(m_other.port()))));
+        QTest::qWait(300);
+        QVERIFY(!state().isFirstUse()); // not the registration host
+
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/account#deleted"))));
+        QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 10000);
+    }
+
+    void addressBeforeCommand()
+    {
+        startApp(false);
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/page1"))));
+        m_registration.clearRequests();
+        QStringList order;
+        connect(&state(), &AppState::pendingLoadURLChanged, this, [&] {
+            if (state().pendingLoadURL().isEmpty())
+                order << QStringLiteral("address done");
+        });
+        connect(&state(), &AppState::pendingActionChanged, this, [&] {
+            if (!state().pendingAction())
+                order << QStringLiteral("command done");
+        });
+        state().setPendingAction(WebViewAction::goHome);
+        state().setPendingLoadURL(m_registration.url(QStringLiteral("/page2")));
+        QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{QStringLiteral("address done"), QStringLiteral("command done")}), 5000);
+        // Home after first use with no service chosen: the help page.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 10000);
+    }
+
+    void themeIsAppliedOncePerChange()
+    {
+        startApp(false);
+        AppSettings settings = m_app->settingsManager().settings();
+        settings.AppTheme = QStringLiteral("Dark");
+        m_app->settingsManager().update(settings);
+        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("dark"));
+        js(QStringLiteral("document.documentElement.style.colorScheme = 'light'"));
+        m_window->browser().updateView(QStringLiteral("Dark")); // same value: nothing is applied again
+        QCOMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("light"));
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/next"))));
+        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("dark"));
+    }
+
+    void scriptPanels()
+    {
+        startApp(false);
+        answerNextDialog(QStringLiteral("Cancel"));
+        QCOMPARE(js(QStringLiteral("confirm('Sure?')")).toBool(), false);
+        answerNextDialog(QStringLiteral("OK"));
+        QCOMPARE(js(QStringLiteral("confirm('Sure?')")).toBool(), true);
+        answerNextDialog(QStringLiteral("Cancel"), QStringLiteral("typed"));
+        QCOMPARE(js(QStringLiteral("String(prompt('Name?', 'x'))")).toString(), QStringLiteral("null"));
+        answerNextDialog(QStringLiteral("OK"), QStringLiteral("typed"));
+        QCOMPARE(js(QStringLiteral("prompt('Name?', 'x')")).toString(), QStringLiteral("typed"));
+        answerNextDialog(QStringLiteral("OK"));
+        QCOMPARE(js(QStringLiteral("alert('Hi'); 'after'")).toString(), QStringLiteral("after"));
+    }
+
+    void newWindowLinksStayInTheView()
+    {
+        startApp(false);
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/links"))));
+        js(QStringLiteral("document.getElementById('l').click()"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
+        QTRY_VERIFY(state().canGoBack());
+        QVERIFY(m_window->toolbar().button(QStringLiteral("Back"))->isEnabled());
+        m_window->toolbar().button(QStringLiteral("Back"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/links"), 10000);
+    }
+
+    void shortcutTogglesURLMode()
+    {
+        startApp(false);
+        auto *field = new QLineEdit(m_window);
+        field->show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(state().isURLMode());
+        QCOMPARE(field->text(), QString()); // consumed before the field saw it
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(state().isURLMode());
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!state().isURLMode());
+
+        state().setFirstUse(true); // during first use the shortcut does nothing
+        QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!state().isURLMode());
+    }
+
+    void toolbarEnablingAndLabels()
+    {
+        startApp(false);
+        ToolbarView &toolbar = m_window->toolbar();
+        QTRY_VERIFY(!state().isLoading());
+        QVERIFY(toolbar.button(QStringLiteral("Home"))->isEnabled());
+        QVERIFY(toolbar.button(QStringLiteral("Reload"))->isEnabled());
+        QVERIFY(!toolbar.button(QStringLiteral("Stop"))->isEnabled());
+        QVERIFY(!toolbar.button(QStringLiteral("Forward"))->isEnabled());
+
+        AppSettings settings = m_app->settingsManager().settings();
+        settings.AllowSiteListUpdates = QStringLiteral("Off");
+        m_app->settingsManager().update(settings);
+        QVERIFY(!toolbar.menuItem(QStringLiteral("Check for List Updates"))->isEnabled());
+        QVERIFY(toolbar.menuItem(QStringLiteral("Check for App Updates"))->isEnabled());
+
+        settings.AllowSiteListUpdates = QStringLiteral("On");
+        m_app->settingsManager().update(settings);
+        TestHttpServer::Response slow = TestHttpServer::json("[]");
+        slow.delayMs = 800;
+        m_registration.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), slow);
+        toolbar.runListUpdateCheck();
+        QAction *listItem = toolbar.menuItem(QStringLiteral("Check for List Updates"));
+        QCOMPARE(listItem->text(), QStringLiteral("Checking\u2026"));
+        QVERIFY(!listItem->isEnabled());
+        QVERIFY(toolbar.menuItem(QStringLiteral("Check for App Updates"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(), 10000); // a list differing from ours: an update
+        QVERIFY(state().activeWhatsNew()->hasSiteUpdate);
+        QCOMPARE(listItem->text(), QStringLiteral("Check for List Updates"));
+
+        toolbar.setBadges(false, false, false);
+        QVERIFY(!toolbar.menuButton()->hasRedDot());
+        toolbar.setBadges(false, true, false);
+        QVERIFY(toolbar.menuButton()->hasRedDot());
+        QCOMPARE(toolbar.menuItem(QStringLiteral("Check for App Updates"))->text(), QStringLiteral("Check for App Updates \u25CF"));
+
+        answerNextDialog(QStringLiteral("OK"));
+        toolbar.setBadges(false, false, false);
+        toolbar.menuItem(QStringLiteral("Notifications"))->trigger(); // no unread: an alert, no dialog
+        QVERIFY(!state().showNotifications());
+    }
+
+    void selectorAndURLMode()
+    {
+        startApp(false);
+        SiteSelectorView *selector = m_window->toolbar().selector();
+        QVERIFY(selector->menu()->isEnabled());
+        QCOMPARE(selector->menu()->itemText(0), QStringLiteral("Select a service\u2026"));
+        selector->menu()->setCurrentIndex(2);
+        emit selector->menu()->activated(2); // the user picks "Two"
+        QCOMPARE(selector->selectedSiteID(), std::optional(QStringLiteral("Two")));
+        QCOMPARE(m_app->preferences().stringValue(PreferenceKeys::siteIndex), std::optional(QStringLiteral("Two")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
+        QCOMPARE(selector->menu()->itemText(0), QStringLiteral("One")); // the placeholder is gone
+
+        state().setIsURLMode(true);
+        QVERIFY(selector->isEditingURL());
+        QTest::keyClicks(selector->urlField(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
+        QCOMPARE(state().urlModeBarText(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
+        QTest::keyClick(selector->urlField(), Qt::Key_Return);
+        QCOMPARE(state().pendingLoadURL().toString(), QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
+
+        QTest::keyClick(selector->urlField(), Qt::Key_Escape); // back to the service chosen before
+        QVERIFY(!state().isURLMode());
+        QCOMPARE(selector->selectedSiteID(), std::optional(QStringLiteral("Two")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
+
+        state().setFirstUse(true);
+        QVERIFY(!selector->menu()->isEnabled());
+        QVERIFY(!selector->selectedSiteID().has_value());
+        QCOMPARE(selector->menu()->itemText(0), QStringLiteral("Select a service\u2026"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    AnalyticsURLSchemeHandler::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
+    TestBrowserView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browserview.moc"
