@@ -11,11 +11,30 @@
 #include "testprofile.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include "services/sitelistmanager.h"
+#include "updates/appupdatemanager.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QUrlQuery>
 #include <QWebEngineScript>
+
+// Catches addresses the application hands to the desktop for a scheme.
+class StoreCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestContentView : public QObject
 {
@@ -132,6 +151,130 @@ private slots:
         app->settingsManager().update(on); // takes effect without a restart
         app->analyticsManager().trackMenuOpen();
         QTRY_COMPARE_WITH_TIMEOUT(collectedEvents(), QStringList{QStringLiteral("menu_open")}, 10000);
+    }
+
+    void updateActions()
+    {
+        TestProfile profile;
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+
+        // A waiting list: installed at once.
+        WhatsNewContext list;
+        list.isSiteListUpdate = list.hasSiteUpdate = true;
+        list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
+        window->performUpdateAction(list);
+        QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
+
+        // An address of another kind opens in the browser.
+        WhatsNewContext page;
+        page.isAppUpdate = page.hasAppUpdate = true;
+        page.downloadURL = m_server.url(QStringLiteral("/Nimbrel/mac/"));
+        window->performUpdateAction(page);
+        QCOMPARE(window->appState().pendingLoadURL(), *page.downloadURL);
+
+        // No address: the store's own application is asked to show the product.
+        StoreCatcher store;
+        QDesktopServices::setUrlHandler(QStringLiteral("macappstore"), &store, "open");
+        WhatsNewContext storeUpdate = page;
+        storeUpdate.downloadURL.reset();
+        window->performUpdateAction(storeUpdate);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("macappstore"));
+        QCOMPARE(store.opened.size(), 1);
+        QCOMPARE(store.opened.first(), app->endpoints().storeProductURL());
+    }
+
+    void imageDownloadShowsProgressThenItsResult_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capital DMG") << QStringLiteral("/files/Nimbrel-0.76.0.DMG") << true << QString();
+        QTest::newRow("404") << QStringLiteral("/files/missing.dmg") << false << QStringLiteral("Server returned status 404.");
+    }
+
+    void imageDownloadShowsProgressThenItsResult()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        TestHttpServer::Response image{200, QByteArray(512 * 1024, 'd'), "application/octet-stream", {}, 400, false};
+        m_server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.DMG"), image);
+        m_server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
+        TestProfile profile;
+        QDir().mkpath(profile.folders().downloads);
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+
+        WhatsNewContext update;
+        update.isAppUpdate = update.hasAppUpdate = true;
+        update.downloadURL = m_server.url(path);
+        QSignalSpy outcome(window, &ContentView::downloadOutcomeReady);
+        QString alertTitle;
+        QStringList alertButtons;
+        window->performUpdateAction(update);
+        QVERIFY(window->isDownloadingDMG());
+        QVERIFY(window->downloadOverlay()->isVisible());
+        // Read the alert and close it with its last button ("Later" or "OK").
+        std::function<void()> answer;
+        answer = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(50, this, answer);
+                return;
+            }
+            alertTitle = box->text();
+            for (QAbstractButton *button : box->buttons())
+                alertButtons << button->text();
+            if (box->informativeText() != message && !success)
+                alertTitle += QStringLiteral(" / unexpected message: ") + box->informativeText();
+            box->buttons().last()->click();
+        };
+        QTimer::singleShot(50, this, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 15000);
+        QTRY_VERIFY(!alertTitle.isEmpty());
+        QVERIFY(!window->isDownloadingDMG());
+        QVERIFY(!window->downloadOverlay()->isVisible());
+        const auto result = outcome.first().first().value<ContentView::DMGDownloadOutcome>();
+        QCOMPARE(result.success, success);
+        if (success) {
+            QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
+            QCOMPARE(alertButtons, (QStringList{QStringLiteral("Quit & Install"), QStringLiteral("Later")}));
+            QCOMPARE(result.file, profile.folders().downloads + QStringLiteral("/Nimbrel-0.76.0.DMG"));
+            QCOMPARE(result.id(), QStringLiteral("ok-") + result.file);
+        } else {
+            QCOMPARE(alertTitle, QStringLiteral("Download failed"));
+            QCOMPARE(alertButtons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(result.id(), QStringLiteral("err-") + message);
+        }
+    }
+
+    void closingDialogsClearsBadgesAndOpensTheLink()
+    {
+        TestProfile profile;
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        app->siteListManager().setHasPendingSiteUpdate(true);
+        app->appUpdateManager().setHasPendingAppUpdate(true);
+        QVERIFY(window->showSiteUpdateBadge() && window->showAppUpdateBadge());
+
+        WhatsNewContext list;
+        list.isSiteListUpdate = true;
+        window->whatsNewShown(list);
+        window->whatsNewClosed(); // the notes were seen, the update not taken
+        QVERIFY(!window->showSiteUpdateBadge());
+        QVERIFY(window->showAppUpdateBadge());
+
+        const QUrl link = m_server.url(QStringLiteral("/untitled"));
+        window->appState().setShowNotifications(true);
+        window->appState().setPendingURLAfterNotifications(link);
+        window->notificationsClosed();
+        QVERIFY(window->appState().pendingLoadURL().isEmpty()); // not while the dialog is still going
+        QTRY_COMPARE_WITH_TIMEOUT(window->browser().url(), link, 10000);
+        QVERIFY(window->appState().pendingURLAfterNotifications().isEmpty());
     }
 };
 

@@ -80,3 +80,4 @@ private:
     bool m_lastWhatsNewWasAppUpdate = false;
     bool m_isDownloadingDMG = false;
 };
+Q_DECLARE_METATYPE(ContentView::DMGDownloadOutcome)
