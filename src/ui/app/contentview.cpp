@@ -1,7 +1,12 @@
 #include "app/contentview.h"
 
 #include "analytics/analyticsmanager.h"
+#include "analytics/analyticsconsentview.h"
 #include "analytics/analyticswebviewrepresentable.h"
+#include "settings/aboutview.h"
+#include "settings/settingsview.h"
+#include "theme/thememanager.h"
+#include "updates/whatsnewview.h"
 #include "app/appstate.h"
 #include "app/initialaddress.h"
 #include "app/nimbrelapp.h"
@@ -100,6 +105,9 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
             m_appState->setIsURLMode(!m_appState->isURLMode());
     });
     connect(&app, &NimbrelApp::showAboutRequested, this, [this] { m_appState->setShowAbout(true); });
+    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged,
+                              &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
+        connect(m_appState, signal, this, &ContentView::presentDialogs, Qt::QueuedConnection);
 
     app.analyticsManager().trackUICreated();
     // The window's own start-up; the first start of the coordinator does the work.
@@ -127,6 +135,55 @@ void ContentView::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_overlay->setGeometry(m_browser->rect());
+}
+
+void ContentView::present(QDialog *dialog, std::function<void()> onClosed)
+{
+    m_dialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::finished, this, [this, onClosed = std::move(onClosed)] {
+        onClosed();
+        // The next request that waited for this dialog comes now.
+        QMetaObject::invokeMethod(this, &ContentView::presentDialogs, Qt::QueuedConnection);
+    });
+    dialog->open();
+}
+
+void ContentView::presentDialogs()
+{
+    if (m_dialog)
+        return; // one sheet at a time; the others wait for it to close
+    const QString dialogTheme = m_app.settingsManager().settings().DialogTheme;
+    const DialogThemeColors colors = m_app.themeManager().dialogColors(dialogTheme);
+    const Endpoints &endpoints = m_app.endpoints();
+    if (m_appState->activeWhatsNew()) {
+        const WhatsNewContext context = *m_appState->activeWhatsNew();
+        const QString running = m_app.appUpdateManager().currentAppVersion();
+        auto *view = new WhatsNewView({*m_appState, m_app.http(), m_app.themeManager().themeCSS(dialogTheme), colors,
+                                       WhatsNewPage::mainPageHTML(context, m_app.resources(), running), running},
+                                      context, [this, context] { performUpdateAction(context); }, this);
+        whatsNewShown(context);
+        present(view, [this] { whatsNewClosed(); });
+    } else if (m_appState->showAnalyticsConsent()) {
+        present(new AnalyticsConsentView(m_app.settingsManager(), m_app.analyticsManager(), m_app.preferences(),
+                                         *m_appState, colors, endpoints.privacyUsageDataURL(), this),
+                [this] { m_appState->setShowAnalyticsConsent(false); });
+    } else if (m_appState->showSettings()) {
+        QPointer<AppState> state(m_appState);
+        const QUrl privacy = endpoints.privacyUsageDataURL();
+        present(new SettingsView(m_app.settingsManager(), m_app.analyticsManager(), colors,
+                                 [state, privacy] { if (state) state->setPendingLoadURL(privacy); }, this),
+                [this] { m_appState->setShowSettings(false); });
+    } else if (m_appState->showAbout()) {
+        const auto license = m_app.resources().path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
+        AboutView::Inputs inputs{*m_appState, m_app.analyticsManager(), colors, dialogTheme,
+                                 m_app.appUpdateManager().currentAppVersion(), endpoints.settings().supportAddress,
+                                 endpoints.privacyPolicyURL(), endpoints.donationURL(),
+                                 license ? QUrl::fromLocalFile(*license) : QUrl(),
+                                 m_app.resources().path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString())};
+        present(new AboutView(inputs, this), [this] { m_appState->setShowAbout(false); });
+    }
 }
 
 void ContentView::whatsNewShown(const WhatsNewContext &context)

@@ -2,13 +2,17 @@
 
 #include "app/whatsnewcontext.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
 
 #include <optional>
 
 class AnalyticsWebViewRepresentable;
 class AppState;
+
 class NimbrelApp;
 class QWebEngineProfile;
 class ToolbarView;
@@ -43,6 +47,8 @@ public:
     bool showNotificationBadge() const { return m_showNotificationBadge; }
     bool isDownloadingDMG() const { return m_isDownloadingDMG; }
     QWidget *downloadOverlay() const { return m_overlay; }
+    // The dialog now shown over the window, if any.
+    QDialog *openDialog() const { return m_dialog; }
 
     // Called by the What's New dialog with its context.
     void performUpdateAction(const WhatsNewContext &context);
@@ -62,6 +68,8 @@ protected:
 
 private:
     void updateBadges();
+    void presentDialogs();
+    void present(QDialog *dialog, std::function<void()> onClosed);
     void startDownload(const QUrl &url);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
     void setDownloading(bool downloading);
@@ -73,6 +81,7 @@ private:
     AnalyticsWebViewRepresentable *m_analyticsHost;
     WebViewRepresentable *m_browser;
     QWidget *m_overlay;
+    QPointer<QDialog> m_dialog;
     bool m_showSiteUpdateBadge = false;
     bool m_showAppUpdateBadge = false;
     bool m_showNotificationBadge = false;

@@ -1,0 +1,54 @@
+#include "settings/settingsdialogmodel.h"
+
+#include "analytics/analyticsmanager.h"
+#include "platform/preferences.h"
+#include "settings/settingsmanager.h"
+
+namespace SettingsDialogModel {
+
+QList<QPair<QString, QString>> dialogThemeOptions()
+{
+    return {
+        {QStringLiteral("Default"), QStringLiteral("default")},
+        {QStringLiteral("Light"), QStringLiteral("light")},
+        {QStringLiteral("Dark"), QStringLiteral("dark")},
+        {QStringLiteral("Chiseled Steel"), QStringLiteral("chiseled_steel")},
+        {QStringLiteral("Nimbrel"), QStringLiteral("nimbrel")},
+    };
+}
+
+QStringList windowThemeChoices()
+{
+    return {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+}
+
+void confirm(const AppSettings &draft, SettingsManager &settings, AnalyticsManager &analytics)
+{
+    const AppSettings current = settings.settings();
+    const bool analyticsChanged = draft.AnalyticsEnabled != current.AnalyticsEnabled;
+    const bool newEnabled = AppSettings::isOn(draft.AnalyticsEnabled);
+    if (analyticsChanged && !newEnabled)
+        analytics.trackAnalyticsToggled(false); // while analytics is still on
+    if (draft != current)
+        analytics.trackSettingsChanged();
+    settings.update(draft);
+    analytics.setEnabled(newEnabled);
+    if (analyticsChanged && newEnabled)
+        analytics.trackAnalyticsToggled(true); // once analytics is on
+}
+
+} // namespace SettingsDialogModel
+
+namespace AnalyticsConsent {
+
+void choose(bool enable, SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences)
+{
+    analytics.trackAnalyticsToggled(enable);
+    AppSettings next = settings.settings();
+    next.AnalyticsEnabled = enable ? QStringLiteral("On") : QStringLiteral("Off");
+    settings.update(next);
+    analytics.setEnabled(enable);
+    preferences.setBool(PreferenceKeys::analyticsConsentShown, true);
+}
+
+} // namespace AnalyticsConsent

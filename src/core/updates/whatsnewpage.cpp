@@ -1,0 +1,122 @@
+#include "updates/whatsnewpage.h"
+
+#include "app/endpoints.h"
+#include "platform/httpclient.h"
+#include "platform/packageresources.h"
+#include "services/contentaddress.h"
+
+#include <QStringDecoder>
+
+namespace WhatsNewPage {
+
+QList<ManifestEntry> manifest(const std::optional<WhatsNewContext> &context)
+{
+    QString title = QStringLiteral("What's New in Nimbrel");
+    if (context) {
+        if (context->isSiteListUpdate)
+            title = context->hasSiteUpdate ? QStringLiteral("What's New \u2013 Service List")
+                                           : QStringLiteral("Service List \u2013 Up to Date");
+        else if (context->isAppUpdate)
+            title = context->hasAppUpdate ? QStringLiteral("What's New \u2013 Nimbrel")
+                                          : QStringLiteral("Release Notes \u2013 Nimbrel");
+    }
+    QList<ManifestEntry> entries{{title, std::nullopt}};
+    if (context) {
+        for (const ArchiveEntry &archive : context->archives)
+            entries.append({archive.title, archive.url});
+    }
+    return entries;
+}
+
+bool hasUpdate(const std::optional<WhatsNewContext> &context)
+{
+    return context && ((context->isSiteListUpdate && context->hasSiteUpdate) || (context->isAppUpdate && context->hasAppUpdate));
+}
+
+std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context, const QString &runningVersion)
+{
+    if (context && context->isSiteListUpdate)
+        return context->hasSiteUpdate ? std::nullopt
+                                      : std::optional(QStringLiteral("Your service list is already up to date."));
+    if (context && context->isAppUpdate && !context->hasAppUpdate)
+        return QStringLiteral("Your app is up to date \u2014 v") + runningVersion;
+    if (context && context->availableAppVersion)
+        return QStringLiteral("Version ") + *context->availableAppVersion;
+    return QStringLiteral("New version available");
+}
+
+QString pageTitle(const QList<ManifestEntry> &manifest, int index)
+{
+    if (index < 0 || index >= manifest.size())
+        return QStringLiteral("What's New");
+    return manifest.at(index).title;
+}
+
+QString mainPageHTML(const std::optional<WhatsNewContext> &context, const PackageResources &resources,
+                     const QString &runningVersion)
+{
+    if (context && context->whatsNewHTML && !context->whatsNewHTML->isEmpty())
+        return *context->whatsNewHTML;
+    if (const auto bytes = resources.read(QStringLiteral("whatsnew"), QStringLiteral("html"))) {
+        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(*bytes);
+        if (!decoder.hasError()) {
+            text.replace(QStringLiteral("{{VERSION}}"), runningVersion);
+            text.replace(QStringLiteral("{{BUILD_DATE}}"), Endpoints::buildDate());
+            return text;
+        }
+    }
+    return QStringLiteral("<p>What's New content is not available.</p>");
+}
+
+QString loadingHTML()
+{
+    return QStringLiteral("<p style=\"text-align:center; padding-top: 40px; color: var(--text-muted, #888);\">Loading\u2026</p>");
+}
+
+QString archiveFailedHTML()
+{
+    return QStringLiteral("<p style=\"color: var(--text-muted, #888);\">Archive could not be loaded.</p>");
+}
+
+QCoro::Task<std::optional<QString>> fetchArchivePage(HttpClient &http, QUrl address)
+{
+    const auto url = parseAddress(cacheBustedURL(address.toString(), checkTimestamp()));
+    if (!url)
+        co_return std::nullopt;
+    const HttpResponse response = co_await http.get(*url);
+    if (!response.transportOk)
+        co_return std::nullopt;
+    co_return nonEmptyUtf8Text(response.body);
+}
+
+QString pageHTML(const QString &themeCSS, const QString &content)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n")
+           + themeCSS
+           + QStringLiteral(
+               "\n<style>\n"
+               "  body {\n"
+               "    font-family: -apple-system, 'Helvetica Neue', sans-serif;\n"
+               "    margin: 0; padding: 12px 16px;\n"
+               "    background: linear-gradient(135deg, var(--bg-1, transparent), var(--bg-2, transparent));\n"
+               "    color: var(--text, #1d1d1f);\n"
+               "  }\n"
+               "  a { color: var(--link, #0071e3); }\n"
+               "  @media (prefers-color-scheme: dark) {\n"
+               "    body { color: #f5f5f7; }\n"
+               "    .whatsnew .item { border-left-color: #0a84ff; }\n"
+               "    .whatsnew h2 { color: #ebebf5; }\n"
+               "    .whatsnew .intro, .whatsnew .item-desc, .whatsnew .closing { color: #aeaeb2; }\n"
+               "    .whatsnew .badge-feat { background: #1c3a5c; color: #5ac8fa; }\n"
+               "    .whatsnew .badge-enh  { background: #1a3a2a; color: #30d158; }\n"
+               "    .whatsnew .badge-fix  { background: #3a2510; color: #ff9f0a; }\n"
+               "  }\n"
+               "</style>\n"
+               "</head>\n"
+               "<body>\n")
+           + content + QStringLiteral("\n</body>\n</html>");
+}
+
+} // namespace WhatsNewPage

@@ -1,0 +1,132 @@
+#include "analytics/analyticsconsentview.h"
+
+#include "app/appstate.h"
+#include "settings/settingsdialogmodel.h"
+#include "theme/dialogpalette.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    return line;
+}
+
+QWidget *labelledItem(const QString &symbol, const QString &symbolColour, const QString &title, const QString &text,
+                      QWidget *parent)
+{
+    auto *item = new QWidget(parent);
+    auto *row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(symbol, item);
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16pt;").arg(symbolColour));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *heading = new QLabel(title, item);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto *body = new QLabel(text, item);
+    body->setWordWrap(true);
+    body->setForegroundRole(QPalette::PlaceholderText);
+    texts->addWidget(heading);
+    texts->addWidget(body);
+    row->addLayout(texts, 1);
+    return item;
+}
+
+} // namespace
+
+AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
+                                           AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
+                                           QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("analyticsConsentView"));
+    setWindowTitle(QStringLiteral("Analytics Data Collection"));
+    setFixedWidth(440);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#header { background: %1; }").arg(DialogPalette::verticalGradient(colors.card1, colors.card2, colors.card3)));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 14, 20, 14);
+    auto *chart = new QLabel(QStringLiteral("\u2587\u2583\u2585"), header);
+    chart->setStyleSheet(QStringLiteral("color: %1; font-size: 18pt;").arg(DialogPalette::css(colors.buttonPrimary)));
+    auto *title = new QLabel(QStringLiteral("Analytics Data Collection"), header);
+    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(colors.text)));
+    headerRow->addWidget(chart);
+    headerRow->addWidget(title, 1);
+    column->addWidget(header);
+    column->addWidget(divider(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFixedHeight(230);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(20, 20, 20, 20);
+    bodyColumn->setSpacing(12);
+    auto *intro = new QLabel(QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
+                                            "and provide a better user experience."), body);
+    intro->setWordWrap(true);
+    bodyColumn->addWidget(intro);
+    bodyColumn->addWidget(labelledItem(QStringLiteral("\u2630"), DialogPalette::css(colors.buttonPrimary), QStringLiteral("What we collect"),
+                                       QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
+    bodyColumn->addWidget(labelledItem(QStringLiteral("\u26E8"), QStringLiteral("#2e9d4f"), QStringLiteral("Privacy & Control"),
+                                       QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));
+    bodyColumn->addWidget(divider(body));
+    m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
+    m_privacy->setFlat(true);
+    m_privacy->setCursor(Qt::PointingHandCursor);
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; }"));
+    bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
+    auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    bodyColumn->addWidget(note);
+    bodyColumn->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll);
+    column->addWidget(divider(this));
+
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(QStringLiteral("#footer { background: %1; }").arg(DialogPalette::css(colors.card1, 0.18)));
+    auto *buttons = new QHBoxLayout(footer);
+    buttons->setContentsMargins(20, 12, 20, 12);
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    m_disable = new QPushButton(QStringLiteral("Disable Analytics"), footer);
+    m_enable = new QPushButton(QStringLiteral("Enable Analytics"), footer);
+    m_enable->setStyleSheet(DialogPalette::prominentButton(colors.buttonPrimary, colors.buttonCornerRadius));
+    m_enable->setDefault(true);
+    m_enable->setAutoDefault(true);
+    buttons->addWidget(m_disable);
+    buttons->addWidget(m_enable);
+    column->addWidget(footer);
+
+    const auto choose = [this, &settings, &analytics, &preferences](bool enable) {
+        AnalyticsConsent::choose(enable, settings, analytics, preferences);
+        accept();
+    };
+    connect(m_enable, &QPushButton::clicked, this, [choose] { choose(true); });
+    connect(m_disable, &QPushButton::clicked, this, [choose] { choose(false); });
+    connect(m_privacy, &QPushButton::clicked, this, [this, &state, privacyUsageDataURL] {
+        state.setPendingLoadURL(privacyUsageDataURL); // nothing is stored: the question comes back
+        reject();
+    });
+}

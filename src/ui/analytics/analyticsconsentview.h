@@ -1,0 +1,31 @@
+#pragma once
+
+#include "theme/dialogthemecolors.h"
+
+#include <QDialog>
+#include <QUrl>
+
+class AnalyticsManager;
+class AppState;
+class Preferences;
+class QPushButton;
+class SettingsManager;
+
+// Asks once whether anonymous usage analytics may be collected.
+class AnalyticsConsentView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
+                         AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL, QWidget *parent = nullptr);
+
+    QPushButton *enableButton() const { return m_enable; }
+    QPushButton *disableButton() const { return m_disable; }
+    QPushButton *privacyButton() const { return m_privacy; }
+
+private:
+    QPushButton *m_enable;
+    QPushButton *m_disable;
+    QPushButton *m_privacy;
+};

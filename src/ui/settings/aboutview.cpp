@@ -1,0 +1,140 @@
+#include "settings/aboutview.h"
+
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "app/endpoints.h"
+#include "theme/dialogpalette.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *linkButton(const QString &text, const QString &colour, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }").arg(colour));
+    return button;
+}
+
+QFrame *divider(const ThemeColor &colour, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; margin: 4px 0;").arg(DialogPalette::css(colour, 0.4)));
+    return line;
+}
+
+} // namespace
+
+bool AboutView::linksAreWhite(const QString &dialogTheme)
+{
+    const QString lower = dialogTheme.toLower();
+    return lower == QLatin1String("default") || lower == QLatin1String("dark");
+}
+
+QUrl AboutView::supportMailURL(const QString &supportAddress)
+{
+    return QUrl(QStringLiteral("mailto:") + supportAddress + QStringLiteral("?subject=Nimbrel%20App:%20Support%20and%20Feedback"));
+}
+
+QString AboutView::versionLine(const QString &version)
+{
+    return QStringLiteral("Version ") + version + QStringLiteral("  |  ") + Endpoints::buildDate();
+}
+
+AboutView::AboutView(Inputs inputs, QWidget *parent)
+    : QDialog(parent)
+    , m_inputs(std::move(inputs))
+{
+    const DialogThemeColors &c = m_inputs.colors;
+    setObjectName(QStringLiteral("aboutView"));
+    setWindowTitle(QStringLiteral("About Nimbrel"));
+    setFixedWidth(460);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#aboutView { background: %1; } QLabel { color: %2; }")
+                      .arg(DialogPalette::verticalGradient(c.background1, c.background2, c.background3), DialogPalette::css(c.text)));
+    const QString linkColour = linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(QIcon(m_inputs.iconFile).pixmap(80, 80));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *name = new QLabel(QStringLiteral("Nimbrel"), this);
+    name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;").arg(DialogPalette::css(c.headingText)));
+    column->addWidget(name, 0, Qt::AlignHCenter);
+    auto *tagline = new QLabel(QStringLiteral("Your gateway to the world's most powerful Large Language Models."), this);
+    tagline->setWordWrap(true);
+    tagline->setAlignment(Qt::AlignCenter);
+    tagline->setStyleSheet(QStringLiteral("color: %1; padding: 0 12px;").arg(DialogPalette::css(c.text, 0.85)));
+    column->addWidget(tagline);
+
+    auto *version = new QLabel(versionLine(m_inputs.version), this);
+    version->setObjectName(QStringLiteral("versionLine"));
+    version->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
+    column->addWidget(version, 0, Qt::AlignHCenter);
+    column->addWidget(divider(c.textMuted, this));
+    column->addWidget(new QLabel(QStringLiteral("Support, Feedback or Questions:"), this), 0, Qt::AlignHCenter);
+    auto *support = linkButton(m_inputs.supportAddress, linkColour, this);
+    column->addWidget(support, 0, Qt::AlignHCenter);
+    column->addWidget(divider(c.textMuted, this));
+    auto *links = new QHBoxLayout;
+    links->setSpacing(12);
+    auto *privacy = linkButton(QStringLiteral("Privacy Policy"), linkColour, this);
+    auto *license = linkButton(QStringLiteral("Software License"), linkColour, this);
+    links->addStretch(1);
+    links->addWidget(privacy);
+    links->addWidget(license);
+    links->addStretch(1);
+    column->addLayout(links);
+
+    auto *buttons = new QHBoxLayout;
+    auto *donate = new QPushButton(QStringLiteral("\u2665 Donate with PayPal"), this);
+    donate->setStyleSheet(DialogPalette::prominentButton(c.buttonDonate, c.buttonCornerRadius)
+                          + QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setStyleSheet(DialogPalette::prominentButton(c.buttonPrimary, c.buttonCornerRadius));
+    ok->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(donate);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(support, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(supportMailURL(m_inputs.supportAddress)); });
+    connect(privacy, &QPushButton::clicked, this, [this] {
+        m_inputs.state.setPendingLoadURL(m_inputs.privacyPolicyURL);
+        accept();
+    });
+    connect(license, &QPushButton::clicked, this, [this] {
+        if (m_inputs.licenseFile.isEmpty())
+            return; // no licence page in the package: nothing happens
+        m_inputs.state.setPendingLoadURL(m_inputs.licenseFile);
+        accept();
+    });
+    connect(donate, &QPushButton::clicked, this, [this] {
+        m_inputs.analytics.trackDonationClick();
+        m_inputs.state.setPendingLoadURL(m_inputs.donationURL);
+        accept();
+    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QPushButton *AboutView::button(const QString &text) const
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->text() == text || button->text().endsWith(text))
+            return button;
+    }
+    return nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "theme/dialogthemecolors.h"
+
+#include <QDialog>
+#include <QUrl>
+
+class AnalyticsManager;
+class AppState;
+class QPushButton;
+
+// Name, version and build date, support address, policy, licence and donation.
+class AboutView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        AppState &state;
+        AnalyticsManager &analytics;
+        DialogThemeColors colors;
+        QString dialogTheme;      // the DialogTheme setting, for the link colour
+        QString version;          // as the update check shows it ("1.0" when missing)
+        QString supportAddress;
+        QUrl privacyPolicyURL;
+        QUrl donationURL;
+        QUrl licenseFile;         // empty when the package has no licence page
+        QString iconFile;
+    };
+
+    explicit AboutView(Inputs inputs, QWidget *parent = nullptr);
+
+    // The three links are white on the "default" and "dark" themes, else the theme's text.
+    static bool linksAreWhite(const QString &dialogTheme);
+    static QUrl supportMailURL(const QString &supportAddress);
+    static QString versionLine(const QString &version);
+
+    QPushButton *button(const QString &text) const;
+
+private:
+    Inputs m_inputs;
+};

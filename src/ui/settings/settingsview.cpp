@@ -1,0 +1,142 @@
+#include "settings/settingsview.h"
+
+#include "settings/settingsdialogmodel.h"
+#include "settings/settingsmanager.h"
+#include "theme/dialogpalette.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("On") : QStringLiteral("Off");
+}
+
+} // namespace
+
+SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
+                           std::function<void()> onPrivacyPolicy, QWidget *parent)
+    : QDialog(parent)
+    , m_settingsManager(settings)
+    , m_analyticsManager(analytics)
+{
+    setObjectName(QStringLiteral("settingsView"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setFixedWidth(400);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(0);
+
+    auto *form = new QWidget(this);
+    auto *formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(16, 0, 16, 12);
+
+    auto *updates = new QGroupBox(QStringLiteral("Updates"), form);
+    auto *updatesLayout = new QVBoxLayout(updates);
+    m_siteList = new QCheckBox(QStringLiteral("Allow service list updates"), updates);
+    updatesLayout->addWidget(m_siteList);
+    formColumn->addWidget(updates);
+
+    auto *privacy = new QGroupBox(QStringLiteral("Privacy & Analytics"), form);
+    auto *privacyLayout = new QVBoxLayout(privacy);
+    m_analytics = new QCheckBox(QStringLiteral("Enable analytics"), privacy);
+    privacyLayout->addWidget(m_analytics);
+    m_privacy = new QPushButton(QStringLiteral("Privacy Policy"), privacy);
+    m_privacy->setFlat(true);
+    m_privacy->setCursor(Qt::PointingHandCursor);
+    // The form keeps the window's own background, so the link takes the window's link colour.
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none; text-align: left; }"));
+    privacyLayout->addWidget(m_privacy, 0, Qt::AlignLeft);
+    if (onPrivacyPolicy) {
+        connect(m_privacy, &QPushButton::clicked, this, [this, onPrivacyPolicy] {
+            onPrivacyPolicy();
+            reject(); // nothing is saved
+        });
+    } else {
+        m_privacy->hide();
+    }
+    formColumn->addWidget(privacy);
+
+    auto *appearance = new QGroupBox(QStringLiteral("Appearance"), form);
+    auto *appearanceLayout = new QFormLayout(appearance);
+    auto *segments = new QWidget(appearance);
+    auto *segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
+    m_windowTheme = new QButtonGroup(this);
+    m_windowTheme->setExclusive(true);
+    for (const QString &choice : SettingsDialogModel::windowThemeChoices()) {
+        auto *segment = new QPushButton(choice, segments);
+        segment->setCheckable(true);
+        segment->setProperty("value", choice);
+        m_windowTheme->addButton(segment);
+        segmentRow->addWidget(segment);
+    }
+    appearanceLayout->addRow(QStringLiteral("Window theme"), segments);
+    m_dialogTheme = new QComboBox(appearance);
+    for (const auto &[label, value] : SettingsDialogModel::dialogThemeOptions())
+        m_dialogTheme->addItem(label, value);
+    appearanceLayout->addRow(QStringLiteral("Dialog theme"), m_dialogTheme);
+    formColumn->addWidget(appearance);
+    column->addWidget(form);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("buttonBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#buttonBar { background: %1; }").arg(DialogPalette::css(colors.card1, 0.18)));
+    auto *buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(20, 12, 20, 12);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), bar);
+    m_ok = new QPushButton(QStringLiteral("OK"), bar);
+    m_ok->setStyleSheet(DialogPalette::prominentButton(colors.buttonPrimary, colors.buttonCornerRadius));
+    m_ok->setDefault(true);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_ok);
+    column->addWidget(bar);
+
+    // Controls change only the draft; "OK" stores it.
+    connect(m_siteList, &QCheckBox::clicked, this, [this](bool on) { m_draft.AllowSiteListUpdates = onOff(on); });
+    connect(m_analytics, &QCheckBox::clicked, this, [this](bool on) { m_draft.AnalyticsEnabled = onOff(on); });
+    connect(m_windowTheme, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
+    connect(m_dialogTheme, &QComboBox::activated, this,
+            [this](int index) { m_draft.DialogTheme = m_dialogTheme->itemData(index).toString(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        SettingsDialogModel::confirm(m_draft, m_settingsManager, m_analyticsManager);
+        accept();
+    });
+    loadDraft();
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    loadDraft();
+    QDialog::showEvent(event);
+}
+
+void SettingsView::loadDraft()
+{
+    m_draft = m_settingsManager.settings();
+    m_siteList->setChecked(AppSettings::isOn(m_draft.AllowSiteListUpdates));
+    m_analytics->setChecked(AppSettings::isOn(m_draft.AnalyticsEnabled));
+    // A stored value that matches no choice selects nothing.
+    m_windowTheme->setExclusive(false);
+    for (QAbstractButton *button : m_windowTheme->buttons())
+        button->setChecked(button->property("value").toString() == m_draft.AppTheme);
+    m_windowTheme->setExclusive(true);
+    m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "settings/appsettings.h"
+#include "theme/dialogthemecolors.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class AnalyticsManager;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class SettingsManager;
+
+// The settings dialog: edits a draft of the settings and stores it on "OK".
+class SettingsView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `onPrivacyPolicy` hands the privacy page to a main window; without one the link is hidden.
+    SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
+                 std::function<void()> onPrivacyPolicy, QWidget *parent = nullptr);
+
+    const AppSettings &draft() const { return m_draft; }
+    QCheckBox *siteListSwitch() const { return m_siteList; }
+    QCheckBox *analyticsSwitch() const { return m_analytics; }
+    QButtonGroup *windowTheme() const { return m_windowTheme; }
+    QComboBox *dialogTheme() const { return m_dialogTheme; }
+    QPushButton *privacyButton() const { return m_privacy; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void loadDraft();
+
+    SettingsManager &m_settingsManager;
+    AnalyticsManager &m_analyticsManager;
+    AppSettings m_draft;
+    QCheckBox *m_siteList;
+    QCheckBox *m_analytics;
+    QButtonGroup *m_windowTheme;
+    QComboBox *m_dialogTheme;
+    QPushButton *m_privacy;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+};

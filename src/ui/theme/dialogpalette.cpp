@@ -1,0 +1,45 @@
+#include "theme/dialogpalette.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace DialogPalette {
+
+QColor color(const ThemeColor &c, double opacity)
+{
+    return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
+                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha * opacity, 0.0, 1.0)));
+}
+
+QString css(const ThemeColor &c, double opacity)
+{
+    const QColor q = color(c, opacity);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(q.alphaF(), 0, 'f', 3);
+}
+
+QString verticalGradient(const ThemeColor &top, const ThemeColor &middle, const ThemeColor &bottom)
+{
+    return QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:1 %3)")
+        .arg(css(top), css(middle), css(bottom));
+}
+
+QString prominentButton(const ThemeColor &tint, double cornerRadius)
+{
+    const QColor q = color(tint);
+    const QString text = q.lightnessF() > 0.6 ? QStringLiteral("#1a1a1a") : QStringLiteral("#ffffff");
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 5px 14px; }"
+                          "QPushButton:pressed { background: %4; }")
+        .arg(css(tint), text)
+        .arg(cornerRadius)
+        .arg(css(tint, 0.75));
+}
+
+void applyTextColours(QWidget *dialog, const DialogThemeColors &colors)
+{
+    QPalette p = dialog->palette();
+    p.setColor(QPalette::WindowText, color(colors.text));
+    p.setColor(QPalette::Window, color(colors.background1));
+    dialog->setPalette(p);
+}
+
+} // namespace DialogPalette

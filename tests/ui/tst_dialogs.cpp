@@ -1,0 +1,213 @@
+#include "analytics/analyticsconsentview.h"
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "platform/httpclient.h"
+#include "platform/preferences.h"
+#include "settings/aboutview.h"
+#include "settings/settingsmanager.h"
+#include "settings/settingsview.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+#include "theme/thememanager.h"
+#include "updates/whatsnewview.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_network;
+    HttpClient m_http{m_network};
+    TestProfile m_profile;
+    std::unique_ptr<Preferences> m_preferences = m_profile.openPreferences();
+    AnalyticsManager m_analytics{QStringLiteral("1_rel"), std::nullopt};
+    AppState m_state{*m_preferences, m_analytics};
+    const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
+
+    QString pageText(WhatsNewView &view)
+    {
+        QString text;
+        bool done = false;
+        view.webView()->page()->toPlainText([&](const QString &t) { text = t; done = true; });
+        if (!QTest::qWaitFor([&] { return done; }, 5000))
+            return QStringLiteral("(no answer)");
+        return text;
+    }
+
+private slots:
+    void whatsNewPagesThroughTheArchive()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(QStringLiteral("/archive/one.html"), TestHttpServer::html("<p>first archived</p>"));
+        server.setResponse(QStringLiteral("/archive/two.html"), TestHttpServer::html("caf\xe9")); // not UTF-8: unusable
+        WhatsNewContext context;
+        context.isAppUpdate = true;
+        context.hasAppUpdate = true;
+        context.availableAppVersion = QStringLiteral("0.76.0");
+        context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
+                            {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
+        bool updated = false;
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3")},
+                          context, [&] { updated = true; });
+        view.show();
+        QCOMPARE(view.size(), QSize(560, 500));
+        QCOMPARE(view.pageTitle(), QStringLiteral("What's New \u2013 Nimbrel"));
+        QCOMPARE(view.statusLabel()->text(), QStringLiteral("Version 0.76.0"));
+        QCOMPARE(view.buttons().size(), 2);
+        QCOMPARE(view.buttons().at(0)->text(), QStringLiteral("Cancel"));
+        QVERIFY(view.buttons().at(1)->isDefault());
+        QVERIFY(!view.newerButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("current notes"), 10000);
+
+        view.olderButton()->click();
+        QCOMPARE(view.pageTitle(), QStringLiteral("Nimbrel 0.75"));
+        QVERIFY(view.statusLabel()->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("first archived"), 10000);
+        QVERIFY(server.requests().first().query.startsWith(QLatin1String("ts=")));
+
+        view.olderButton()->click();
+        QVERIFY(!view.olderButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 10000);
+        view.newerButton()->click();
+        view.olderButton()->click(); // shown again from the cache, not asked again
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 10000);
+        QCOMPARE(server.requestCount(QStringLiteral("/archive/two.html")), 1);
+        QCOMPARE(server.requestCount(QStringLiteral("/archive/one.html")), 1);
+
+        view.buttons().at(1)->click();
+        QVERIFY(updated);
+        QCOMPARE(view.result(), int(QDialog::Accepted));
+    }
+
+    void whatsNewLinksLeaveForTheBrowser()
+    {
+        WhatsNewContext context;
+        context.isSiteListUpdate = true;
+        WhatsNewView view({m_state, m_http, QString(), m_colors,
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3")},
+                          context, {});
+        view.show();
+        QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
+        QCOMPARE(view.buttons().size(), 1);
+        QCOMPARE(view.buttons().first()->text(), QStringLiteral("Close"));
+        QVERIFY(!view.olderButton()); // no archives, no paging
+        QSignalSpy finished(&view, &QDialog::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("web"), 10000);
+        view.webView()->page()->runJavaScript(QStringLiteral("document.getElementById('web').click()"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
+        m_state.setPendingLoadURL(QUrl());
+    }
+
+    void settingsKeepWhatTheyDoNotShow()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        AppSettings odd = settings.settings();
+        odd.DialogTheme = QStringLiteral("ocean");
+        odd.AllowSiteListUpdates = QStringLiteral("on");
+        settings.update(odd);
+        bool privacyOpened = false;
+        SettingsView view(settings, m_analytics, m_colors, [&] { privacyOpened = true; });
+        view.show();
+        QCOMPARE(view.width(), 400);
+        QCOMPARE(view.dialogTheme()->currentIndex(), -1); // matches no entry: nothing selected
+        QVERIFY(!view.siteListSwitch()->isChecked());     // "on" is not "On"
+        QCOMPARE(view.windowTheme()->checkedButton()->text(), QStringLiteral("System"));
+        view.okButton()->click();
+        QCOMPARE(settings.settings(), odd);
+
+        SettingsView again(settings, m_analytics, m_colors, [&] { privacyOpened = true; });
+        again.show();
+        again.analyticsSwitch()->click();
+        again.windowTheme()->buttons().at(2)->click();
+        QCOMPARE(again.draft().AppTheme, QStringLiteral("Dark"));
+        QCOMPARE(again.draft().AnalyticsEnabled, QStringLiteral("Off"));
+        again.privacyButton()->click(); // leaves without saving
+        QVERIFY(privacyOpened);
+        QCOMPARE(settings.settings(), odd);
+
+        SettingsView standalone(settings, m_analytics, m_colors, {});
+        QVERIFY(standalone.privacyButton()->isHidden());
+    }
+
+    void consentReturnEnables()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        AppSettings off = settings.settings();
+        off.AnalyticsEnabled = QStringLiteral("Off");
+        settings.update(off);
+        auto preferences = profile.openPreferences();
+        AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors,
+                                  QUrl(QStringLiteral("https://c.example/p.html#usagedata")));
+        view.show();
+        QCOMPARE(view.width(), 440);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(view.result(), int(QDialog::Accepted));
+        QCOMPARE(settings.settings().AnalyticsEnabled, QStringLiteral("On"));
+        QCOMPARE(preferences->boolValue(PreferenceKeys::analyticsConsentShown), std::optional(true));
+
+        TestProfile fresh;
+        SettingsManager freshSettings(fresh.folders());
+        auto freshPreferences = fresh.openPreferences();
+        AnalyticsConsentView second(freshSettings, m_analytics, *freshPreferences, m_state, m_colors,
+                                    QUrl(QStringLiteral("https://c.example/p.html#usagedata")));
+        second.show();
+        second.privacyButton()->click(); // nothing stored: the question comes back
+        QCOMPARE(m_state.pendingLoadURL().fragment(), QStringLiteral("usagedata"));
+        QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
+        QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
+        m_state.setPendingLoadURL(QUrl());
+    }
+
+    void aboutLinks_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("white");
+        QTest::newRow("default") << QStringLiteral("default") << true;
+        QTest::newRow("Dark any case") << QStringLiteral("DARK") << true;
+        QTest::newRow("light") << QStringLiteral("light") << false;
+        QTest::newRow("nimbrel") << QStringLiteral("nimbrel") << false;
+    }
+
+    void aboutLinks()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, white);
+        QCOMPARE(AboutView::linksAreWhite(theme), white);
+    }
+
+    void aboutWithoutLicencePage()
+    {
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
+                        QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
+                        QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString()});
+        view.show();
+        QCOMPARE(view.width(), 460);
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
+        QCOMPARE(AboutView::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
+                 QStringLiteral("subject=Nimbrel App: Support and Feedback"));
+        view.button(QStringLiteral("Software License"))->click();
+        QVERIFY(view.isVisible()); // nothing happens without the page
+        QVERIFY(m_state.pendingLoadURL().isEmpty());
+        view.button(QStringLiteral("Donate with PayPal"))->click();
+        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://pay.example/donate/")));
+        QVERIFY(!view.isVisible());
+        m_state.setPendingLoadURL(QUrl());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
