@@ -227,7 +227,7 @@ private slots:
             }
             alertTitle = box->text();
             for (QAbstractButton *button : box->buttons())
-                alertButtons << button->text();
+                alertButtons << QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
             if (box->informativeText() != message && !success)
                 alertTitle += QStringLiteral(" / unexpected message: ") + box->informativeText();
             box->buttons().last()->click();

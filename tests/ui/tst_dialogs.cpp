@@ -151,7 +151,7 @@ private slots:
         settings.update(off);
         auto preferences = profile.openPreferences();
         AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors,
-                                  QUrl(QStringLiteral("https://c.example/p.html#usagedata")));
+                                  QUrl(QStringLiteral("https://c.example/p.html#usagedata")), [](const QString &) { return QIcon(); });
         view.show();
         QCOMPARE(view.width(), 440);
         QTest::keyClick(&view, Qt::Key_Return);
@@ -163,7 +163,7 @@ private slots:
         SettingsManager freshSettings(fresh.folders());
         auto freshPreferences = fresh.openPreferences();
         AnalyticsConsentView second(freshSettings, m_analytics, *freshPreferences, m_state, m_colors,
-                                    QUrl(QStringLiteral("https://c.example/p.html#usagedata")));
+                                    QUrl(QStringLiteral("https://c.example/p.html#usagedata")), [](const QString &) { return QIcon(); });
         second.show();
         second.privacyButton()->click(); // nothing stored: the question comes back
         QCOMPARE(m_state.pendingLoadURL().fragment(), QStringLiteral("usagedata"));
@@ -193,7 +193,7 @@ private slots:
     {
         AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
                         QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
-                        QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString()});
+                        QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));

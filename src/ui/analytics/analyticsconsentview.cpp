@@ -5,6 +5,7 @@
 #include "theme/dialogpalette.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,14 +21,13 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-QWidget *labelledItem(const QString &symbol, const QString &symbolColour, const QString &title, const QString &text,
-                      QWidget *parent)
+QWidget *labelledItem(const QIcon &symbol, const QString &title, const QString &text, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *icon = new QLabel(symbol, item);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 16pt;").arg(symbolColour));
+    auto *icon = new QLabel(item);
+    icon->setPixmap(symbol.pixmap(22, 22));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -46,7 +46,7 @@ QWidget *labelledItem(const QString &symbol, const QString &symbolColour, const 
 
 AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
                                            AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
-                                           QWidget *parent)
+                                           std::function<QIcon(const QString &)> symbols, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("analyticsConsentView"));
@@ -62,8 +62,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     header->setStyleSheet(QStringLiteral("#header { background: %1; }").arg(DialogPalette::verticalGradient(colors.card1, colors.card2, colors.card3)));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
-    auto *chart = new QLabel(QStringLiteral("\u2587\u2583\u2585"), header);
-    chart->setStyleSheet(QStringLiteral("color: %1; font-size: 18pt;").arg(DialogPalette::css(colors.buttonPrimary)));
+    auto *chart = new QLabel(header);
+    chart->setPixmap(symbols(QStringLiteral("chart.bar.xaxis")).pixmap(28, 28));
     auto *title = new QLabel(QStringLiteral("Analytics Data Collection"), header);
     title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(colors.text)));
     headerRow->addWidget(chart);
@@ -84,9 +84,9 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
                                             "and provide a better user experience."), body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
-    bodyColumn->addWidget(labelledItem(QStringLiteral("\u2630"), DialogPalette::css(colors.buttonPrimary), QStringLiteral("What we collect"),
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("list.bullet")), QStringLiteral("What we collect"),
                                        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
-    bodyColumn->addWidget(labelledItem(QStringLiteral("\u26E8"), QStringLiteral("#2e9d4f"), QStringLiteral("Privacy & Control"),
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")), QStringLiteral("Privacy & Control"),
                                        QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));
     bodyColumn->addWidget(divider(body));
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);

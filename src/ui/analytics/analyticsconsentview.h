@@ -3,7 +3,10 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QUrl>
+
+#include <functional>
 
 class AnalyticsManager;
 class AppState;
@@ -18,7 +21,8 @@ class AnalyticsConsentView : public QDialog
 
 public:
     AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
-                         AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL, QWidget *parent = nullptr);
+                         AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
+                         std::function<QIcon(const QString &symbol)> symbols, QWidget *parent = nullptr);
 
     QPushButton *enableButton() const { return m_enable; }
     QPushButton *disableButton() const { return m_disable; }

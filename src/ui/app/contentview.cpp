@@ -10,6 +10,7 @@
 #include "app/appstate.h"
 #include "app/initialaddress.h"
 #include "app/nimbrelapp.h"
+#include "app/symbolicon.h"
 #include "app/toolbarview.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
@@ -167,7 +168,8 @@ void ContentView::presentDialogs()
         present(view, [this] { whatsNewClosed(); });
     } else if (m_appState->showAnalyticsConsent()) {
         present(new AnalyticsConsentView(m_app.settingsManager(), m_app.analyticsManager(), m_app.preferences(),
-                                         *m_appState, colors, endpoints.privacyUsageDataURL(), this),
+                                         *m_appState, colors, endpoints.privacyUsageDataURL(),
+                                         [this](const QString &symbol) { return symbolIcon(m_app.resources(), symbol); }, this),
                 [this] { m_appState->setShowAnalyticsConsent(false); });
     } else if (m_appState->showSettings()) {
         QPointer<AppState> state(m_appState);
@@ -181,7 +183,8 @@ void ContentView::presentDialogs()
                                  m_app.appUpdateManager().currentAppVersion(), endpoints.settings().supportAddress,
                                  endpoints.privacyPolicyURL(), endpoints.donationURL(),
                                  license ? QUrl::fromLocalFile(*license) : QUrl(),
-                                 m_app.resources().path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString())};
+                                 m_app.resources().path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
+                                 symbolIcon(m_app.resources(), QStringLiteral("heart.fill"))};
         present(new AboutView(inputs, this), [this] { m_appState->setShowAbout(false); });
     }
 }
@@ -265,7 +268,7 @@ void ContentView::showDownloadOutcome(const DMGDownloadOutcome &outcome)
         box.setWindowTitle(QStringLiteral("Update Ready to Install"));
         box.setText(QStringLiteral("Update Ready to Install"));
         box.setInformativeText(QStringLiteral("Nimbrel will quit so you can drag the new version into Applications."));
-        QPushButton *install = box.addButton(QStringLiteral("Quit & Install"), QMessageBox::AcceptRole);
+        QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole); // "&&": one "&", no mnemonic
         box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
         box.setDefaultButton(install);
         box.exec();

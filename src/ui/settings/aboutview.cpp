@@ -99,7 +99,7 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     column->addLayout(links);
 
     auto *buttons = new QHBoxLayout;
-    auto *donate = new QPushButton(QStringLiteral("\u2665 Donate with PayPal"), this);
+    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
     donate->setStyleSheet(DialogPalette::prominentButton(c.buttonDonate, c.buttonCornerRadius)
                           + QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
     auto *ok = new QPushButton(QStringLiteral("OK"), this);

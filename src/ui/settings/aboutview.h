@@ -3,6 +3,7 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QUrl>
 
 class AnalyticsManager;
@@ -27,6 +28,7 @@ public:
         QUrl donationURL;
         QUrl licenseFile;         // empty when the package has no licence page
         QString iconFile;
+        QIcon donateIcon;         // the "heart.fill" symbol
     };
 
     explicit AboutView(Inputs inputs, QWidget *parent = nullptr);

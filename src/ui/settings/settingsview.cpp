@@ -46,7 +46,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     updatesLayout->addWidget(m_siteList);
     formColumn->addWidget(updates);
 
-    auto *privacy = new QGroupBox(QStringLiteral("Privacy & Analytics"), form);
+    auto *privacy = new QGroupBox(QStringLiteral("Privacy && Analytics"), form) /* && shows one "&" */;
     auto *privacyLayout = new QVBoxLayout(privacy);
     m_analytics = new QCheckBox(QStringLiteral("Enable analytics"), privacy);
     privacyLayout->addWidget(m_analytics);
