@@ -1,5 +1,8 @@
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
+#include "notifications/notificationsview.h"
+#include "notifications/pushdevicemanager.h"
+#include "notifications/secretstore.h"
 #include "app/appstate.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
@@ -12,6 +15,10 @@
 #include "updates/whatsnewview.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+
+#include <qcorotask.h>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,6 +177,62 @@ private slots:
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    void notificationsReadAndCopy()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setDefaultResponse(TestHttpServer::json("{}"));
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
+            "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
+        server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.registrationServer = server.base();
+        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
+
+        NotificationsView view(manager, m_state, QString(), m_colors);
+        view.show();
+        QCOMPARE(view.size(), QSize(540, 480));
+        QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
+        QCOMPARE(view.list()->count(), 2);
+        QVERIFY(view.button(QStringLiteral("Dismiss All")));
+
+        // Copies 0.5 s apart: "Copied" stays until 1.2 s after the second.
+        view.copyToClipboard(QStringLiteral("  first copy "));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first copy"));
+        QTest::qWait(500);
+        view.copyToClipboard(QStringLiteral("second copy"));
+        QTest::qWait(1000); // 1.5 s after the first
+        QVERIFY(view.isShowingCopied());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isShowingCopied(), 1000);
+        view.copyToClipboard(QStringLiteral("   "));
+        QVERIFY(!view.isShowingCopied());
+
+        view.select(manager.pending().at(0));
+        QCOMPARE(view.headerTitle(), QStringLiteral("Second"));
+        QVERIFY(view.button(QStringLiteral("Back")));
+        QTest::keyClick(&view, Qt::Key_Return); // marks the shown one read
+        QTRY_COMPARE_WITH_TIMEOUT(manager.pending().size(), 1, 5000);
+        QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 1);
+        // One left: shown at once, without "Back".
+        QTRY_COMPARE(view.headerTitle(), QStringLiteral("Notification"));
+        QVERIFY(!view.button(QStringLiteral("Back")));
+
+        // A link in the body: kept for the main window, the notification acknowledged, the dialog closed.
+        QSignalSpy finished(&view, &QDialog::finished);
+        QTRY_VERIFY_WITH_TIMEOUT(view.bodyView()->url().isValid() && !view.bodyView()->lastHTML().isEmpty(), 5000);
+        QTest::qWait(500);
+        view.bodyView()->page()->runJavaScript(QStringLiteral("document.getElementById('in').click()"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_state.pendingURLAfterNotifications(), QUrl(QStringLiteral("https://in.example/page")));
+        QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 2);
+        m_state.setPendingURLAfterNotifications(QUrl());
     }
 
     void aboutLinks_data()

@@ -14,6 +14,7 @@
 #include "app/toolbarview.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
@@ -106,7 +107,7 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
             m_appState->setIsURLMode(!m_appState->isURLMode());
     });
     connect(&app, &NimbrelApp::showAboutRequested, this, [this] { m_appState->setShowAbout(true); });
-    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged,
+    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
                               &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
         connect(m_appState, signal, this, &ContentView::presentDialogs, Qt::QueuedConnection);
 
@@ -166,6 +167,10 @@ void ContentView::presentDialogs()
                                       context, [this, context] { performUpdateAction(context); }, this);
         whatsNewShown(context);
         present(view, [this] { whatsNewClosed(); });
+    } else if (m_appState->showNotifications()) {
+        present(new NotificationsView(m_app.pushDeviceManager(), *m_appState, m_app.themeManager().themeCSS(dialogTheme),
+                                      colors, this),
+                [this] { notificationsClosed(); });
     } else if (m_appState->showAnalyticsConsent()) {
         present(new AnalyticsConsentView(m_app.settingsManager(), m_app.analyticsManager(), m_app.preferences(),
                                          *m_appState, colors, endpoints.privacyUsageDataURL(),

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "notifications/pendingnotification.h"
+#include "theme/dialogthemecolors.h"
+
+#include <QDialog>
+#include <QWebEngineView>
+
+#include <functional>
+#include <optional>
+
+class AppState;
+class PushDeviceManager;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+// A notification body as a small page. Links never navigate the page itself: web links go
+// to the main browser (or, for new-window links, the desktop's browser), mail and store
+// links to the system.
+class NotificationBodyWebView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    explicit NotificationBodyWebView(std::function<void(const QUrl &)> onNavigateInApp, QWidget *parent = nullptr);
+
+    void setPage(const QString &html);
+    QString lastHTML() const { return m_lastHTML; }
+    // Where a chosen link goes; `external` for links that target a new window.
+    void openLink(const QUrl &url, bool external);
+
+private:
+    std::function<void(const QUrl &)> m_onNavigateInApp;
+    QString m_lastHTML;
+};
+
+// The pending notifications: a list, or one of them in detail, to read, copy, follow and
+// mark as read.
+class NotificationsView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS, DialogThemeColors colors,
+                      QWidget *parent = nullptr);
+
+    std::optional<PendingNotification> currentNotification() const;
+    bool isShowingCopied() const;
+    QString headerTitle() const;
+    QListWidget *list() const { return m_list; }
+    QPushButton *button(const QString &text) const;
+    NotificationBodyWebView *bodyView() const { return m_body; }
+
+    void select(const std::optional<PendingNotification> &notification);
+    void copyToClipboard(const QString &text);
+    void markReadAndClose(const PendingNotification &notification);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void pendingChanged();
+    void refresh();
+    void navigateInApp(const QUrl &url);
+
+    PushDeviceManager &m_manager;
+    AppState &m_state;
+    QString m_themeCSS;
+    DialogThemeColors m_colors;
+    std::optional<PendingNotification> m_selected;
+    QLabel *m_title;
+    QStackedWidget *m_content;
+    QListWidget *m_list;
+    NotificationBodyWebView *m_body;
+    QPushButton *m_back;
+    QPushButton *m_copy;
+    QPushButton *m_closeDetail;
+    QPushButton *m_dismissAll;
+    QPushButton *m_closeList;
+    QLabel *m_copied;
+    QTimer *m_copiedHide;
+};

@@ -1,0 +1,116 @@
+#include "notifications/notificationtext.h"
+
+#include <QTest>
+
+using namespace NotificationText;
+
+namespace {
+
+PendingNotification note(const QString &title, const QString &body, const QString &url = {})
+{
+    return {1, 0, title, body, url};
+}
+
+} // namespace
+
+class TestNotificationText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void htmlMarkers_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("html");
+        QTest::newRow("bold only") << QStringLiteral("<b>bold</b> text") << true; // "</" is a marker
+        QTest::newRow("bold open only") << QStringLiteral("<b>bold") << false;
+        QTest::newRow("upper-case paragraph") << QStringLiteral("<P>Hi") << true;
+        QTest::newRow("link with blank") << QStringLiteral("<a href=x>") << true;
+        QTest::newRow("plain") << QStringLiteral("a < b & c") << false;
+    }
+
+    void htmlMarkers()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, html);
+        QCOMPARE(looksLikeHTML(body), html);
+    }
+
+    void plainBodyIsEscapedWithItsLink()
+    {
+        const QString page = bodyHTML(note(QStringLiteral("T"), QStringLiteral("a < b & c\nnext"),
+                                           QStringLiteral(" https://x.example/p?a=1&b=2 ")), QStringLiteral("<style id=\"theme-vars\"></style>"));
+        QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n<style>\n")));
+        QVERIFY(page.contains(QStringLiteral("<p>a &lt; b &amp; c<br>next</p>")));
+        QVERIFY(page.contains(QStringLiteral("<p class=\"footer-link\">Link: <a href=\"https://x.example/p?a=1&amp;b=2\" target=\"_blank\" "
+                                             "rel=\"noopener noreferrer\">https://x.example/p?a=1&amp;b=2</a></p></body></html>")));
+        QVERIFY(page.contains(QStringLiteral("<style id=\"theme-vars\"></style></head>"))); // theme before </head>
+    }
+
+    void htmlBodyIsKept()
+    {
+        const QString page = bodyHTML(note(QStringLiteral("T"), QStringLiteral("<P>Hi</P>"), QStringLiteral("https://x.example/")), QStringLiteral("S"));
+        QVERIFY(page.contains(QStringLiteral("<body><P>Hi</P></body>")));
+        QVERIFY(!page.contains(QStringLiteral("footer-link\">Link")));
+        const QString marked = bodyHTML(note(QString(), QStringLiteral("<div>{{THEME_CSS}}</div>")), QStringLiteral("S"));
+        QVERIFY(marked.contains(QStringLiteral("<div>S</div>")));
+        QVERIFY(!marked.contains(QStringLiteral("S</head>")));
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("https") << QStringLiteral("https://x.example") << true;
+        QTest::newRow("mailto") << QStringLiteral("mailto:a@b.example") << true;
+        QTest::newRow("store") << QStringLiteral("itms-apps://x") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://x.example") << false;
+        QTest::newRow("blank") << QStringLiteral("  ") << false;
+        QTest::newRow("relative") << QStringLiteral("page.html") << false;
+    }
+
+    void links()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, usable);
+        QCOMPARE(linkURL(url).has_value(), usable);
+    }
+
+    void plainTextRules()
+    {
+        QCOMPARE(plainText(QStringLiteral("first<BR/>second</p><div>third</div>  <unclosed")),
+                 QStringLiteral("first\nsecond\nthird"));
+        QCOMPARE(plainText(QStringLiteral("a \t b  \n  c &amp;")), QStringLiteral("a b\nc &amp;"));
+    }
+
+    void previews_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("100 characters") << QString(100, QLatin1Char('x')) << QString(90, QLatin1Char('x')) + QStringLiteral("\u2026");
+        QTest::newRow("90 characters") << QString(90, QLatin1Char('y')) << QString(90, QLatin1Char('y'));
+        QTest::newRow("lines folded") << QStringLiteral("<p>one</p>\n\ntwo   three") << QStringLiteral("one two three");
+        QTest::newRow("emoji count once") << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\U0001F600")
+                                          << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\u2026");
+    }
+
+    void previews()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, preview);
+        QCOMPARE(previewText(body, 90), preview);
+    }
+
+    void copyTexts()
+    {
+        QCOMPARE(rowCopyText(note(QString(), QStringLiteral("body"))), QStringLiteral("Notification\n\nbody"));
+        QCOMPARE(rowCopyText(note(QStringLiteral("T"), QString())), QStringLiteral("T"));
+        QCOMPARE(detailCopyText(note(QStringLiteral("T"), QStringLiteral("plain"), QStringLiteral(" ftp://x "))),
+                 QStringLiteral("T\n\nplain\n\nftp://x"));
+        QCOMPARE(detailCopyText(note(QStringLiteral("T"), QStringLiteral("<p>Hi</p><p>there</p>"), QStringLiteral("https://x"))),
+                 QStringLiteral("T\n\nHi\nthere"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotificationText)
+#include "tst_notificationtext.moc"
