@@ -52,7 +52,8 @@ const QList<QJsonObject> sampleNotifications = {
                 {QStringLiteral("url"), QString()}},
     QJsonObject{{QStringLiteral("recipientId"), 102}, {QStringLiteral("campaignId"), 8},
                 {QStringLiteral("title"), QStringLiteral("New services in the list")},
-                {QStringLiteral("body"), QStringLiteral("<p>The service list now has <b>two more</b> services.</p><ul><li>Faster start-up</li><li>New themes</li></ul>")},
+                {QStringLiteral("body"), QStringLiteral("<p>The service list now has <b>two more</b> services.</p><ul><li>Faster start-up</li><li>New themes</li></ul>"
+                                                       "<p><a id=\"help\" href=\"@content@/Nimbrel/help/mac/help_mac_v0.75.xx.html\">Read the help page</a></p>")},
                 {QStringLiteral("url"), QString()}},
     QJsonObject{{QStringLiteral("recipient_id"), QStringLiteral("101")}, {QStringLiteral("campaign_id"), 9},
                 {QStringLiteral("title"), QStringLiteral("Read the help pages")},
@@ -172,9 +173,11 @@ QJsonObject DevServer::pendingFor(const QString &installId)
                                   : notification.value(QStringLiteral("recipient_id")).toString().toLongLong();
             if (installation.acknowledged.contains(id))
                 continue;
-            QString url = notification.value(QStringLiteral("url")).toString();
-            url.replace(QStringLiteral("@content@"), QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort));
-            notification.insert(QStringLiteral("url"), url);
+            for (const char *key : {"url", "body"}) {
+                QString text = notification.value(QLatin1String(key)).toString();
+                text.replace(QStringLiteral("@content@"), QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort));
+                notification.insert(QLatin1String(key), text);
+            }
             notifications.append(notification);
         }
     }
