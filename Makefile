@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/bench_appcheck
+	@scripts/with-display bench/startup $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -35,6 +35,9 @@
 
 #include <qcorotask.h>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
 
 // The dim layer over the browser while an update downloads, with its progress card.
@@ -110,6 +113,16 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
                               &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
         connect(m_appState, signal, this, &ContentView::presentDialogs, Qt::QueuedConnection);
+
+    // For bench/startup: one line on the first finished page load, when asked for.
+    if (qEnvironmentVariableIsSet("NIMBREL_BENCH_MARKERS")) {
+        auto marker = std::make_shared<QMetaObject::Connection>();
+        *marker = connect(m_browser, &QWebEngineView::loadFinished, this, [marker] {
+            std::fprintf(stderr, "nimbrel-bench: first-load-finished\n");
+            std::fflush(stderr);
+            disconnect(*marker);
+        });
+    }
 
     app.analyticsManager().trackUICreated();
     // The window's own start-up; the first start of the coordinator does the work.
