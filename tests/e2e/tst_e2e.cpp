@@ -10,6 +10,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "services/sitelistmanager.h"
 #include "testprofile.h"
+#include "webenginetestmain.h"
 #include "updates/whatsnewview.h"
 
 #include <QApplication>
@@ -178,18 +179,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
-    TestEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+NIMBREL_WEBENGINE_TEST_MAIN(TestEndToEnd)
 
 #include "tst_e2e.moc"

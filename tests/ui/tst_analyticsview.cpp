@@ -7,6 +7,7 @@
 #include "platform/httpclient.h"
 #include "platform/packageresources.h"
 #include "testhttpserver.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,13 +93,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestAnalyticsView test;
-    return QTest::qExec(&test, argc, argv);
-}
+NIMBREL_WEBENGINE_TEST_MAIN(TestAnalyticsView)
 
 #include "tst_analyticsview.moc"

@@ -8,6 +8,7 @@
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
+#include "webenginetestmain.h"
 #include "testprofile.h"
 
 #include <QApplication>
@@ -324,18 +325,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
-    TestBrowserView test;
-    return QTest::qExec(&test, argc, argv);
-}
+NIMBREL_WEBENGINE_TEST_MAIN(TestBrowserView)
 
 #include "tst_browserview.moc"

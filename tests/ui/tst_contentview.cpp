@@ -8,6 +8,7 @@
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "testhttpserver.h"
+#include "webenginetestmain.h"
 #include "testprofile.h"
 
 #include <QApplication>
@@ -278,21 +279,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    // The browser's persistent profile lives under the user's data folder: keep it temporary.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
-    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
-    TestContentView test;
-    return QTest::qExec(&test, argc, argv);
-}
+NIMBREL_WEBENGINE_TEST_MAIN(TestContentView)
 
 #include "tst_contentview.moc"

@@ -1,5 +1,6 @@
 #include "services/contentaddress.h"
 
+#include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
 
 #include <QDateTime>
@@ -37,6 +38,17 @@ std::optional<QString> nonEmptyUtf8Text(const QByteArray &body)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+QCoro::Task<std::optional<QString>> fetchText(HttpClient &http, QString address)
+{
+    const auto url = parseAddress(address);
+    if (!url)
+        co_return std::nullopt;
+    const HttpResponse response = co_await http.get(*url);
+    if (!response.transportOk)
+        co_return std::nullopt;
+    co_return nonEmptyUtf8Text(response.body);
 }
 
 QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pageBase)

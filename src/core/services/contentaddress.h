@@ -7,7 +7,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <qcorotask.h>
+
 #include <optional>
+
+class HttpClient;
 
 // Every request to the content server carries "ts=<seconds>" so that no cache answers it;
 // one value is used for all the requests of one check.
@@ -21,6 +25,10 @@ std::optional<QUrl> parseAddress(const QString &text);
 
 // The body as text when it is non-empty and valid UTF-8.
 std::optional<QString> nonEmptyUtf8Text(const QByteArray &body);
+
+// The body of the document at `address` as text: none when the address does not parse,
+// no answer came, or the body is empty or not UTF-8. The HTTP status is not looked at.
+QCoro::Task<std::optional<QString>> fetchText(HttpClient &http, QString address);
 
 // An archive index {"archives": [{"file": …, "title": …}, …]}: the entries whose file and
 // title are non-empty strings and whose page address (pageBase + file) is valid, in order.

@@ -172,13 +172,7 @@ QCoro::Task<std::optional<QString>> SiteListManager::fetchSitesWhatsNew(QString 
     const qsizetype at = listAddress.lastIndexOf(listFileName);
     const QString page = at < 0 ? m_endpoints.sitesWhatsNewURL().toString()
                                 : QString(listAddress).replace(at, listFileName.size(), QStringLiteral("whatsnew.html"));
-    const auto url = parseAddress(cacheBustedURL(page, timestamp));
-    if (!url)
-        co_return std::nullopt;
-    const HttpResponse response = co_await m_http.get(*url);
-    if (!response.transportOk)
-        co_return std::nullopt;
-    co_return nonEmptyUtf8Text(response.body);
+    co_return co_await fetchText(m_http, cacheBustedURL(page, timestamp));
 }
 
 QCoro::Task<QList<ArchiveEntry>> SiteListManager::fetchSitesArchive(QString listAddress, qint64 timestamp)

@@ -138,11 +138,7 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
     const QString running = currentAppVersion();
     const QUrl filesBase = m_endpoints.appFilesBaseURL();
 
-    const auto notesURL = parseAddress(cacheBustedURL(notesBase() + QStringLiteral("whatsnew.html"), timestamp));
-    if (!notesURL)
-        co_return failed();
-    const HttpResponse notesResponse = co_await m_http.get(*notesURL);
-    const auto notes = notesResponse.transportOk ? nonEmptyUtf8Text(notesResponse.body) : std::nullopt;
+    const auto notes = co_await fetchText(m_http, cacheBustedURL(notesBase() + QStringLiteral("whatsnew.html"), timestamp));
     if (!notes || !self)
         co_return failed();
 

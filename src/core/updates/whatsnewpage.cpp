@@ -81,13 +81,7 @@ QString archiveFailedHTML()
 
 QCoro::Task<std::optional<QString>> fetchArchivePage(HttpClient &http, QUrl address)
 {
-    const auto url = parseAddress(cacheBustedURL(address.toString(), checkTimestamp()));
-    if (!url)
-        co_return std::nullopt;
-    const HttpResponse response = co_await http.get(*url);
-    if (!response.transportOk)
-        co_return std::nullopt;
-    co_return nonEmptyUtf8Text(response.body);
+    co_return co_await fetchText(http, cacheBustedURL(address.toString(), checkTimestamp()));
 }
 
 QString pageHTML(const QString &themeCSS, const QString &content)

@@ -14,13 +14,6 @@
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    return line;
-}
-
 QWidget *labelledItem(const QIcon &symbol, const QString &title, const QString &text, QWidget *parent)
 {
     auto *item = new QWidget(parent);
@@ -56,10 +49,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("header"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#header { background: %1; }").arg(DialogPalette::verticalGradient(colors.card1, colors.card2, colors.card3)));
+    auto *header = DialogPalette::strip(this, QStringLiteral("header"),
+                                        DialogPalette::verticalGradient(colors.card1, colors.card2, colors.card3));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     auto *chart = new QLabel(header);
@@ -69,7 +60,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     headerRow->addWidget(chart);
     headerRow->addWidget(title, 1);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(DialogPalette::divider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setFixedHeight(230);
@@ -88,7 +79,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
                                        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
     bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")), QStringLiteral("Privacy & Control"),
                                        QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));
-    bodyColumn->addWidget(divider(body));
+    bodyColumn->addWidget(DialogPalette::divider(body));
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
@@ -100,12 +91,9 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll);
-    column->addWidget(divider(this));
+    column->addWidget(DialogPalette::divider(this));
 
-    auto *footer = new QWidget(this);
-    footer->setObjectName(QStringLiteral("footer"));
-    footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("#footer { background: %1; }").arg(DialogPalette::css(colors.card1, 0.18)));
+    auto *footer = DialogPalette::strip(this, QStringLiteral("footer"), DialogPalette::css(colors.card1, 0.18));
     auto *buttons = new QHBoxLayout(footer);
     buttons->setContentsMargins(20, 12, 20, 12);
     buttons->setSpacing(12);

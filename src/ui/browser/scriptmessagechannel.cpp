@@ -16,18 +16,19 @@ QString webChannelLibrary()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QWebEngineScript script(const QString &name, const QString &source, quint32 world, bool allFrames)
+} // namespace
+
+QWebEngineScript userScript(const QString &name, const QString &source, quint32 world,
+                            QWebEngineScript::InjectionPoint point, bool allFrames)
 {
     QWebEngineScript s;
     s.setName(name);
     s.setSourceCode(source);
     s.setWorldId(world);
-    s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    s.setInjectionPoint(point);
     s.setRunsOnSubFrames(allFrames);
     return s;
 }
-
-} // namespace
 
 ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &handlerName, bool allFrames,
                                            const QString &allowedOrigin, QObject *parent)
@@ -72,9 +73,10 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
 })();
 )JS").arg(handlerName, channelObject, allowedOrigin);
 
-    page->scripts().insert(script(QStringLiteral("nimbrel-shim-") + handlerName, shim, QWebEngineScript::MainWorld, allFrames));
-    page->scripts().insert(script(QStringLiteral("nimbrel-forwarder-") + handlerName, forwarder,
-                                  QWebEngineScript::ApplicationWorld, allFrames));
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-shim-") + handlerName, shim, QWebEngineScript::MainWorld,
+                                      QWebEngineScript::DocumentCreation, allFrames));
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-forwarder-") + handlerName, forwarder,
+                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, allFrames));
 }
 
 void ScriptMessageChannel::deliver(const QString &origin, const QString &json)

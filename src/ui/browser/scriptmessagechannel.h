@@ -5,8 +5,14 @@
 #include <QString>
 #include <QUrl>
 
+#include <QWebEngineScript>
+
 class QWebChannel;
 class QWebEnginePage;
+
+// A script the page runs in every document at `point`, in `world`, in subframes too when asked.
+QWebEngineScript userScript(const QString &name, const QString &source, quint32 world,
+                            QWebEngineScript::InjectionPoint point, bool allFrames);
 
 // Gives the pages of a web view `window.webkit.messageHandlers.<name>.postMessage(msg)`.
 // The page-facing call is a small main-world shim; it hands the message to a script in an

@@ -15,21 +15,6 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-namespace {
-
-QWebEngineScript userScript(const QString &name, const QString &source, QWebEngineScript::InjectionPoint point)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(point);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    return script;
-}
-
-} // namespace
-
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
@@ -53,9 +38,12 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 
     const QStringList hosts = coordinator.allowedHosts();
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-bridge-start"), bridgeScript(hosts), QWebEngineScript::DocumentCreation));
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-bridge-end"), bridgeScript(hosts), QWebEngineScript::DocumentReady));
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-deleted"), deletedProfileScript(hosts), QWebEngineScript::DocumentReady));
+    const auto inject = [page](const char *name, const QString &source, QWebEngineScript::InjectionPoint point) {
+        page->scripts().insert(userScript(QLatin1String(name), source, QWebEngineScript::MainWorld, point, true));
+    };
+    inject("nimbrel-bridge-start", bridgeScript(hosts), QWebEngineScript::DocumentCreation);
+    inject("nimbrel-bridge-end", bridgeScript(hosts), QWebEngineScript::DocumentReady);
+    inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
 
     // Only documents of the registration server's origin may talk to the application.
     auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(registrationPage), this);

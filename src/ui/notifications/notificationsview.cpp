@@ -101,11 +101,9 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("header"));
-    header->setAttribute(Qt::WA_StyledBackground);
+    auto *header = DialogPalette::strip(this, QStringLiteral("header"),
+                                        DialogPalette::verticalGradient(c.background1, c.background2, c.background3));
     header->setFixedHeight(52);
-    header->setStyleSheet(QStringLiteral("#header { background: %1; }").arg(DialogPalette::verticalGradient(c.background1, c.background2, c.background3)));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 0, 20, 0);
     m_title = new QLabel(header);

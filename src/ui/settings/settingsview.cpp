@@ -89,13 +89,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(appearance);
     column->addWidget(form);
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    column->addWidget(line);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("buttonBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#buttonBar { background: %1; }").arg(DialogPalette::css(colors.card1, 0.18)));
+    column->addWidget(DialogPalette::divider(this));
+    auto *bar = DialogPalette::strip(this, QStringLiteral("buttonBar"), DialogPalette::css(colors.card1, 0.18));
     auto *buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(20, 12, 20, 12);
     buttons->addStretch(1);

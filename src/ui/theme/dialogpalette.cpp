@@ -1,5 +1,6 @@
 #include "theme/dialogpalette.h"
 
+#include <QFrame>
 #include <QPalette>
 #include <QWidget>
 
@@ -32,6 +33,23 @@ QString prominentButton(const ThemeColor &tint, double cornerRadius)
         .arg(css(tint), text)
         .arg(cornerRadius)
         .arg(css(tint, 0.75));
+}
+
+QWidget *strip(QWidget *parent, const QString &name, const QString &background)
+{
+    auto *strip = new QWidget(parent);
+    strip->setObjectName(name);
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { background: ") + background + QStringLiteral("; }"));
+    return strip;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
 }
 
 void applyTextColours(QWidget *dialog, const DialogThemeColors &colors)

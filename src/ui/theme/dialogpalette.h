@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QFrame;
 class QWidget;
 
 // Dialog theme colours in the widgets' terms.
@@ -17,6 +18,11 @@ QString css(const ThemeColor &c, double opacity = 1.0);
 QString verticalGradient(const ThemeColor &top, const ThemeColor &middle, const ThemeColor &bottom);
 // A prominent button tinted with `tint`, white or black text as the tint needs.
 QString prominentButton(const ThemeColor &tint, double cornerRadius);
+// A strip of a dialog (header, footer) painted with `background` (a style-sheet background).
+QWidget *strip(QWidget *parent, const QString &name, const QString &background);
+// A plain horizontal line between a dialog's parts.
+QFrame *divider(QWidget *parent);
+
 // Text colours for the dialog's own widgets: normal text on the theme's background.
 void applyTextColours(QWidget *dialog, const DialogThemeColors &colors);
 

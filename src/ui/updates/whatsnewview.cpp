@@ -47,14 +47,6 @@ private:
     std::function<void(const QUrl &)> m_onOpenLink;
 };
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
 } // namespace
 
 WhatsNewWebView::WhatsNewWebView(std::function<void(const QUrl &)> onOpenLink, QWidget *parent)
@@ -89,10 +81,7 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("header"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#header { background: %1; }").arg(DialogPalette::verticalGradient(c.card1, c.card2, c.card3)));
+    auto *header = DialogPalette::strip(this, QStringLiteral("header"), DialogPalette::verticalGradient(c.card1, c.card2, c.card3));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     auto *titles = new QVBoxLayout;
@@ -125,16 +114,13 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
         headerRow->addLayout(paging);
     }
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(DialogPalette::divider(this));
 
     m_web = new WhatsNewWebView([this](const QUrl &url) { openLink(url); }, this);
     column->addWidget(m_web, 1);
-    column->addWidget(divider(this));
+    column->addWidget(DialogPalette::divider(this));
 
-    auto *footer = new QWidget(this);
-    footer->setObjectName(QStringLiteral("footer"));
-    footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("#footer { background: %1; }").arg(DialogPalette::css(c.card1, 0.18)));
+    auto *footer = DialogPalette::strip(this, QStringLiteral("footer"), DialogPalette::css(c.card1, 0.18));
     auto *buttonRow = new QHBoxLayout(footer);
     buttonRow->setContentsMargins(20, 12, 20, 12);
     buttonRow->addStretch(1);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "analytics/analyticsurlschemehandler.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+// main() for tests that run the web engine: a temporary home for the browser's persistent
+// profile, the private scheme registered before the application object, as the program does.
+#define NIMBREL_WEBENGINE_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char *argv[])                                                                  \
+    {                                                                                                 \
+        QTemporaryDir home;                                                                           \
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());               \
+        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());              \
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());            \
+        AnalyticsURLSchemeHandler::registerScheme();                                                  \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                   \
+        QApplication app(argc, argv);                                                                 \
+        QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));                            \
+        QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));                              \
+        QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));                            \
+        TestClass test;                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                       \
+    }
