@@ -83,17 +83,17 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(2);
-    struct Spec { const char *symbol; const char *help; const char *label; WebViewAction action; };
-    for (const Spec &spec : {Spec{"chevron.left", "Back", "Back", WebViewAction::goBack},
-                             Spec{"house", "Home", "Home", WebViewAction::goHome},
-                             Spec{"chevron.right", "Forward", "Forward", WebViewAction::goForward},
-                             Spec{"arrow.clockwise", "Reload", "Reload", WebViewAction::reload},
-                             Spec{"xmark", "Stop", "Cancel", WebViewAction::stop}}) {
+    struct NavButton { const char *symbol; const char *help; const char *label; WebViewAction action; };
+    for (const NavButton &definition : {NavButton{"chevron.left", "Back", "Back", WebViewAction::goBack},
+                             NavButton{"house", "Home", "Home", WebViewAction::goHome},
+                             NavButton{"chevron.right", "Forward", "Forward", WebViewAction::goForward},
+                             NavButton{"arrow.clockwise", "Reload", "Reload", WebViewAction::reload},
+                             NavButton{"xmark", "Stop", "Cancel", WebViewAction::stop}}) {
         auto *button = new NavButtonStyle(row);
-        button->setIcon(symbolIcon(m.resources, QString::fromLatin1(spec.symbol)));
-        button->setToolTip(QString::fromLatin1(spec.help));
-        const QString label = QString::fromLatin1(spec.label);
-        const WebViewAction action = spec.action;
+        button->setIcon(symbolIcon(m.resources, QString::fromLatin1(definition.symbol)));
+        button->setToolTip(QString::fromLatin1(definition.help));
+        const QString label = QString::fromLatin1(definition.label);
+        const WebViewAction action = definition.action;
         connect(button, &QToolButton::clicked, this, [this, label, action] {
             m.analytics.trackButtonClick(label);
             m_state.setPendingAction(action);
