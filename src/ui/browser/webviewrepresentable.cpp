@@ -8,6 +8,7 @@
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
 
+#include <QAction>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -34,8 +35,9 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
 {
     auto *page = new BrowserPage(&profile, this);
     setPage(page);
-    // Page inspection stays available (the engine's developer tools), as does zoom.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // Page inspection: "Inspect" in the page's context menu opens the engine's developer tools.
+    connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, this, &WebViewRepresentable::showInspector);
 
     const QStringList hosts = coordinator.allowedHosts();
     const auto inject = [page](const char *name, const QString &source, QWebEngineScript::InjectionPoint point) {
@@ -57,6 +59,21 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
 
     loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
+}
+
+void WebViewRepresentable::showInspector()
+{
+    if (!m_inspector) {
+        m_inspector = new QWebEngineView;
+        m_inspector->setAttribute(Qt::WA_DeleteOnClose);
+        m_inspector->setWindowTitle(QStringLiteral("Web Inspector"));
+        m_inspector->resize(900, 600);
+        page()->setDevToolsPage(m_inspector->page());
+        // The first request came before the tools existed: ask again, now that they do.
+        page()->triggerAction(QWebEnginePage::InspectElement);
+    }
+    m_inspector->show();
+    m_inspector->raise();
 }
 
 void WebViewRepresentable::loadAddress(const QUrl &url)

@@ -2,6 +2,7 @@
 
 #include "app/webviewaction.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -32,6 +33,7 @@ public:
 
 private:
     void scheduleUpdate();
+    void showInspector();
     void perform(WebViewAction action);
     void loadAddress(const QUrl &url);
 
@@ -41,4 +43,5 @@ private:
     QUrl m_helpPage;
     QString m_appTheme;
     bool m_updateScheduled = false;
+    QPointer<QWebEngineView> m_inspector;
 };
