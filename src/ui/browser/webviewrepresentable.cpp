@@ -64,7 +64,9 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
 void WebViewRepresentable::showInspector()
 {
     if (!m_inspector) {
-        m_inspector = new QWebEngineView;
+        // A window of its own, owned by the browser's window so it goes when that does.
+        m_inspector = new QWebEngineView(window());
+        m_inspector->setWindowFlag(Qt::Window);
         m_inspector->setAttribute(Qt::WA_DeleteOnClose);
         m_inspector->setWindowTitle(QStringLiteral("Web Inspector"));
         m_inspector->resize(900, 600);
