@@ -15,11 +15,45 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
 #include <qcorotask.h>
 
 namespace {
+
+const QString badgeDot = QStringLiteral(" \u25CF");
+
+// Draws the badge dot that ends a menu item's text in red and smaller, as a badge reads.
+class BadgeMenuStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuItem || !item || !item->text.endsWith(badgeDot)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem plain(*item);
+        plain.text.chop(badgeDot.size());
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        const QFontMetrics metrics(item->font);
+        const int textStart = item->rect.left() + item->maxIconWidth + 12;
+        const int x = textStart + metrics.horizontalAdvance(plain.text) + metrics.horizontalAdvance(QLatin1Char(' '));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xE5, 0x39, 0x35));
+        const int size = std::max(6, metrics.height() / 2);
+        painter->drawEllipse(QRect(x, item->rect.center().y() - size / 2, size, size));
+        painter->restore();
+    }
+};
 
 // Menu items carry their analytics label as data, so they can be found and logged.
 QAction *addItem(QMenu *menu, const QString &analyticsLabel)
@@ -112,6 +146,9 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(spacer);
 
     m_menu = new QMenu(this);
+    auto *menuStyle = new BadgeMenuStyle(style()->name());
+    menuStyle->setParent(m_menu);
+    m_menu->setStyle(menuStyle);
     m_menuButton = new NavButtonStyle(this);
     m_menuButton->setIcon(symbolIcon(m.resources, QStringLiteral("ellipsis.circle")));
     m_menuButton->setToolTip(QStringLiteral("Menu"));
@@ -204,7 +241,7 @@ void ToolbarView::refresh()
 
     const auto apply = [this](const QString &key, const ToolbarModel::ItemLabel &label, bool enabled) {
         QAction *item = menuItem(key);
-        item->setText(label.redDot ? label.text + QStringLiteral(" \u25CF") : label.text);
+        item->setText(label.redDot ? label.text + badgeDot : label.text);
         item->setIcon(symbolIcon(m.resources, label.icon));
         item->setEnabled(enabled);
     };
