@@ -17,15 +17,18 @@ Result failure(const QString &message)
     return {false, QString(), message};
 }
 
-// Replaces any file of the same name in `folder` by the downloaded one. None on success
-// (the result then names the target), otherwise the reason.
-std::optional<QString> moveInto(const QString &temporary, const QString &folder, const QString &name,
-                                QString &target)
+// Deletes an earlier file at `target`; the reason when it stays.
+std::optional<QString> removeEarlier(const QString &target)
 {
-    target = QDir(folder).filePath(name);
     QFile existing(target);
     if (existing.exists() && !existing.remove())
         return existing.errorString();
+    return std::nullopt;
+}
+
+// Moves the download to `target`; the reason when it cannot.
+std::optional<QString> moveTo(const QString &temporary, const QString &target)
+{
     QFile file(temporary);
     if (!file.rename(target))
         return file.errorString();
@@ -70,12 +73,13 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     }
 
     const QString name = fileNameFor(address);
-    QString target;
     if (!folders.downloads.isEmpty()) {
-        QFile existing(QDir(folders.downloads).filePath(name));
-        if (existing.exists() && !existing.remove())
-            co_return failure(existing.errorString());
-        if (!moveInto(temporary.fileName(), folders.downloads, name, target))
+        // An earlier file that cannot be deleted is an error; a move that fails tries the
+        // fallback folder.
+        const QString target = QDir(folders.downloads).filePath(name);
+        if (const auto error = removeEarlier(target))
+            co_return failure(*error);
+        if (!moveTo(temporary.fileName(), target))
             co_return Result{true, target, QString()};
     }
 
@@ -84,7 +88,10 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     const QString updates = QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
     if (!makeFolder(updates))
         co_return failure(QStringLiteral("Could not create the folder %1.").arg(updates));
-    if (const auto error = moveInto(temporary.fileName(), updates, name, target))
+    const QString target = QDir(updates).filePath(name);
+    if (const auto error = removeEarlier(target))
+        co_return failure(*error);
+    if (const auto error = moveTo(temporary.fileName(), target))
         co_return failure(*error);
     co_return Result{true, target, QString()};
 }
