@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
+#include "settings/abouttext.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
@@ -249,7 +250,7 @@ private slots:
     {
         QFETCH(QString, theme);
         QFETCH(bool, white);
-        QCOMPARE(AboutView::linksAreWhite(theme), white);
+        QCOMPARE(AboutText::linksAreWhite(theme), white);
     }
 
     void aboutWithoutLicencePage()
@@ -260,7 +261,7 @@ private slots:
         view.show();
         QCOMPARE(view.width(), 460);
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
-        QCOMPARE(AboutView::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
+        QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();
         QVERIFY(view.isVisible()); // nothing happens without the page

@@ -7,9 +7,8 @@ QUrl initialBrowserAddress(const AppState &state, const QList<Site> &sites, cons
     if (state.isFirstUse())
         return registrationPage;
     if (const auto saved = state.savedServiceName(sites)) {
-        const QUrl url(findSite(sites, *saved)->url, QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
-            return url;
+        if (const auto url = siteStartAddress(sites, *saved))
+            return *url;
     }
     return registrationPage;
 }

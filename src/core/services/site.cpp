@@ -24,6 +24,17 @@ std::optional<QList<Site>> decodeSiteList(const QByteArray &json)
     return sites;
 }
 
+std::optional<QUrl> siteStartAddress(const QList<Site> &sites, const QString &service)
+{
+    const Site *site = findSite(sites, service);
+    if (!site)
+        return std::nullopt;
+    const QUrl url(site->url, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 const Site *findSite(const QList<Site> &sites, const QString &service)
 {
     for (const Site &site : sites) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,3 +24,6 @@ std::optional<QList<Site>> decodeSiteList(const QByteArray &json);
 
 // The first entry whose service equals `service` exactly, or null.
 const Site *findSite(const QList<Site> &sites, const QString &service);
+
+// The start page of that entry, when it is listed and its text is an absolute address.
+std::optional<QUrl> siteStartAddress(const QList<Site> &sites, const QString &service);

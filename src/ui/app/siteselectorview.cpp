@@ -18,17 +18,6 @@ namespace {
 
 const QString urlPlaceholderText = QStringLiteral("Type URL and press Enter");
 
-std::optional<QUrl> siteAddress(const QList<Site> &sites, const QString &id)
-{
-    const Site *site = findSite(sites, id);
-    if (!site)
-        return std::nullopt;
-    const QUrl url(site->url, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
-        return std::nullopt;
-    return url;
-}
-
 } // namespace
 
 URLModeTextFieldRepresentable::URLModeTextFieldRepresentable(QWidget *parent)
@@ -163,7 +152,7 @@ void SiteSelectorView::syncSelection()
         return;
     }
     m_includeServicePlaceholder = false;
-    m_state.setSelectedSiteURL(siteAddress(m_sites.sites(), *saved).value_or(QUrl()));
+    m_state.setSelectedSiteURL(siteStartAddress(m_sites.sites(), *saved).value_or(QUrl()));
     setSelectedSiteID(saved);
 }
 
@@ -173,7 +162,7 @@ void SiteSelectorView::selectService(const std::optional<QString> &id)
         return;
     m_includeServicePlaceholder = false;
     m_preferences.setString(PreferenceKeys::siteIndex, *id);
-    const auto url = siteAddress(m_sites.sites(), *id);
+    const auto url = siteStartAddress(m_sites.sites(), *id);
     if (!url)
         return;
     m_analytics.trackServiceSelected(*id);
@@ -219,7 +208,7 @@ void SiteSelectorView::exitURLMode()
     refresh();
     if (!restored)
         return;
-    if (const auto url = siteAddress(m_sites.sites(), *restored)) {
+    if (const auto url = siteStartAddress(m_sites.sites(), *restored)) {
         m_state.setSelectedSiteURL(*url);
         m_state.setPendingLoadURL(*url);
     }

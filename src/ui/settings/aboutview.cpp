@@ -2,7 +2,7 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
-#include "app/endpoints.h"
+#include "settings/abouttext.h"
 #include "theme/dialogpalette.h"
 
 #include <QDesktopServices>
@@ -34,22 +34,6 @@ QFrame *divider(const ThemeColor &colour, QWidget *parent)
 
 } // namespace
 
-bool AboutView::linksAreWhite(const QString &dialogTheme)
-{
-    const QString lower = dialogTheme.toLower();
-    return lower == QLatin1String("default") || lower == QLatin1String("dark");
-}
-
-QUrl AboutView::supportMailURL(const QString &supportAddress)
-{
-    return QUrl(QStringLiteral("mailto:") + supportAddress + QStringLiteral("?subject=Nimbrel%20App:%20Support%20and%20Feedback"));
-}
-
-QString AboutView::versionLine(const QString &version)
-{
-    return QStringLiteral("Version ") + version + QStringLiteral("  |  ") + Endpoints::buildDate();
-}
-
 AboutView::AboutView(Inputs inputs, QWidget *parent)
     : QDialog(parent)
     , m_inputs(std::move(inputs))
@@ -61,7 +45,7 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#aboutView { background: %1; } QLabel { color: %2; }")
                       .arg(DialogPalette::verticalGradient(c.background1, c.background2, c.background3), DialogPalette::css(c.text)));
-    const QString linkColour = linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
+    const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -79,7 +63,7 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     tagline->setStyleSheet(QStringLiteral("color: %1; padding: 0 12px;").arg(DialogPalette::css(c.text, 0.85)));
     column->addWidget(tagline);
 
-    auto *version = new QLabel(versionLine(m_inputs.version), this);
+    auto *version = new QLabel(AboutText::versionLine(m_inputs.version), this);
     version->setObjectName(QStringLiteral("versionLine"));
     version->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
     column->addWidget(version, 0, Qt::AlignHCenter);
@@ -111,7 +95,7 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    connect(support, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(supportMailURL(m_inputs.supportAddress)); });
+    connect(support, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(AboutText::supportMailURL(m_inputs.supportAddress)); });
     connect(privacy, &QPushButton::clicked, this, [this] {
         m_inputs.state.setPendingLoadURL(m_inputs.privacyPolicyURL);
         accept();

@@ -33,11 +33,6 @@ public:
 
     explicit AboutView(Inputs inputs, QWidget *parent = nullptr);
 
-    // The three links are white on the "default" and "dark" themes, else the theme's text.
-    static bool linksAreWhite(const QString &dialogTheme);
-    static QUrl supportMailURL(const QString &supportAddress);
-    static QString versionLine(const QString &version);
-
     QPushButton *button(const QString &text) const;
 
 private:
