@@ -51,15 +51,6 @@ class TestPushDevice : public QObject
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<PushDeviceManager> m_manager;
 
-    QList<TestHttpServer::Request> requestsTo(const QString &path) const
-    {
-        QList<TestHttpServer::Request> found;
-        for (const auto &request : m_server->requests())
-            if (request.path == path)
-                found << request;
-        return found;
-    }
-
     void answerPending(const QByteArray &body, int status = 200)
     {
         m_server->setResponse(pendingPath, TestHttpServer::json(body, status));
@@ -169,7 +160,7 @@ private slots:
         // The bind was answered 2xx: the token is gone and is not sent again.
         QCOMPARE(QCoro::waitFor(m_secrets->read(PreferenceKeys::pushBindingToken)), std::optional<QString>());
         QCoro::waitFor(m_manager->refreshPending());
-        QCOMPARE(requestsTo(bindPath).size(), 1);
+        QCOMPARE(m_server->requestsTo(bindPath).size(), 1);
     }
 
     void pendingAnswers_data()
@@ -236,7 +227,7 @@ private slots:
         m_server->setResponse(bindPath, TestHttpServer::json("{}", status));
         QCoro::waitFor(m_manager->handleBindingToken(QStringLiteral("  tok-9 \n")));
         QCoro::waitFor(m_manager->refreshPending());
-        const auto binds = requestsTo(bindPath);
+        const auto binds = m_server->requestsTo(bindPath);
         QCOMPARE(binds.size(), tokenKept ? 2 : 1);
         for (const auto &bind : binds)
             QCOMPARE(bodyOf(bind).value(QStringLiteral("bindingToken")).toString(), QStringLiteral("tok-9"));
@@ -285,7 +276,7 @@ private slots:
         m_server->setResponse(ackPath, answer);
 
         QCoro::waitFor(m_manager->acknowledge(acknowledged));
-        const auto acks = requestsTo(ackPath);
+        const auto acks = m_server->requestsTo(ackPath);
         QCOMPARE(acks.size(), sent.isEmpty() ? 0 : 1);
         if (!sent.isEmpty()) {
             QList<qint64> ids;
@@ -302,7 +293,7 @@ private slots:
         answerPending("{\"notifications\":[{\"recipientId\":2},{\"recipientId\":9}]}");
         QCoro::waitFor(m_manager->refreshPending());
         QCoro::waitFor(m_manager->acknowledgeAll());
-        QCOMPARE(bodyOf(requestsTo(ackPath).first()).value(QStringLiteral("recipientIds")).toArray(), (QJsonArray{9, 2}));
+        QCOMPARE(bodyOf(m_server->requestsTo(ackPath).first()).value(QStringLiteral("recipientIds")).toArray(), (QJsonArray{9, 2}));
         QVERIFY(m_manager->pending().isEmpty());
     }
 };

@@ -82,12 +82,14 @@ void TestHttpServer::setResponse(const QString &path, const Response &response)
     m_routes.insert(path, response);
 }
 
-int TestHttpServer::requestCount(const QString &path) const
+QList<TestHttpServer::Request> TestHttpServer::requestsTo(const QString &path) const
 {
-    int count = 0;
-    for (const Request &request : m_requests)
-        count += request.path == path ? 1 : 0;
-    return count;
+    QList<Request> found;
+    for (const Request &request : m_requests) {
+        if (request.path == path)
+            found << request;
+    }
+    return found;
 }
 
 TestHttpServer::Response TestHttpServer::html(const QByteArray &body, int status)

@@ -49,7 +49,8 @@ public:
     void setGlobalDelay(int ms) { m_globalDelayMs = ms; }
 
     const QList<Request> &requests() const { return m_requests; }
-    int requestCount(const QString &path) const;
+    QList<Request> requestsTo(const QString &path) const;
+    int requestCount(const QString &path) const { return int(requestsTo(path).size()); }
     void clearRequests() { m_requests.clear(); }
 
     static Response html(const QByteArray &body, int status = 200);

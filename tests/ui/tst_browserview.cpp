@@ -131,8 +131,7 @@ private slots:
         m_registration.clearRequests();
         js(QStringLiteral("window.chrome.webview.postMessage(JSON.stringify({type: 'binddevice', bindingToken: '  tok-77 '}))"));
         QTRY_VERIFY_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/api/devices/bind")) == 1, 5000);
-        const auto bind = *std::find_if(m_registration.requests().cbegin(), m_registration.requests().cend(),
-                                        [](const auto &r) { return r.path == QLatin1String("/api/devices/bind"); });
+        const auto bind = m_registration.requestsTo(QStringLiteral("/api/devices/bind")).first();
         QVERIFY(bind.body.contains("\"bindingToken\":\"tok-77\""));
 
         js(QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage({action: 'Profile_Deleted'})"));

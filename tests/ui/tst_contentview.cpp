@@ -88,10 +88,7 @@ private slots:
         QCOMPARE(window->appState().currentURL().path(), QStringLiteral("/registration.html"));
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
-        const auto &requests = m_server.requests();
-        const auto request = *std::find_if(requests.cbegin(), requests.cend(), [](const TestHttpServer::Request &r) {
-            return r.path == QLatin1String("/registration.html");
-        });
+        const auto request = m_server.requestsTo(QStringLiteral("/registration.html")).first();
         QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
