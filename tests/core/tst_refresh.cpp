@@ -131,6 +131,18 @@ private slots:
         }
     }
 
+    void activationBeforeStartWaitsForIt()
+    {
+        // The window activates before its first page has loaded and the start comes.
+        m_coordinator->forceKick();
+        settle();
+        QVERIFY(checksSeen().isEmpty());
+        m_clock->advance(1);
+        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        settle();
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
+    }
+
     void activationIsDebounced()
     {
         m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());

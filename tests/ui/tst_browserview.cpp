@@ -6,6 +6,7 @@
 #include "app/toolbarview.h"
 #include "browser/webviewrepresentable.h"
 #include "services/sitelistmanager.h"
+#include "refresh/statusrefreshcoordinator.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "webenginetestmain.h"
@@ -80,16 +81,24 @@ class TestBrowserView : public QObject
         m_window = m_app->mainWindow();
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         QVERIFY(loaded.wait(20000));
+        // The start-up checks follow the first load; they are over before a test changes what
+        // the server answers.
+        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
     }
 
     // Answers the next modal dialog that opens by pressing the button with `text`,
-    // after typing `typed` into its text field when it has one.
+    // after typing `typed` into its text field when it has one. Looks for it until it comes.
     void answerNextDialog(const QString &text, const QString &typed = {})
     {
-        QTimer::singleShot(300, this, [text, typed] {
+        auto *poll = new QTimer(this);
+        poll->start(50);
+        connect(poll, &QTimer::timeout, this, [poll, text, typed] {
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
+            poll->stop();
+            poll->deleteLater();
             if (auto *field = dialog->findChild<QLineEdit *>(); field && !typed.isEmpty())
                 field->setText(typed);
             for (QPushButton *button : dialog->findChildren<QPushButton *>()) {

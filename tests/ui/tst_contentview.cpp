@@ -1,4 +1,5 @@
 #include "analytics/analyticsmanager.h"
+#include "analytics/analyticswebviewrepresentable.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "analytics/analyticswebview.h"
 #include "app/appstate.h"
@@ -7,6 +8,7 @@
 #include "app/nimbrelapp.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
+#include "refresh/statusrefreshcoordinator.h"
 #include "testhttpserver.h"
 #include "webenginetestmain.h"
 #include "testprofile.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -129,6 +132,50 @@ private slots:
         QCOMPARE(window->appState().title(), QString());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
+    }
+
+    // The analytics page and the start-up checks wait for the first page: until its load ends,
+    // or five seconds at most while it hangs.
+    void backgroundWorkWaitsForTheFirstPage_data()
+    {
+        QTest::addColumn<int>("pageDelayMs");
+        QTest::addColumn<bool>("startsBeforeTheLoadEnds");
+        QTest::newRow("page loads") << 1500 << false;
+        QTest::newRow("page hangs") << 9000 << true;
+    }
+
+    void backgroundWorkWaitsForTheFirstPage()
+    {
+        QFETCH(int, pageDelayMs);
+        QFETCH(bool, startsBeforeTheLoadEnds);
+        TestProfile profile;
+        const TestHttpServer::Response usual = TestHttpServer::html("<html><head><title>Register here</title></head><body>r</body></html>");
+        TestHttpServer::Response slow = usual;
+        slow.delayMs = pageDelayMs;
+        m_server.setResponse(QStringLiteral("/registration.html"), slow);
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        const auto started = [&] {
+            return app->refreshCoordinator().hasStarted() && window->findChild<AnalyticsWebViewRepresentable *>();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
+        bool startedAtLoadEnd = false;
+        connect(&window->browser(), &QWebEngineView::loadFinished, this, [&] { startedAtLoadEnd = started(); },
+                Qt::SingleShotConnection);
+
+        QTRY_VERIFY_WITH_TIMEOUT(started(), 15000);
+        if (startsBeforeTheLoadEnds) {
+            QVERIFY(loaded.isEmpty());
+            QVERIFY(clock.elapsed() >= 4500);
+        } else {
+            QCOMPARE(loaded.size(), 1);
+            QVERIFY(!startedAtLoadEnd);
+            QVERIFY(clock.elapsed() < 4500); // started by the load's end, not by the deadline
+        }
+        m_server.setResponse(QStringLiteral("/registration.html"), usual);
     }
 
     void analyticsFollowsTheSetting()

@@ -60,6 +60,9 @@ void StatusRefreshCoordinator::start(SiteListManager *siteListManager, AppUpdate
 
 void StatusRefreshCoordinator::forceKick()
 {
+    // Before the first start there is nothing to refresh yet: the start runs its own forced pass.
+    if (!m_didStart)
+        return;
     const QDateTime now = m_clock.now();
     if (secondsSince(m_lastForceKick, now) < forceDebounce)
         return;

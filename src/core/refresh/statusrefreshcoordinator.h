@@ -44,6 +44,7 @@ public:
     QDateTime nextSitesDue() const { return m_nextSitesDue; }
     QDateTime nextAppDue() const { return m_nextAppDue; }
     bool isBusy() const { return m_busySince.isValid(); }
+    bool hasStarted() const { return m_didStart; }
     SystemWakeMonitor *wakeMonitor() const { return m_wakeMonitor; }
 
     double jitteredInterval(double base) const;

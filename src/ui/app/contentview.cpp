@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcorotask.h>
@@ -39,6 +40,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int firstLoadDeadline = 5000; // ms
 
 // The dim layer over the browser while an update downloads, with its progress card.
 QWidget *makeDownloadOverlay(QWidget *parent)
@@ -76,26 +79,26 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     setWindowTitle(m_appState->title());
     connect(m_appState, &AppState::titleChanged, this, [this] { setWindowTitle(m_appState->title()); });
 
-    m_toolbar = new ToolbarView({app.siteListManager(), app.appUpdateManager(), app.settingsManager(),
-                                 app.analyticsManager(), app.preferences(), app.endpoints(), app.resources()},
-                                *m_appState, this);
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
-
-    // The browser fills the content; behind it, centred, the 1 × 1 host of the analytics view.
+    // The browser comes first, so its first page is asked for before the rest of the window
+    // is built.
     auto *content = new QWidget(this);
-    auto *layout = new QGridLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_analyticsHost = new AnalyticsWebViewRepresentable(app.analyticsManager(), app.analyticsView(), content);
-    layout->addWidget(m_analyticsHost, 0, 0, Qt::AlignCenter);
+    m_contentLayout = new QGridLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_coordinator = new WebViewCoordinator(app.pushDeviceManager(), app.analyticsManager(),
                                            app.endpoints().registrationPageURL(), this);
     const QUrl initial = initialBrowserAddress(*m_appState, app.siteListManager().sites(),
                                                app.endpoints().registrationPageURL());
     m_browser = new WebViewRepresentable(*m_appState, browserProfile, *m_coordinator, initial,
                                          app.endpoints().registrationPageURL(), app.endpoints().helpPageURL(), content);
-    layout->addWidget(m_browser, 0, 0);
+    m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
+    waitForFirstPageLoad();
+
+    m_toolbar = new ToolbarView({app.siteListManager(), app.appUpdateManager(), app.settingsManager(),
+                                 app.analyticsManager(), app.preferences(), app.endpoints(), app.resources()},
+                                *m_appState, this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     const auto applyTheme = [this] { m_browser->updateView(m_app.settingsManager().settings().AppTheme); };
     connect(&app.settingsManager(), &SettingsManager::settingsChanged, this, applyTheme);
@@ -125,11 +128,35 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     }
 
     app.analyticsManager().trackUICreated();
-    // The window's own start-up; the first start of the coordinator does the work.
-    QMetaObject::invokeMethod(this, [this] { m_app.startRefreshCoordinator(); }, Qt::QueuedConnection);
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::waitForFirstPageLoad()
+{
+    const auto settled = [this] {
+        if (!m_firstLoadSettled)
+            firstPageLoadSettled();
+    };
+    // Queued: the finished page is painted before this work starts.
+    connect(m_browser, &QWebEngineView::loadFinished, this, settled,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(firstLoadDeadline, this, settled);
+}
+
+void ContentView::firstPageLoadSettled()
+{
+    // The analytics page's renderer and the three background checks would compete with the
+    // page the user is waiting for, so they start once its load has ended (or a few seconds
+    // at most when that page is slow). What is logged meanwhile is held by the manager.
+    m_firstLoadSettled = true;
+    // Behind the browser, centred: the 1 × 1 host of the hidden analytics view.
+    m_analyticsHost = new AnalyticsWebViewRepresentable(m_app.analyticsManager(), m_app.analyticsView(),
+                                                        m_browser->parentWidget());
+    m_contentLayout->addWidget(m_analyticsHost, 0, 0, Qt::AlignCenter);
+    m_analyticsHost->lower();
+    m_app.startRefreshCoordinator();
+}
 
 void ContentView::updateBadges()
 {

@@ -14,6 +14,7 @@ class AnalyticsWebViewRepresentable;
 class AppState;
 
 class NimbrelApp;
+class QGridLayout;
 class QWebEngineProfile;
 class ToolbarView;
 class WebViewCoordinator;
@@ -67,6 +68,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void waitForFirstPageLoad();
+    void firstPageLoadSettled();
     void updateBadges();
     void presentDialogs();
     void present(QDialog *dialog, std::function<void()> onClosed);
@@ -78,8 +81,9 @@ private:
     AppState *m_appState;
     WebViewCoordinator *m_coordinator;
     ToolbarView *m_toolbar;
-    AnalyticsWebViewRepresentable *m_analyticsHost;
+    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr;
     WebViewRepresentable *m_browser;
+    QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     QPointer<QDialog> m_dialog;
     bool m_showSiteUpdateBadge = false;
@@ -88,5 +92,6 @@ private:
     bool m_lastWhatsNewWasSiteUpdate = false;
     bool m_lastWhatsNewWasAppUpdate = false;
     bool m_isDownloadingDMG = false;
+    bool m_firstLoadSettled = false;
 };
 Q_DECLARE_METATYPE(ContentView::DMGDownloadOutcome)

@@ -103,7 +103,6 @@ void NimbrelApp::showMainWindow()
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
-        startRefreshCoordinator();
         m_mainWindow = new ContentView(*this, *m_browserProfile);
         installMenuBar(m_mainWindow);
     }
