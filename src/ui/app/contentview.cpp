@@ -135,7 +135,7 @@ ContentView::~ContentView() = default;
 void ContentView::waitForFirstPageLoad()
 {
     const auto settled = [this] {
-        if (!m_firstLoadSettled)
+        if (!m_analyticsHost)
             firstPageLoadSettled();
     };
     // Queued: the finished page is painted before this work starts.
@@ -149,7 +149,6 @@ void ContentView::firstPageLoadSettled()
     // The analytics page's renderer and the three background checks would compete with the
     // page the user is waiting for, so they start once its load has ended (or a few seconds
     // at most when that page is slow). What is logged meanwhile is held by the manager.
-    m_firstLoadSettled = true;
     // Behind the browser, centred: the 1 × 1 host of the hidden analytics view.
     m_analyticsHost = new AnalyticsWebViewRepresentable(m_app.analyticsManager(), m_app.analyticsView(),
                                                         m_browser->parentWidget());

@@ -81,7 +81,7 @@ private:
     AppState *m_appState;
     WebViewCoordinator *m_coordinator;
     ToolbarView *m_toolbar;
-    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr;
+    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     WebViewRepresentable *m_browser;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
@@ -92,6 +92,5 @@ private:
     bool m_lastWhatsNewWasSiteUpdate = false;
     bool m_lastWhatsNewWasAppUpdate = false;
     bool m_isDownloadingDMG = false;
-    bool m_firstLoadSettled = false;
 };
 Q_DECLARE_METATYPE(ContentView::DMGDownloadOutcome)
