@@ -1,6 +1,11 @@
 #include "testhttpserver.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -49,27 +54,87 @@ bool parseRequest(const QByteArray &buffer, TestHttpServer::Request &request)
     return true;
 }
 
+QByteArray readSupportFile(const char *name)
+{
+    QFile file(QStringLiteral(NIMBREL_TEST_SUPPORT_DIR "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSslCertificate testCertificate()
+{
+    return QSslCertificate(readSupportFile("testserver.crt"), QSsl::Pem);
+}
+
+// What the socket holds that the system has not taken yet; a TLS socket keeps its encrypted
+// bytes apart.
+qint64 unsentBytes(QTcpSocket *socket)
+{
+    const auto *secure = qobject_cast<QSslSocket *>(socket);
+    return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0);
+}
+
+// A negative length announces none: the body lasts until the connection closes.
+QByteArray head(const TestHttpServer::Response &response, qint64 contentLength)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    out += "Content-Type: " + response.contentType + "\r\n";
+    if (contentLength >= 0)
+        out += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    out += "Connection: close\r\n";
+    for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
+        out += it.key() + ": " + it.value() + "\r\n";
+    return out + "\r\n";
+}
+
 } // namespace
 
 TestHttpServer::TestHttpServer(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
+}
+
+void TestHttpServer::listenFor(QTcpServer *server)
+{
+    m_server.reset(server);
+    // A TLS server hands a connection over once its handshake is done.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::onNewConnection);
 }
 
 bool TestHttpServer::start()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    listenFor(new QTcpServer(this));
+    m_tls = false;
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool TestHttpServer::startTls()
+{
+    auto *server = new QSslServer(this);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(testCertificate());
+    configuration.setPrivateKey(QSslKey(readSupportFile("testserver.key"), QSsl::Rsa, QSsl::Pem));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    listenFor(server);
+    m_tls = true;
+    return !testCertificate().isNull() && m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+void TestHttpServer::trustTestCertificate()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificate(testCertificate());
+    QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
 quint16 TestHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server ? m_server->serverPort() : 0;
 }
 
 QString TestHttpServer::base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
 }
 
 QUrl TestHttpServer::url(const QString &pathAndQuery) const
@@ -107,11 +172,23 @@ TestHttpServer::Response TestHttpServer::redirect(const QByteArray &location, in
     return {status, {}, "text/plain", {{"Location", location}}, 0, false};
 }
 
+TestHttpServer::Response TestHttpServer::faulty(Fault fault, const QByteArray &body)
+{
+    Response response = json(body);
+    response.fault = fault;
+    return response;
+}
+
 void TestHttpServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // Counted once handed to the system, so that what a client refused to take is not.
+        if (auto *secure = qobject_cast<QSslSocket *>(socket))
+            connect(secure, &QSslSocket::encryptedBytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
+        else
+            connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
             Request request;
@@ -129,22 +206,92 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
     const Response response = m_routes.value(request.path, m_default);
     QPointer<QTcpSocket> guarded(socket);
-    QTimer::singleShot(m_globalDelayMs + response.delayMs, this, [guarded, response] {
-        if (!guarded)
-            return;
-        if (response.dropConnection) {
-            guarded->abort();
+    QTimer::singleShot(m_globalDelayMs + response.delayMs, this, [this, guarded, request, response] {
+        if (guarded)
+            send(guarded, request, response);
+    });
+}
+
+void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Response &response)
+{
+    if (response.dropConnection || response.fault == Fault::reset) {
+        socket->abort();
+        return;
+    }
+    switch (response.fault) {
+    case Fault::hang:
+        return;
+    case Fault::drip:
+        drip(socket, head(response, response.body.size()) + response.body);
+        return;
+    case Fault::truncate:
+        write(socket, head(response, response.body.size()) + response.body.left(response.body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    case Fault::garbage:
+        write(socket, QByteArray("\x16\x03\x01\xff\xfe garbage \x00\x01\x02 not a status line\r\n\r\n", 40));
+        socket->disconnectFromHost();
+        return;
+    case Fault::oversize:
+        streamOversize(socket);
+        return;
+    case Fault::redirectLoop: {
+        const QByteArray self = request.path.toUtf8() + (request.query.isEmpty() ? QByteArray() : '?' + request.query.toUtf8());
+        write(socket, head(redirect(self), 0));
+        socket->disconnectFromHost();
+        return;
+    }
+    case Fault::none:
+    case Fault::reset:
+        break;
+    }
+    write(socket, head(response, response.body.size()) + response.body);
+    socket->disconnectFromHost();
+}
+
+void TestHttpServer::write(QTcpSocket *socket, const QByteArray &bytes)
+{
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->write(bytes);
+}
+
+void TestHttpServer::drip(QTcpSocket *socket, const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    write(socket, bytes.left(7));
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(15, this, [this, guarded, rest = bytes.mid(7)] {
+        if (guarded)
+            drip(guarded, rest);
+    });
+}
+
+void TestHttpServer::streamOversize(QTcpSocket *socket)
+{
+    // Produced as the client takes it, a piece per turn of the event loop, so that only the
+    // client could ever hold it all and the client's own work is not starved.
+    static const QByteArray chunk(64 * 1024, 'x');
+    // No length is announced: the client learns the size only by reading.
+    write(socket, head(json({}), -1));
+    auto *pace = new QTimer(socket);
+    auto left = std::make_shared<qint64>(oversizeBytes);
+    connect(pace, &QTimer::timeout, socket, [this, socket, pace, left] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            pace->stop();
             return;
         }
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                         + reasonPhrase(response.status) + "\r\n";
-        out += "Content-Type: " + response.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        out += "Connection: close\r\n";
-        for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
-            out += it.key() + ": " + it.value() + "\r\n";
-        out += "\r\n" + response.body;
-        guarded->write(out);
-        guarded->disconnectFromHost();
+        if (unsentBytes(socket) >= 4 * chunk.size())
+            return;
+        const QByteArray piece = chunk.left(int(qMin<qint64>(chunk.size(), *left)));
+        *left -= piece.size();
+        write(socket, piece);
+        if (*left == 0) {
+            pace->stop();
+            socket->disconnectFromHost();
+        }
     });
+    pace->start(1);
 }
