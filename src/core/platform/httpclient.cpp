@@ -21,20 +21,21 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 
 } // namespace
 
-HttpClient::HttpClient(QNetworkAccessManager &network)
+HttpClient::HttpClient(QNetworkAccessManager &network, int timeoutMs)
     : m_network(network)
+    , m_timeoutMs(timeoutMs)
 {
 }
 
-QNetworkRequest HttpClient::request(const QUrl &url, int timeoutMs) const
+QNetworkRequest HttpClient::request(const QUrl &url, std::optional<int> timeoutMs) const
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(timeoutMs.value_or(m_timeoutMs));
     return request;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url, int timeoutMs) const
+QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url, std::optional<int> timeoutMs) const
 {
     co_return co_await send("GET", request(url, timeoutMs));
 }
@@ -55,6 +56,20 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         rawReply, [](QNetworkReply *r) { r->deleteLater(); });
     bool sinkFailed = false;
+    bool tooLarge = false;
+    if (!sink) {
+        // Qt reads ahead without limit unless told; with this bound a document that passes
+        // the cap stops at it, however slowly the answer is looked at.
+        reply->setReadBufferSize(maxDocumentBytes + 1);
+        // The announced length or the bytes so far; either way nothing more is read.
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [&reply, &tooLarge](qint64 received, qint64 total) {
+                             if (tooLarge || qMax(received, total) <= maxDocumentBytes)
+                                 return;
+                             tooLarge = true;
+                             reply->abort();
+                         });
+    }
     if (sink) {
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&reply, sink, &sinkFailed] {
             const QByteArray chunk = reply->readAll();
@@ -78,6 +93,9 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
             response.transportOk = false;
             response.errorString = sink->errorString();
         }
+    } else if (tooLarge) {
+        response = HttpResponse{};
+        response.errorString = QStringLiteral("The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
     } else {
         response.body = reply->readAll();
     }

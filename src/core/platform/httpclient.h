@@ -9,6 +9,7 @@
 #include <qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QNetworkAccessManager;
@@ -28,19 +29,23 @@ struct HttpResponse
 };
 
 // Requests through the application's one shared network manager. Ordinary 3xx redirects are
-// followed (never from HTTPS down to HTTP), and a request with no traffic for `timeoutMs`
-// fails.
+// followed (never from HTTPS down to HTTP), and a request with no traffic for the timeout
+// fails. A body kept in memory that grows past maxDocumentBytes is cut off: the transfer is
+// aborted and the request fails, so that no answer can fill the memory.
 class HttpClient
 {
 public:
     static constexpr int defaultTimeoutMs = 60000;
+    // Far above any real document (lists, notes, records, pages are kilobytes).
+    static constexpr qint64 maxDocumentBytes = 8 * 1024 * 1024;
 
-    explicit HttpClient(QNetworkAccessManager &network);
+    explicit HttpClient(QNetworkAccessManager &network, int timeoutMs = defaultTimeoutMs);
 
     QNetworkAccessManager &network() const { return m_network; }
-    QNetworkRequest request(const QUrl &url, int timeoutMs = defaultTimeoutMs) const;
+    // A request with the redirect policy and the timeout (the client's when none is given).
+    QNetworkRequest request(const QUrl &url, std::optional<int> timeoutMs = std::nullopt) const;
 
-    QCoro::Task<HttpResponse> get(const QUrl &url, int timeoutMs = defaultTimeoutMs) const;
+    QCoro::Task<HttpResponse> get(const QUrl &url, std::optional<int> timeoutMs = std::nullopt) const;
     QCoro::Task<HttpResponse> send(const QByteArray &method, const QNetworkRequest &request,
                                    const QByteArray &body = {}) const;
     // A GET whose body is written to `sink` as it arrives instead of being kept in memory;
@@ -51,4 +56,5 @@ private:
     QCoro::Task<HttpResponse> finish(QNetworkReply *reply, QIODevice *sink) const;
 
     QNetworkAccessManager &m_network;
+    int m_timeoutMs;
 };

@@ -35,6 +35,16 @@ std::optional<QString> redirectTarget(const QByteArray &body)
     return target.toString();
 }
 
+// A list reached over HTTPS may only send the check on over HTTPS: an "http" target would let
+// anyone on the way hand over the list. From a plain start, either web scheme will do.
+bool keepsTheSecurityOf(const QUrl &start, const QUrl &target)
+{
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && start.scheme().toLower() == QLatin1String("http");
+}
+
 SiteListManager::CheckResult failed(const QString &message)
 {
     return {SiteListManager::CheckResult::networkError, {}, std::nullopt, {}, message};
@@ -143,7 +153,7 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::performCheck(std::opt
     if (const auto target = redirectTarget(response.body)) {
         const QString redirectFailed = QStringLiteral("Failed to fetch redirected sites URL: ") + *target;
         const auto targetURL = parseAddress(cacheBustedURL(*target, timestamp));
-        if (!targetURL)
+        if (!targetURL || !keepsTheSecurityOf(*startURL, *targetURL))
             co_return failed(redirectFailed);
         response = co_await m_http.get(*targetURL);
         if (!response.transportOk)
