@@ -194,10 +194,10 @@ private slots:
 
     void injectedScriptsAreExact()
     {
-        QCOMPARE(bridgeScript({QStringLiteral("reg.example")}),
+        QCOMPARE(bridgeScript({QStringLiteral("https://reg.example:3002")}),
                  QStringLiteral("(function() {\n"
-                                "    var allowedHosts = ['reg.example'];\n"
-                                "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+                                "    var allowedOrigins = ['https://reg.example:3002'];\n"
+                                "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
                                 "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
                                 "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
                                 "    window.chrome.webview.postMessage = function(msg) {\n"

@@ -154,6 +154,7 @@ private slots:
         // Same host, other port: the page gets no channel, and what it posts goes nowhere.
         QVERIFY(loadAndWait(m_other.url(QStringLiteral("/same-host"))));
         QCOMPARE(js(QStringLiteral("typeof window.webkit")).toString(), QStringLiteral("undefined"));
+        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(), QStringLiteral("undefined"));
         js(QStringLiteral("window.postMessage({__nimbrelScriptMessage: 'nimbrel', body: 'success'}, '*')"));
         QTest::qWait(500);
         QVERIFY(state().isFirstUse());

@@ -2,24 +2,25 @@
 
 namespace {
 
-QString withHosts(const QStringList &allowedHosts, const char *suffix)
+// "(function() {", then `name` declared as the sorted, quoted values, then the rest.
+QString withList(const char *name, const QStringList &values, const char *suffix)
 {
-    QStringList sorted = allowedHosts;
+    QStringList sorted = values;
     sorted.sort();
     QStringList quoted;
-    for (const QString &host : sorted)
-        quoted << QLatin1Char('\'') + host + QLatin1Char('\'');
-    return QStringLiteral("(function() {\n    var allowedHosts = [") + quoted.join(QStringLiteral(", "))
-           + QLatin1String(suffix);
+    for (const QString &value : sorted)
+        quoted << QLatin1Char('\'') + value + QLatin1Char('\'');
+    return QStringLiteral("(function() {\n    var ") + QLatin1String(name) + QStringLiteral(" = [")
+           + quoted.join(QStringLiteral(", ")) + QLatin1String(suffix);
 }
 
 } // namespace
 
-QString bridgeScript(const QStringList &allowedHosts)
+QString bridgeScript(const QStringList &allowedOrigins)
 {
-    return withHosts(allowedHosts,
+    return withList("allowedOrigins", allowedOrigins,
                      "];\n"
-                     "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+                     "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
                      "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
                      "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
                      "    window.chrome.webview.postMessage = function(msg) {\n"
@@ -31,7 +32,7 @@ QString bridgeScript(const QStringList &allowedHosts)
 
 QString deletedProfileScript(const QStringList &allowedHosts)
 {
-    return withHosts(allowedHosts,
+    return withList("allowedHosts", allowedHosts,
                      "];\n"
                      "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
                      "    var q = (document.location.search || '').toLowerCase();\n"

@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// The two scripts the browser injects into every frame. Both act only on pages whose host
-// is in `allowedHosts` (the registration server's): the bridge gives such a page
-// window.chrome.webview.postMessage, forwarding to the "nimbrel" channel; the other posts
-// "delete" when the page address's query or fragment mentions "deleted".
-QString bridgeScript(const QStringList &allowedHosts);
+// The two scripts the browser injects into every frame. The bridge gives a page whose whole
+// origin (scheme, host and port, as window.location.origin writes it) is in `allowedOrigins`
+// window.chrome.webview.postMessage, forwarding to the "nimbrel" channel; a frame of the same
+// host on another port gets nothing. The other posts "delete" when the address's query or
+// fragment of a page whose host is in `allowedHosts` mentions "deleted".
+QString bridgeScript(const QStringList &allowedOrigins);
 QString deletedProfileScript(const QStringList &allowedHosts);
 
 // document.documentElement.style.colorScheme for an AppTheme value: "light", "dark" or ''.

@@ -43,8 +43,9 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     const auto inject = [page](const char *name, const QString &source, QWebEngineScript::InjectionPoint point) {
         page->scripts().insert(userScript(QLatin1String(name), source, QWebEngineScript::MainWorld, point, true));
     };
-    inject("nimbrel-bridge-start", bridgeScript(hosts), QWebEngineScript::DocumentCreation);
-    inject("nimbrel-bridge-end", bridgeScript(hosts), QWebEngineScript::DocumentReady);
+    const QStringList origins{originOf(registrationPage)};
+    inject("nimbrel-bridge-start", bridgeScript(origins), QWebEngineScript::DocumentCreation);
+    inject("nimbrel-bridge-end", bridgeScript(origins), QWebEngineScript::DocumentReady);
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
 
     // Only documents of the registration server's origin may talk to the application.
