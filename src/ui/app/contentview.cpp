@@ -10,6 +10,7 @@
 #include "app/appstate.h"
 #include "app/initialaddress.h"
 #include "app/nimbrelapp.h"
+#include "app/pagetools.h"
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
 #include "browser/webviewcoordinator.h"
@@ -24,6 +25,7 @@
 #include "updates/dmgopener.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,10 +110,11 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     connect(&app.appUpdateManager(), &AppUpdateManager::hasPendingAppUpdateChanged, this, &ContentView::updateBadges);
     connect(&app.pushDeviceManager(), &PushDeviceManager::pendingChanged, this, &ContentView::updateBadges);
     updateBadges();
-    connect(&app, &NimbrelApp::toggleURLModeRequested, this, [this] {
-        if (!m_appState->isFirstUse())
-            m_appState->setIsURLMode(!m_appState->isURLMode());
-    });
+    connect(&app, &NimbrelApp::toggleURLModeRequested, this, &ContentView::toggleURLMode);
+    m_tools = new PageTools({*this, *m_browser, *m_appState, *m_toolbar, app.downloads(), app.resources(),
+                             QDir(app.folders().nimbrelData()).filePath(QStringLiteral("zoom.json")),
+                             app.endpoints().helpPageURL(), [this] { toggleURLMode(); }},
+                            this);
     connect(&app, &NimbrelApp::showAboutRequested, this, [this] { m_appState->setShowAbout(true); });
     for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
                               &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
@@ -155,6 +158,12 @@ void ContentView::firstPageLoadSettled()
     m_contentLayout->addWidget(m_analyticsHost, 0, 0, Qt::AlignCenter);
     m_analyticsHost->lower();
     m_app.startRefreshCoordinator();
+}
+
+void ContentView::toggleURLMode()
+{
+    if (!m_appState->isFirstUse())
+        m_appState->setIsURLMode(!m_appState->isURLMode());
 }
 
 void ContentView::updateBadges()

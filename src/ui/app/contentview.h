@@ -14,6 +14,7 @@ class AnalyticsWebViewRepresentable;
 class AppState;
 
 class NimbrelApp;
+class PageTools;
 class QGridLayout;
 class QWebEngineProfile;
 class ToolbarView;
@@ -42,6 +43,7 @@ public:
     AppState &appState() { return *m_appState; }
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    PageTools &tools() { return *m_tools; }
 
     bool showSiteUpdateBadge() const { return m_showSiteUpdateBadge; }
     bool showAppUpdateBadge() const { return m_showAppUpdateBadge; }
@@ -70,6 +72,7 @@ protected:
 private:
     void waitForFirstPageLoad();
     void firstPageLoadSettled();
+    void toggleURLMode();
     void updateBadges();
     void presentDialogs();
     void present(QDialog *dialog, std::function<void()> onClosed);
@@ -81,6 +84,7 @@ private:
     AppState *m_appState;
     WebViewCoordinator *m_coordinator;
     ToolbarView *m_toolbar;
+    PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     WebViewRepresentable *m_browser;
     QGridLayout *m_contentLayout;

@@ -8,6 +8,8 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/keymonitor.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -21,8 +23,7 @@
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
-#include <QMenuBar>
-#include <QKeySequence>
+#include <QDir>
 #include <QDateTime>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -59,6 +60,9 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(WebViewRepresentable::createBrowserProfile())
+    , m_downloadList(std::make_unique<DownloadListModel>(
+          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
+    , m_downloads(std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -104,7 +108,6 @@ void NimbrelApp::showMainWindow()
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = new ContentView(*this, *m_browserProfile);
-        installMenuBar(m_mainWindow);
     }
     m_mainWindow->show();
 }
@@ -112,19 +115,4 @@ void NimbrelApp::showMainWindow()
 void NimbrelApp::startRefreshCoordinator()
 {
     m_refreshCoordinator->start(m_siteListManager.get(), m_appUpdateManager.get(), m_settingsManager.get());
-}
-
-void NimbrelApp::installMenuBar(QMainWindow *window)
-{
-    // The commands the platform's application menu carries elsewhere.
-    QMenu *menu = window->menuBar()->addMenu(QStringLiteral("Nimbrel"));
-    menu->addAction(QStringLiteral("About Nimbrel"), this, &NimbrelApp::showAboutRequested);
-    QAction *settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->appState().setShowSettings(true);
-    });
-    settings->setShortcut(QKeySequence::Preferences);
-    menu->addSeparator();
-    QAction *quit = menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
-    quit->setShortcut(QKeySequence::Quit);
 }

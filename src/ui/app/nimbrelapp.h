@@ -24,6 +24,8 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class DownloadCoordinator;
+class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
 class SettingsManager;
@@ -70,6 +72,8 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
+    // The pages' downloads (not the application's own update download).
+    DownloadCoordinator &downloads() { return *m_downloads; }
     // Starts the background checks (only the first call runs them).
     void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
@@ -81,8 +85,6 @@ signals:
     void showAboutRequested();
 
 private:
-    void installMenuBar(QMainWindow *window);
-
     Services m_services;
     Endpoints m_endpoints;
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<DownloadListModel> m_downloadList;
+    std::unique_ptr<DownloadCoordinator> m_downloads;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };
