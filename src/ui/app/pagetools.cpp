@@ -258,6 +258,11 @@ void PageTools::showContextMenu(const QPoint &position)
         menu->insertAction(engineSave, saveAs);
         menu->removeAction(engineSave);
     }
+    // Page inspection is always offered; the engine lists it only once the tools are open.
+    if (QAction *inspect = page->action(QWebEnginePage::InspectElement); !menu->actions().contains(inspect)) {
+        menu->addSeparator();
+        menu->addAction(inspect);
+    }
     menu->popup(view.mapToGlobal(position));
 }
 

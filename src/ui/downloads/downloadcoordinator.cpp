@@ -28,6 +28,15 @@ qint64 monotonicMs()
     return timer.elapsed();
 }
 
+// The engine's reason, except where it blames the user for what the user did not do: when
+// its own attempts to resume a broken transfer run out, it reports a cancel.
+QString failureReason(const QWebEngineDownloadRequest &request, bool cancelledHere)
+{
+    if (request.interruptReason() == QWebEngineDownloadRequest::UserCanceled && !cancelledHere)
+        return QStringLiteral("The transfer stopped before the file was complete");
+    return request.interruptReasonString();
+}
+
 } // namespace
 
 DownloadCoordinator::DownloadCoordinator(QWebEngineProfile &profile, DownloadListModel &list, AppFolders folders,
@@ -61,6 +70,17 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
 {
     if (request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
+    // The engine resumes a broken transfer on its own and asks again for the same download
+    // (the same id, a new request object): it keeps its entry and its name.
+    if (const int id = m_engineIds.value(request->id()); const DownloadItem *item = m_list.item(id)) {
+        if (item->state == DownloadItem::State::running) {
+            request->setDownloadDirectory(item->folder);
+            request->setDownloadFileName(item->fileName);
+            follow(id, request);
+            request->accept();
+            return;
+        }
+    }
     QString target = folder();
     QString name;
     if (const QString chosen = m_savePaths.take(request->url()); !chosen.isEmpty()) {
@@ -99,43 +119,53 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
 
 void DownloadCoordinator::follow(int id, QWebEngineDownloadRequest *request)
 {
+    if (QWebEngineDownloadRequest *earlier = m_requests.value(id); earlier && earlier != request)
+        disconnect(earlier, nullptr, this, nullptr);
     m_requests.insert(id, request);
+    m_engineIds.insert(request->id(), id);
     const auto progress = [this, id, request] {
         m_list.setProgress(id, request->receivedBytes(), request->totalBytes(), monotonicMs());
     };
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
-    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, id, request] { settle(id, request); });
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, id, request] { settle(id, request); });
 }
 
 void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
 {
-    if (!request->isFinished())
+    const auto state = request->state();
+    if (state == QWebEngineDownloadRequest::DownloadRequested || state == QWebEngineDownloadRequest::DownloadInProgress)
         return;
+    disconnect(request, nullptr, this, nullptr);
     m_requests.remove(id);
     const QString path = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
-    switch (request->state()) {
+    switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
         m_list.setProgress(id, request->receivedBytes(), request->totalBytes(), monotonicMs());
         m_list.setFinished(id);
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
+        m_cancelled.remove(id);
         QFile::remove(path);
         m_list.setCancelled(id);
         break;
-    default:
-        // Nothing half-written stays under the name the finished file would have had.
+    case QWebEngineDownloadRequest::DownloadInterrupted:
+        m_list.setFailed(id, failureReason(*request, m_cancelled.remove(id)));
+        // The engine would keep the part for a resume that nothing here asks for; a retry
+        // starts over. Nothing half-written stays under the name the file would have had.
+        request->cancel();
         QFile::remove(path);
-        m_list.setFailed(id, request->interruptReasonString());
         break;
+    default: break;
     }
-    request->deleteLater();
 }
 
 void DownloadCoordinator::cancel(int id)
 {
-    if (QPointer<QWebEngineDownloadRequest> request = m_requests.value(id))
+    if (QPointer<QWebEngineDownloadRequest> request = m_requests.value(id)) {
+        m_cancelled.insert(id);
         request->cancel();
+    }
 }
 
 void DownloadCoordinator::retry(int id, QWebEnginePage *page)
