@@ -117,7 +117,7 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
                               &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
         connect(m_appState, signal, this, &ContentView::presentDialogs, Qt::QueuedConnection);
 
-    // For bench/startup: one line on the first finished page load, when asked for.
+    // For bench/startup and tst_analyticsproxy: one line on the first finished page load, when asked for.
     if (qEnvironmentVariableIsSet("NIMBREL_BENCH_MARKERS")) {
         auto marker = std::make_shared<QMetaObject::Connection>();
         *marker = connect(m_browser, &QWebEngineView::loadFinished, this, [marker] {
