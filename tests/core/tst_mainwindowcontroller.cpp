@@ -294,8 +294,10 @@ private slots:
     void backgroundWorkWaitsForTheFirstPage()
     {
         QFETCH(int, loadEnds);
+        m_controller.reset();
         QElapsedTimer clock;
         clock.start();
+        m_controller = std::make_unique<MainWindowController>(managers()); // the deadline runs from here
         QSignalSpy settled(m_controller.get(), &MainWindowController::firstPageSettled);
         bool startedAtSignal = true;
         connect(m_controller.get(), &MainWindowController::firstPageSettled, this,
@@ -307,8 +309,8 @@ private slots:
         QVERIFY(settled.wait(MainWindowController::firstLoadDeadlineMs + 2000));
         QVERIFY(!startedAtSignal); // the analytics page is built before the checks start
         QVERIFY(m_stack->refresh.hasStarted());
-        if (loadEnds == 0)
-            QVERIFY(clock.elapsed() >= MainWindowController::firstLoadDeadlineMs - 100);
+        if (loadEnds == 0) // a coarse timer: it may fire up to a twentieth early
+            QVERIFY(clock.elapsed() >= MainWindowController::firstLoadDeadlineMs * 0.94);
         else
             QVERIFY(clock.elapsed() < MainWindowController::firstLoadDeadlineMs / 2);
         m_controller->firstPageLoadEnded();
