@@ -85,7 +85,8 @@ class TestAnalyticsProxy : public QObject
         env.insert(QStringLiteral("NIMBREL_REGISTRATION_SERVER"), m_registration);
         env.insert(QStringLiteral("NIMBREL_STORE_LOOKUP_SERVER"), m_content);
         env.insert(QStringLiteral("NIMBREL_GA4_ENDPOINT"), m_content + QStringLiteral("/g/collect"));
-        env.insert(QStringLiteral("NIMBREL_BENCH_MARKERS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("nimbrel.bench.info=true"));
+        env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
         const QString proxyAddress = QStringLiteral("http://127.0.0.1:%1").arg(proxy.port());
         env.insert(QStringLiteral("https_proxy"), proxyAddress);
         env.insert(QStringLiteral("http_proxy"), proxyAddress);
@@ -165,7 +166,7 @@ private slots:
         stop(app);
 
         QVERIFY2(running, output.constData());
-        QVERIFY2(output.contains("nimbrel-bench: first-load-finished"), output.constData()); // the analytics page comes after it
+        QVERIFY2(output.contains("nimbrel.bench: first-load-finished"), output.constData()); // the analytics page comes after it
         QCOMPARE(libraryRequested(), libraryAskedFor);
         if (!libraryAskedFor)
             QCOMPARE(proxy.requests(), QStringList()); // nor anything else outside this machine
