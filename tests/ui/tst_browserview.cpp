@@ -277,8 +277,8 @@ private slots:
         js(QStringLiteral("document.getElementById('l').click()"));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
         QTRY_VERIFY(state().canGoBack());
-        QVERIFY(m_window->toolbar().button(QStringLiteral("Back"))->isEnabled());
-        m_window->toolbar().button(QStringLiteral("Back"))->click();
+        QVERIFY(m_window->toolbar().backButton()->isEnabled());
+        m_window->toolbar().backButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/links"), 10000);
     }
 
@@ -423,16 +423,16 @@ private slots:
         startApp(false);
         ToolbarView &toolbar = m_window->toolbar();
         QTRY_VERIFY(!state().isLoading());
-        QVERIFY(toolbar.button(QStringLiteral("Home"))->isEnabled());
-        QVERIFY(toolbar.button(QStringLiteral("Reload"))->isEnabled());
-        QVERIFY(!toolbar.button(QStringLiteral("Stop"))->isEnabled());
-        QVERIFY(!toolbar.button(QStringLiteral("Forward"))->isEnabled());
+        QVERIFY(toolbar.homeButton()->isEnabled());
+        QVERIFY(toolbar.reloadButton()->isEnabled());
+        QVERIFY(!toolbar.stopButton()->isEnabled());
+        QVERIFY(!toolbar.forwardButton()->isEnabled());
 
         AppSettings settings = m_app->settingsManager().settings();
         settings.AllowSiteListUpdates = QStringLiteral("Off");
         m_app->settingsManager().update(settings);
-        QVERIFY(!toolbar.menuItem(QStringLiteral("Check for List Updates"))->isEnabled());
-        QVERIFY(toolbar.menuItem(QStringLiteral("Check for App Updates"))->isEnabled());
+        QVERIFY(!toolbar.listCheckAction()->isEnabled());
+        QVERIFY(toolbar.appCheckAction()->isEnabled());
 
         settings.AllowSiteListUpdates = QStringLiteral("On");
         m_app->settingsManager().update(settings);
@@ -440,10 +440,10 @@ private slots:
         slow.delayMs = 800;
         m_registration.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), slow);
         toolbar.runListUpdateCheck();
-        QAction *listItem = toolbar.menuItem(QStringLiteral("Check for List Updates"));
+        QAction *listItem = toolbar.listCheckAction();
         QCOMPARE(listItem->text(), QStringLiteral("Checking\u2026"));
         QVERIFY(!listItem->isEnabled());
-        QVERIFY(toolbar.menuItem(QStringLiteral("Check for App Updates"))->isEnabled());
+        QVERIFY(toolbar.appCheckAction()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(), 10000); // a list differing from ours: an update
         QVERIFY(state().activeWhatsNew()->hasSiteUpdate);
         QCOMPARE(listItem->text(), QStringLiteral("Check for List Updates"));
@@ -452,11 +452,11 @@ private slots:
         QVERIFY(!toolbar.menuButton()->hasRedDot());
         toolbar.setBadges(false, true, false);
         QVERIFY(toolbar.menuButton()->hasRedDot());
-        QCOMPARE(toolbar.menuItem(QStringLiteral("Check for App Updates"))->text(), QStringLiteral("Check for App Updates \u25CF"));
+        QCOMPARE(toolbar.appCheckAction()->text(), QStringLiteral("Check for App Updates \u25CF"));
 
         answerNextDialog(QStringLiteral("OK"));
         toolbar.setBadges(false, false, false);
-        toolbar.menuItem(QStringLiteral("Notifications"))->trigger(); // no unread: an alert, no dialog
+        toolbar.notificationsAction()->trigger(); // no unread: an alert, no dialog
         QVERIFY(!state().showNotifications());
     }
 

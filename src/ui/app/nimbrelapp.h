@@ -70,8 +70,6 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
-    // Starts the background checks (only the first call runs them).
-    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -81,6 +79,7 @@ signals:
     void showAboutRequested();
 
 private:
+    ContentView *createMainWindow();
     void installMenuBar(QMainWindow *window);
 
     Services m_services;
