@@ -304,7 +304,7 @@ private slots:
         m_registration.setResponse(QStringLiteral("/slow"), slow);
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         state().setPendingLoadURL(m_registration.url(QStringLiteral("/slow")));
-        QAbstractButton *stop = m_window->toolbar().button(QStringLiteral("Stop"));
+        QAbstractButton *stop = m_window->toolbar().stopButton();
         QTRY_VERIFY_WITH_TIMEOUT(stop->isEnabled() && m_registration.requestCount(QStringLiteral("/slow")) == 1, 5000);
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(loaded.wait(3000));
@@ -353,8 +353,8 @@ private slots:
         // The toolbar works as before: Back leaves a notice as it leaves a page.
         QVERIFY(!loadAndWait(refused));
         QTRY_VERIFY(notice().isVisible());
-        QTRY_VERIFY(m_window->toolbar().button(QStringLiteral("Back"))->isEnabled());
-        QTest::mouseClick(m_window->toolbar().button(QStringLiteral("Back")), Qt::LeftButton);
+        QTRY_VERIFY(m_window->toolbar().backButton()->isEnabled());
+        QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/before"), 10000);
         QTRY_VERIFY(!notice().isVisible());
     }
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(js(QStringLiteral("document.querySelector('form') === null")).toBool(), true); // the answer is shown
         // The form's page stays in the history, as a link's does.
         QTRY_VERIFY(state().canGoBack());
-        QTest::mouseClick(m_window->toolbar().button(QStringLiteral("Back")), Qt::LeftButton);
+        QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/form"), 10000);
     }
 
