@@ -5,7 +5,9 @@
 #include "app/appstate.h"
 #include "settings/settingsmanager.h"
 #include "app/contentview.h"
+#include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
+#include "app/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -14,6 +16,7 @@
 #include "testprofile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,6 +137,54 @@ private slots:
         QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
     }
 
+    // A list entry is outside input: one that names a script is never offered, never opened
+    // first, and never runs in the page that is showing.
+    void aScriptEntryInTheListNeverRuns_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("firstPath");
+        QTest::newRow("another service remembered") << QStringLiteral("Local") << QStringLiteral("/untitled");
+        QTest::newRow("the script remembered") << QStringLiteral("Script") << QStringLiteral("/registration.html");
+    }
+
+    void aScriptEntryInTheListNeverRuns()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, firstPath);
+        TestProfile profile;
+        {
+            auto preferences = profile.openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            preferences->setString(PreferenceKeys::siteIndex, remembered);
+        }
+        const QByteArray probe = m_server.url(QStringLiteral("/probe")).toEncoded();
+        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+                                + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
+                                + probe + "')\",\"description\":\"\"}]";
+        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        m_server.clearRequests();
+
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), firstPath, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->appState().isLoading(), 10000);
+
+        QComboBox *menu = window->findChild<SiteSelectorView *>()->menu();
+        QStringList offered;
+        for (int i = 0; i < menu->count(); ++i)
+            offered << menu->itemText(i);
+        // The user walks down the whole menu, then asks for Home.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        window->appState().setPendingAction(WebViewAction::goHome);
+        QTest::qWait(1500);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/probe")), 0);
+        QVERIFY2(!offered.contains(QStringLiteral("Script")), qPrintable(offered.join(QLatin1Char(','))));
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), QStringLiteral("/untitled"), 10000);
+    }
+
     // The analytics page and the start-up checks wait for the first page: until its load ends,
     // or five seconds at most while it hangs.
     void backgroundWorkWaitsForTheFirstPage_data()
@@ -209,14 +260,14 @@ private slots:
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
         list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
-        window->performUpdateAction(list);
+        window->controller().performUpdateAction(list);
         QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
 
         // An address of another kind opens in the browser.
         WhatsNewContext page;
         page.isAppUpdate = page.hasAppUpdate = true;
         page.downloadURL = m_server.url(QStringLiteral("/Nimbrel/mac/"));
-        window->performUpdateAction(page);
+        window->controller().performUpdateAction(page);
         QCOMPARE(window->appState().pendingLoadURL(), *page.downloadURL);
 
         // No address: the store's own application is asked to show the product.
@@ -224,7 +275,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("macappstore"), &store, "open");
         WhatsNewContext storeUpdate = page;
         storeUpdate.downloadURL.reset();
-        window->performUpdateAction(storeUpdate);
+        window->controller().performUpdateAction(storeUpdate);
         QDesktopServices::unsetUrlHandler(QStringLiteral("macappstore"));
         QCOMPARE(store.opened.size(), 1);
         QCOMPARE(store.opened.first(), app->endpoints().storeProductURL());
@@ -256,11 +307,11 @@ private slots:
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = m_server.url(path);
-        QSignalSpy outcome(window, &ContentView::downloadOutcomeReady);
+        QSignalSpy outcome(&window->controller(), &MainWindowController::downloadOutcomeReady);
         QString alertTitle;
         QStringList alertButtons;
-        window->performUpdateAction(update);
-        QVERIFY(window->isDownloadingDMG());
+        window->controller().performUpdateAction(update);
+        QVERIFY(window->controller().isDownloadingDMG());
         QVERIFY(window->downloadOverlay()->isVisible());
         // Read the alert and close it with its last button ("Later" or "OK").
         std::function<void()> answer;
@@ -280,9 +331,9 @@ private slots:
         QTimer::singleShot(50, this, answer);
         QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 15000);
         QTRY_VERIFY(!alertTitle.isEmpty());
-        QVERIFY(!window->isDownloadingDMG());
+        QVERIFY(!window->controller().isDownloadingDMG());
         QVERIFY(!window->downloadOverlay()->isVisible());
-        const auto result = outcome.first().first().value<ContentView::DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QCOMPARE(result.success, success);
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
@@ -304,19 +355,22 @@ private slots:
         ContentView *window = app->mainWindow();
         app->siteListManager().setHasPendingSiteUpdate(true);
         app->appUpdateManager().setHasPendingAppUpdate(true);
-        QVERIFY(window->showSiteUpdateBadge() && window->showAppUpdateBadge());
+        QVERIFY(window->controller().showSiteUpdateBadge() && window->controller().showAppUpdateBadge());
 
         WhatsNewContext list;
         list.isSiteListUpdate = true;
-        window->whatsNewShown(list);
-        window->whatsNewClosed(); // the notes were seen, the update not taken
-        QVERIFY(!window->showSiteUpdateBadge());
-        QVERIFY(window->showAppUpdateBadge());
+        window->appState().setActiveWhatsNew(list);
+        QTRY_VERIFY(window->openDialog());
+        window->openDialog()->reject(); // the notes were seen, the update not taken
+        QTRY_VERIFY(!window->controller().showSiteUpdateBadge());
+        QVERIFY(window->controller().showAppUpdateBadge());
+        QVERIFY(!window->appState().activeWhatsNew());
 
         const QUrl link = m_server.url(QStringLiteral("/untitled"));
         window->appState().setShowNotifications(true);
+        QTRY_VERIFY(window->openDialog());
         window->appState().setPendingURLAfterNotifications(link);
-        window->notificationsClosed();
+        window->openDialog()->reject();
         QVERIFY(window->appState().pendingLoadURL().isEmpty()); // not while the dialog is still going
         QTRY_COMPARE_WITH_TIMEOUT(window->browser().url(), link, 10000);
         QVERIFY(window->appState().pendingURLAfterNotifications().isEmpty());

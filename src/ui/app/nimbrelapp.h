@@ -74,8 +74,6 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
-    // Starts the background checks (only the first call runs them).
-    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -85,6 +83,8 @@ signals:
     void showAboutRequested();
 
 private:
+    ContentView *createMainWindow();
+
     Services m_services;
     Endpoints m_endpoints;
     std::unique_ptr<QNetworkAccessManager> m_network;

@@ -1,6 +1,7 @@
 #include "app/pagetools.h"
 
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainmenubar.h"
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
@@ -99,8 +100,7 @@ QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequ
 void PageTools::makeActions()
 {
     using Key = QKeySequence;
-    QWebEngineView &view = in.browser;
-    AppState &state = in.state;
+    AppState &state = in.controller.state();
     add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs}, [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), QStringLiteral("Print\u2026"), {Key::Print}, [this] { print(); });
     add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [] { QCoreApplication::quit(); })
@@ -114,7 +114,7 @@ void PageTools::makeActions()
     add(QStringLiteral("selectAll"), QStringLiteral("Select All"), {Key::SelectAll},
         [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
     add(QStringLiteral("find"), QStringLiteral("Find\u2026"), {Key::Find}, [this] { m_findBar->open(); });
-    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [&state] { state.setShowSettings(true); })
+    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [this] { in.controller.showSettings(); })
         ->setMenuRole(QAction::PreferencesRole);
 
     add(QStringLiteral("reload"), QStringLiteral("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
@@ -129,7 +129,7 @@ void PageTools::makeActions()
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
     add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"), {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
-        [this] { in.toggleURLMode(); })->setCheckable(true);
+        [this] { in.controller.toggleURLMode(); })->setCheckable(true);
 
     add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back}, [&state] { state.setPendingAction(WebViewAction::goBack); });
     add(QStringLiteral("forward"), QStringLiteral("Forward"), {Key::Forward},
@@ -141,14 +141,13 @@ void PageTools::makeActions()
         [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
     add(QStringLiteral("checkForAppUpdates"), QStringLiteral("Check for App Updates"), {},
         [this] { in.toolbar.runAppUpdateCheck(); });
-    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [&state] { state.setShowAbout(true); })
+    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] { in.controller.showAbout(); })
         ->setMenuRole(QAction::AboutRole);
-    Q_UNUSED(view);
 }
 
 void PageTools::keepActionsCurrent()
 {
-    AppState &state = in.state;
+    AppState &state = in.controller.state();
     const auto refresh = [this, &state] {
         m_actions.value(QStringLiteral("back"))->setEnabled(state.canGoBack());
         m_actions.value(QStringLiteral("forward"))->setEnabled(state.canGoForward());
@@ -163,7 +162,7 @@ void PageTools::keepActionsCurrent()
     refresh();
 
     // The toolbar's own menu entry says when a check is already running.
-    if (QAction *check = in.toolbar.menuItem(QStringLiteral("Check for App Updates"))) {
+    if (QAction *check = in.toolbar.appCheckAction()) {
         QAction *mine = m_actions.value(QStringLiteral("checkForAppUpdates"));
         connect(check, &QAction::changed, mine, [check, mine] { mine->setEnabled(check->isEnabled()); });
         mine->setEnabled(check->isEnabled());

@@ -14,6 +14,7 @@ class DownloadCoordinator;
 class DownloadsButton;
 class DownloadsListView;
 class FindBar;
+class MainWindowController;
 class PackageResources;
 class QAction;
 class QMainWindow;
@@ -34,13 +35,12 @@ public:
     {
         QMainWindow &window;
         QWebEngineView &browser;
-        AppState &state;
+        MainWindowController &controller;
         ToolbarView &toolbar;
         DownloadCoordinator &downloads;
         const PackageResources &resources;
         QString zoomFile;
         QUrl helpPage;
-        std::function<void()> toggleURLMode;
     };
 
     explicit PageTools(Inputs inputs, QObject *parent = nullptr);
