@@ -275,8 +275,8 @@ void ContentView::performUpdateAction(const WhatsNewContext &context)
         return;
     }
     const QUrl url = *context.downloadURL;
-    if (url.fileName().toLower().endsWith(QLatin1String(".dmg")))
-        startDownload(url);
+    if (m_app.endpoints().platform().namesUpdateFile(url))
+        startDownload(url, context.downloadSha256);
     else
         m_appState->setPendingLoadURL(url);
 }
@@ -289,12 +289,13 @@ void ContentView::setDownloading(bool downloading)
     m_overlay->raise();
 }
 
-void ContentView::startDownload(const QUrl &url)
+void ContentView::startDownload(const QUrl &url, const std::optional<QString> &sha256)
 {
     setDownloading(true);
     QPointer<ContentView> self(this);
     QCoro::connect(DMGDownloadHelper::download(m_app.http(), m_app.folders(), url,
-                                               QUrl(m_app.endpoints().settings().contentServer)),
+                                               QUrl(m_app.endpoints().settings().contentServer),
+                                               m_app.endpoints().platform(), sha256),
                    this, [self](const DMGDownloadHelper::Result &result) {
                        if (!self)
                            return;
@@ -311,7 +312,7 @@ void ContentView::showDownloadOutcome(const DMGDownloadOutcome &outcome)
     if (outcome.success) {
         box.setWindowTitle(QStringLiteral("Update Ready to Install"));
         box.setText(QStringLiteral("Update Ready to Install"));
-        box.setInformativeText(QStringLiteral("Nimbrel will quit so you can drag the new version into Applications."));
+        box.setInformativeText(m_app.endpoints().platform().updateReadyMessage);
         QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole); // "&&": one "&", no mnemonic
         box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
         box.setDefaultButton(install);

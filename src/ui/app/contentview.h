@@ -73,7 +73,7 @@ private:
     void updateBadges();
     void presentDialogs();
     void present(QDialog *dialog, std::function<void()> onClosed);
-    void startDownload(const QUrl &url);
+    void startDownload(const QUrl &url, const std::optional<QString> &sha256);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
     void setDownloading(bool downloading);
 

@@ -5,6 +5,7 @@
 #include "platform/appfolders.h"
 #include "platform/buildsettings.h"
 #include "platform/packageresources.h"
+#include "platform/platform.h"
 #include "platform/preferences.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ public:
         std::unique_ptr<Preferences> preferences;
         // Tests keep secrets in memory instead of the user's secret store.
         bool platformSecretStore = true;
+        // Tests run the application as another platform describes it.
+        Platform platform = Platform::current();
 
         static Services standard();
     };
