@@ -109,6 +109,17 @@ void NimbrelApp::showMainWindow()
     m_mainWindow->show();
 }
 
+void NimbrelApp::activate(const std::optional<QUrl> &address)
+{
+    showMainWindow();
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    if (address)
+        m_mainWindow->appState().openInURLMode(*address);
+}
+
 void NimbrelApp::startRefreshCoordinator()
 {
     m_refreshCoordinator->start(m_siteListManager.get(), m_appUpdateManager.get(), m_settingsManager.get());

@@ -57,6 +57,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // Another start asked for the window: it comes forward, and opens `address` in URL mode
+    // when one was given (after first use).
+    void activate(const std::optional<QUrl> &address);
 
     const Endpoints &endpoints() const { return m_endpoints; }
     Preferences &preferences() { return *m_services.preferences; }
