@@ -80,7 +80,7 @@ public:
     // program (on its command line or by a later start); false during first use, which keeps
     // the registration page.
     bool openInURLMode(const QUrl &address);
-    // The remembered service name when it still names a service of `sites`.
+    // The remembered service name when it still names an offered service of `sites`.
     std::optional<QString> savedServiceName(const QList<Site> &sites) const;
 
 signals:

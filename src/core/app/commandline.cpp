@@ -64,7 +64,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 std::optional<QUrl> CommandLine::webAddress(const QString &text)
 {
     // Read as the URL bar reads a typed address, except that an address naming another
-    // scheme (file://, ftp://) is refused rather than turned into a host name.
+    // scheme (ftp://) is refused rather than turned into a host name, and only web pages
+    // count: another program may be the one passing the address.
     const QString trimmed = text.trimmed();
     const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
     if (separator >= 0) {
@@ -72,7 +73,10 @@ std::optional<QUrl> CommandLine::webAddress(const QString &text)
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
             return std::nullopt;
     }
-    return normalizedTypedAddress(trimmed);
+    const std::optional<QUrl> url = normalizedTypedAddress(trimmed);
+    if (!url || !mayLoad(*url, AddressSource::serviceList))
+        return std::nullopt;
+    return url;
 }
 
 QString CommandLine::helpText()
