@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = server.url(QStringLiteral("/Nimbrel/linux/nimbrel_0.76.0_amd64.deb"));
         update.downloadSha256 = sha256;
-        app->mainWindow()->performUpdateAction(update);
+        app->mainWindow()->controller().performUpdateAction(update);
         answer.start(50);
     });
     QTimer::singleShot(30000, &application, [&application] { application.exit(3); }); // a quit that never comes fails

@@ -76,8 +76,6 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
-    // Starts the background checks (only the first call runs them).
-    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -87,6 +85,7 @@ signals:
     void showAboutRequested();
 
 private:
+    ContentView *createMainWindow();
     void installMenuBar(QMainWindow *window);
 
     Services m_services;
