@@ -39,7 +39,7 @@ class TestInstance : public QObject
         environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.folders().applicationSupport);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(NIMBREL_EXECUTABLE), arguments);
+        second.start(QStringLiteral(NIMBREL_APP), arguments);
         // This process must keep answering while the other one waits for it.
         if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000))
             return -1;
