@@ -33,7 +33,9 @@ QPixmap tinted(const QIcon &symbol, const QColor &colour, int size)
 QString linkColour(const ThemeColor &link, const QColor &background)
 {
     const ThemeColor behind{background.redF(), background.greenF(), background.blueF(), 1};
-    return contrastRatio(link, behind) >= readableTextContrast ? DialogPalette::css(link) : QStringLiteral("palette(link)");
+    if (contrastRatio(link, behind) >= readableTextContrast)
+        return DialogPalette::css(link);
+    return QStringLiteral("palette(link)");
 }
 
 QWidget *labelledItem(const QPixmap &symbol, const QString &title, const QString &text, QWidget *parent)
@@ -76,7 +78,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     auto *chart = new QLabel(header);
-    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
+    const QColor primary = DialogPalette::color(colors.buttonPrimary);
+    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), primary, 28));
     auto *title = new QLabel(QStringLiteral("Analytics Data Collection"), header);
     title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(colors.text)));
     headerRow->addWidget(chart);
@@ -97,8 +100,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
                                             "and provide a better user experience."), body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
-    bodyColumn->addWidget(labelledItem(tinted(symbols(QStringLiteral("list.bullet")), DialogPalette::color(colors.buttonPrimary), 22),
-                                       QStringLiteral("What we collect"),
+    bodyColumn->addWidget(labelledItem(tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
                                        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
     bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22), QStringLiteral("Privacy & Control"),
                                        QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));

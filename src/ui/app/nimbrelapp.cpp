@@ -39,7 +39,7 @@ NimbrelApp::Services NimbrelApp::Services::standard()
 NimbrelApp::NimbrelApp(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_endpoints(m_services.buildSettings, m_services.resources.shortVersion())
+    , m_endpoints(m_services.buildSettings, m_services.resources.shortVersion(), m_services.platform)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_http(std::make_unique<HttpClient>(*m_network))
     , m_settingsManager(std::make_unique<SettingsManager>(m_services.folders))
@@ -111,6 +111,17 @@ void NimbrelApp::showMainWindow()
         m_mainWindow = createMainWindow();
     }
     m_mainWindow->show();
+}
+
+void NimbrelApp::activate(const std::optional<QUrl> &address)
+{
+    showMainWindow();
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    if (address)
+        m_mainWindow->appState().openInURLMode(*address);
 }
 
 ContentView *NimbrelApp::createMainWindow()
