@@ -55,7 +55,8 @@ class TestWireFaults : public QObject
         settings.registrationServer = m_secure.base();
         settings.storeLookupServer = m_secure.base();
         settings.storeAppId = QStringLiteral("1234567890");
-        return Endpoints(settings, QStringLiteral("1.0"));
+        // The macOS description: its update path has both sources, the record and the store.
+        return Endpoints(settings, QStringLiteral("1.0"), Platform::forMacOS());
     }
 
     // The rows every step is run with: `document` answered with each fault of the wire.
@@ -298,7 +299,8 @@ private slots:
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg"), answer);
 
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_secure.url(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg")), QUrl(m_secure.base())));
+            m_http, profile.folders(), m_secure.url(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg")), QUrl(m_secure.base()),
+            Platform::forMacOS()));
         qputenv("TMPDIR", previousTemporary);
         QCOMPARE(result.success, stored);
         QCOMPARE(result.message.isEmpty(), stored);

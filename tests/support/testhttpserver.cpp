@@ -245,7 +245,15 @@ void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Resp
     case Fault::reset:
         break;
     }
-    write(socket, head(response, response.body.size()) + response.body);
+    const bool cutOff = response.cutOffAfter >= 0 && response.cutOffAfter < response.body.size();
+    write(socket, head(response, response.body.size()) + (cutOff ? response.body.left(response.cutOffAfter) : response.body));
+    if (cutOff) {
+        // The bytes sent so far go out first; then the connection ends mid-body.
+        socket->flush();
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(response.closeAfterCutOffMs, socket, [guarded] { if (guarded) guarded->abort(); });
+        return;
+    }
     socket->disconnectFromHost();
 }
 
