@@ -245,6 +245,48 @@ private slots:
             QCOMPARE(bodyOf(bind).value(QStringLiteral("bindingToken")).toString(), QStringLiteral("tok-9"));
     }
 
+    // Tokens handed over in quick succession: each is bound once, in order; those that come
+    // while a refresh runs share one follow-up refresh.
+    void bindingIsSerialised_data()
+    {
+        QTest::addColumn<QStringList>("handedOver");
+        QTest::addColumn<QStringList>("bound");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("two at once") << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b")}
+                                     << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b")} << 2;
+        QTest::newRow("three, one again")
+            << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b"), QStringLiteral("tok-a"), QStringLiteral("tok-c")}
+            << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b"), QStringLiteral("tok-c")} << 2;
+        QTest::newRow("a page reloading itself") << QStringList(20, QStringLiteral("tok-a"))
+                                                 << QStringList{QStringLiteral("tok-a")} << 1;
+    }
+
+    void bindingIsSerialised()
+    {
+        QFETCH(QStringList, handedOver);
+        QFETCH(QStringList, bound);
+        QFETCH(int, refreshes);
+        TestHttpServer::Response slowBind = TestHttpServer::json("{}");
+        slowBind.delayMs = 150;
+        m_server->setResponse(bindPath, slowBind);
+        answerPending("{\"notifications\":[]}");
+        for (const QString &token : std::as_const(handedOver)) {
+            m_manager->handleBindingToken(token);
+            QTest::qWait(10);
+        }
+        // The coordinator's own refresh meanwhile must not send a waiting token again.
+        m_manager->refreshPending();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(pendingPath).size(), refreshes + 1, 10000);
+        QTest::qWait(300); // nothing more may follow
+        QStringList sent;
+        for (const auto &bind : m_server->requestsTo(bindPath))
+            sent << bodyOf(bind).value(QStringLiteral("bindingToken")).toString();
+        QCOMPARE(sent, bound);
+        QCOMPARE(m_server->requestsTo(registerPath).size(), refreshes + 1);
+        QCOMPARE(m_server->requestsTo(pendingPath).size(), refreshes + 1);
+        QCOMPARE(QCoro::waitFor(m_secrets->read(PreferenceKeys::pushBindingToken)), std::optional<QString>());
+    }
+
     void blankTokenIsIgnored()
     {
         QCoro::waitFor(m_manager->handleBindingToken(QStringLiteral(" \t\n ")));

@@ -14,7 +14,10 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <qcorosignal.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -60,21 +63,43 @@ QCoro::Task<> PushDeviceManager::storeBindingToken(std::optional<QString> token)
 QCoro::Task<> PushDeviceManager::handleBindingToken(std::optional<QString> token)
 {
     const QString trimmed = token.value_or(QString()).trimmed();
-    if (trimmed.isEmpty())
+    // A page that reloads itself hands the same token over again and again.
+    if (trimmed.isEmpty() || m_handedOverTokens.contains(trimmed))
         co_return;
+    m_handedOverTokens.insert(trimmed);
+    m_waitingTokens.append(trimmed);
+    if (m_bindingRefreshRuns)
+        co_return;
+    m_bindingRefreshRuns = true;
     QPointer<PushDeviceManager> self(this);
-    co_await storeBindingToken(trimmed);
-    if (self)
-        co_await refreshPending();
+    while (!m_waitingTokens.isEmpty()) {
+        co_await refreshBinding(std::exchange(m_waitingTokens, {}));
+        if (!self)
+            co_return;
+    }
+    m_bindingRefreshRuns = false;
 }
 
 QCoro::Task<int> PushDeviceManager::refreshPending()
+{
+    co_return co_await refreshBinding({});
+}
+
+QCoro::Task<int> PushDeviceManager::refreshBinding(QStringList handedOver)
 {
     QPointer<PushDeviceManager> self(this);
     co_await registerDevice();
     if (!self)
         co_return -1;
-    co_await bindIfNeeded();
+    if (handedOver.isEmpty()) {
+        co_await bindStep(std::nullopt);
+    } else {
+        for (const QString &token : std::as_const(handedOver)) {
+            co_await bindStep(token);
+            if (!self)
+                co_return -1;
+        }
+    }
     if (!self)
         co_return -1;
     const auto fetched = co_await fetchPending();
@@ -95,6 +120,27 @@ QCoro::Task<> PushDeviceManager::registerDevice()
     };
     // The answer is not used: registration is tried again on every refresh.
     co_await postJSON(m_endpoints.deviceRegisterURL(), body);
+}
+
+QCoro::Task<> PushDeviceManager::bindStep(std::optional<QString> handedOver)
+{
+    // The token has one place in the secret store: a second step could overwrite it, or send
+    // it again, while the first still waits for its answer.
+    QPointer<PushDeviceManager> self(this);
+    while (m_bindStepRuns) {
+        co_await qCoro(this, &PushDeviceManager::bindStepFinished);
+        if (!self)
+            co_return;
+    }
+    m_bindStepRuns = true;
+    if (handedOver)
+        co_await storeBindingToken(*handedOver);
+    if (self)
+        co_await bindIfNeeded();
+    if (!self)
+        co_return;
+    m_bindStepRuns = false;
+    emit bindStepFinished();
 }
 
 QCoro::Task<> PushDeviceManager::bindIfNeeded()

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
 #include <qcorotask.h>
 
@@ -35,7 +37,9 @@ public:
     // The stored installation identifier, created (a lower-case UUID) when there is none.
     QString installId();
     QCoro::Task<> storeBindingToken(std::optional<QString> token);
-    // Stores a token handed over by the registration page and refreshes at once.
+    // Takes a token handed over by the registration page: each distinct token of this run is
+    // stored and bound once, in the order handed over, each in a refresh of its own; tokens
+    // that come while such a refresh runs wait for one follow-up refresh that binds them all.
     QCoro::Task<> handleBindingToken(std::optional<QString> token);
     // Register, bind when a token waits, fetch: the number pending, or -1 when the fetch failed.
     QCoro::Task<int> refreshPending();
@@ -50,9 +54,14 @@ public:
 signals:
     // Emitted after every successful fetch, even when the list did not change.
     void pendingChanged();
+    // A bind step has ended; the next one waiting may start.
+    void bindStepFinished();
 
 private:
+    QCoro::Task<int> refreshBinding(QStringList handedOver);
     QCoro::Task<> registerDevice();
+    // One bind step at a time: stores `handedOver` when given, then binds the stored token.
+    QCoro::Task<> bindStep(std::optional<QString> handedOver);
     QCoro::Task<> bindIfNeeded();
     QCoro::Task<std::optional<QList<PendingNotification>>> fetchPending();
     QCoro::Task<std::optional<qint64>> sendAck(QList<qint64> ids);
@@ -63,4 +72,8 @@ private:
     Preferences &m_preferences;
     SecretStore &m_secrets;
     QList<PendingNotification> m_pending;
+    QSet<QString> m_handedOverTokens; // in memory only, like the token on its way
+    QStringList m_waitingTokens;
+    bool m_bindingRefreshRuns = false;
+    bool m_bindStepRuns = false;
 };
