@@ -22,6 +22,7 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/bench_appcheck
+	@$(BUILD_DIR)/bench/bench_notificationtext
 	@scripts/with-display bench/startup $(BUILD_DIR)
 
 clean:

@@ -83,6 +83,33 @@ private slots:
         QCOMPARE(plainText(QStringLiteral("a \t b  \n  c &amp;")), QStringLiteral("a b\nc &amp;"));
     }
 
+    // The rule in one pass gives what its steps give one after the other: line-break tags
+    // first, then tags up to their first ">", then blanks folded.
+    void plainTextInOnePass_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line break inside a tag") << QStringLiteral("x<y <br> z>") << QStringLiteral("x");
+        QTest::newRow("line break ends an unclosed tag") << QStringLiteral("<a<br>") << QString();
+        QTest::newRow("line break with blanks and slash") << QStringLiteral("a<br  \t/>b") << QStringLiteral("a\nb");
+        QTest::newRow("line break with a line feed") << QStringLiteral("a<br\n>b") << QStringLiteral("a\nb");
+        QTest::newRow("blank after the slash: a tag") << QStringLiteral("a<br / >b") << QStringLiteral("ab");
+        QTest::newRow("any case") << QStringLiteral("a<BR>b</P>c") << QStringLiteral("a\nb\nc");
+        QTest::newRow("paragraph end with a blank: a tag") << QStringLiteral("<p>x</p >y") << QStringLiteral("xy");
+        QTest::newRow("blanks across removed tags") << QStringLiteral("a<b>  \t </b>  b") << QStringLiteral("a b");
+        QTest::newRow("blanks around a line feed") << QStringLiteral("a \n \t b") << QStringLiteral("a\nb");
+        QTest::newRow("unclosed tag takes the rest") << QStringLiteral("tail <unclosed <br>") << QStringLiteral("tail");
+        QTest::newRow("tag closed after a line break") << QStringLiteral("<div <br> x> y") << QStringLiteral("y");
+        QTest::newRow("stray close kept") << QStringLiteral("1 > 0 <br/>ok") << QStringLiteral("1 > 0\nok");
+    }
+
+    void plainTextInOnePass()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(plainText(html), text);
+    }
+
     void previews_data()
     {
         QTest::addColumn<QString>("body");
@@ -92,6 +119,10 @@ private slots:
         QTest::newRow("lines folded") << QStringLiteral("<p>one</p>\n\ntwo   three") << QStringLiteral("one two three");
         QTest::newRow("emoji count once") << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\U0001F600")
                                           << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\u2026");
+        // One character of 601 code units: the cut is looked for beyond the first window.
+        const QString marked = QStringLiteral("e") + QString(600, QChar(0x0301));
+        QTest::newRow("a long character at the cut") << QString(89, QLatin1Char('z')) + marked + QStringLiteral("ff")
+                                                     << QString(89, QLatin1Char('z')) + marked + QStringLiteral("\u2026");
     }
 
     void previews()

@@ -212,6 +212,19 @@ private slots:
         QCOMPARE(changed.count(), result < 0 ? 0 : 1);
     }
 
+    // The list's preview is made once, as the answer is read, not every time it is shown.
+    void aFetchedNotificationCarriesItsPreview()
+    {
+        const QByteArray longBody(120, 'x');
+        const auto parsed = PushDeviceManager::parsePendingAnswer(
+            "{\"notifications\":[{\"recipientId\":2,\"body\":\"<p>Hello</p>\\n<p>there   <b>world</b></p>\"},"
+            "{\"recipientId\":1,\"body\":\"" + longBody + "\"}]}");
+        QVERIFY(parsed);
+        QCOMPARE(parsed->size(), 2);
+        QCOMPARE(parsed->at(0).preview, QStringLiteral("Hello there world"));
+        QCOMPARE(parsed->at(1).preview, QString(90, QLatin1Char('x')) + QStringLiteral("\u2026"));
+    }
+
     void observersHearEveryFetch()
     {
         answerPending("{\"notifications\":[{\"recipientId\":2}]}");

@@ -10,6 +10,9 @@
 // How a notification's body becomes a page, plain text and a preview.
 namespace NotificationText {
 
+// The characters of a preview in the list, and in a row's copy text.
+constexpr int listPreviewLength = 90;
+
 bool looksLikeHTML(const QString &body);
 QString escapeHTML(const QString &text);
 // A usable link: http, https, mailto, itms-apps or itms-appss.

@@ -11,6 +11,14 @@ struct PendingNotification
     QString title;
     QString body;
     QString url;
+    // The one-line preview of the body the list shows, made once when the record is read
+    // from the server's answer, so that a long body costs its text work once and not at every
+    // showing. Derived from `body`, so not part of the record's equality.
+    QString preview = QString();
 
-    bool operator==(const PendingNotification &) const = default;
+    bool operator==(const PendingNotification &other) const
+    {
+        return recipientId == other.recipientId && campaignId == other.campaignId && title == other.title
+               && body == other.body && url == other.url;
+    }
 };

@@ -1,5 +1,6 @@
 #include "notifications/pushdevicemanager.h"
 
+#include "notifications/notificationtext.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
@@ -214,6 +215,7 @@ std::optional<PendingNotification> PushDeviceManager::parseNotification(const QJ
     notification.title = lenientString(object.value(QLatin1String("title")));
     notification.body = lenientString(object.value(QLatin1String("body")));
     notification.url = lenientString(object.value(QLatin1String("url")));
+    notification.preview = NotificationText::previewText(notification.body, NotificationText::listPreviewLength);
     return notification;
 }
 
