@@ -6,6 +6,7 @@ using Plan = QHash<QString, PageLifecycle>;
 Q_DECLARE_METATYPE(QList<KeptPage>)
 Q_DECLARE_METATYPE(Plan)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(PageRoute)
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +87,45 @@ private slots:
         QCOMPARE(nextFreezeInMs(pages, QStringLiteral("shown"), t + minute, limits), std::optional<qint64>(0));
         QCOMPARE(nextFreezeInMs({page("shown", 0), page("frozen", 0, F)}, QStringLiteral("shown"), t, limits),
                  std::optional<qint64>());
+    }
+
+    void routes_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("urlMode");
+        QTest::addColumn<bool>("firstUse");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<PageRoute>("route");
+        const QUrl chat(u"https://chat.example/c"_s);
+        const QString chatKey = BrowserPageKey::forService(chat);
+        const QString otherKey = BrowserPageKey::forService(QUrl(u"https://other.example/"_s));
+        QTest::newRow("choosing a service") << chat << false << false << otherKey << PageRoute{chatKey, true};
+        QTest::newRow("typed address in URL mode, even a service's")
+            << chat << true << false << chatKey << PageRoute{BrowserPageKey::typedAddress, false};
+        QTest::newRow("registration page with a query")
+            << QUrl(u"https://reg.example:3002/register?deleted=1"_s) << false << false << chatKey
+            << PageRoute{BrowserPageKey::registration, false};
+        QTest::newRow("anything during first use") << QUrl(u"https://help.example/"_s) << false << true << QString()
+                                                   << PageRoute{BrowserPageKey::registration, false};
+        QTest::newRow("a link from a dialog replaces the shown page")
+            << QUrl(u"https://help.example/"_s) << false << false << chatKey << PageRoute{chatKey, false};
+        QTest::newRow("a link before any page is shown") << QUrl(u"https://help.example/"_s) << false << false
+                                                         << QString()
+                                                         << PageRoute{BrowserPageKey::forService(QUrl(u"https://help.example/"_s)), false};
+    }
+
+    void routes()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, urlMode);
+        QFETCH(bool, firstUse);
+        QFETCH(QString, shown);
+        QFETCH(PageRoute, route);
+        const PageRouteContext context{urlMode, firstUse, QUrl(u"https://chat.example/c"_s),
+                                       QUrl(u"https://reg.example:3002/register"_s), shown};
+        const PageRoute actual = routeForAddress(url, context);
+        QCOMPARE(actual.key, route.key);
+        QCOMPARE(actual.showKeptAsIs, route.showKeptAsIs);
     }
 
     void limitsFromSettings_data()

@@ -87,3 +87,24 @@ std::optional<int> serviceIndexForDigit(int digit, int serviceCount)
         return std::nullopt;
     return digit - 1;
 }
+
+QString BrowserPageKey::forService(const QUrl &startAddress)
+{
+    return QStringLiteral("service:") + startAddress.toString(QUrl::FullyEncoded);
+}
+
+PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context)
+{
+    const auto withoutQuery = [](const QUrl &address) {
+        return address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    };
+    if (context.isURLMode)
+        return {BrowserPageKey::typedAddress, false};
+    if (context.isFirstUse || withoutQuery(url) == withoutQuery(context.registrationPage))
+        return {BrowserPageKey::registration, false};
+    if (!context.selectedSiteURL.isEmpty() && url == context.selectedSiteURL)
+        return {BrowserPageKey::forService(url), true};
+    if (context.shownKey.isEmpty())
+        return {BrowserPageKey::forService(url), false};
+    return {context.shownKey, false};
+}

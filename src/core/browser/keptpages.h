@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -55,3 +56,37 @@ std::optional<qint64> nextFreezeInMs(const QList<KeptPage> &pages, const QString
 // Control+1 to Control+8 stand for the first eight services, Control+9 for the last one. The
 // list index for `digit` among `serviceCount` services, or none when there is no such service.
 std::optional<int> serviceIndexForDigit(int digit, int serviceCount);
+
+// The names of the kept pages: one per service, keyed by its start address, one for the
+// registration page and one for addresses typed in URL mode.
+namespace BrowserPageKey {
+inline const QString registration = QStringLiteral("registration");
+inline const QString typedAddress = QStringLiteral("typed");
+QString forService(const QUrl &startAddress);
+} // namespace BrowserPageKey
+
+// Where an address asked of the browser opens.
+struct PageRoute
+{
+    QString key;
+    // The address is the page's own start address, asked for by choosing the service again:
+    // a kept page is shown as it is, without loading anything.
+    bool showKeptAsIs = false;
+
+    bool operator==(const PageRoute &) const = default;
+};
+
+struct PageRouteContext
+{
+    bool isURLMode = false;
+    bool isFirstUse = false;
+    QUrl selectedSiteURL;
+    QUrl registrationPage;
+    QString shownKey;
+};
+
+// Typed addresses open in their own page, the registration page (whatever its query) and
+// everything during first use in the registration page, a chosen service's start address in
+// that service's page; any other address (a link from a dialog, the help page) replaces the
+// document of the page that is shown, as a link would.
+PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context);

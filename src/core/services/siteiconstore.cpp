@@ -20,14 +20,14 @@ QString SiteIconStore::pathFor(const QString &service) const
 QByteArray SiteIconStore::load(const QString &service) const
 {
     QFile file(pathFor(service));
-    if (!file.open(QIODevice::ReadOnly))
+    if (m_folder.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
 bool SiteIconStore::save(const QString &service, const QByteArray &png) const
 {
-    if (png.isEmpty() || !makeFolder(m_folder))
+    if (m_folder.isEmpty() || png.isEmpty() || !makeFolder(m_folder))
         return false;
     return writeFileAtomically(pathFor(service), png);
 }

@@ -9,7 +9,7 @@
 class SiteIconStore
 {
 public:
-    // `folder` is created on the first save.
+    // `folder` is created on the first save; with none, nothing is kept.
     explicit SiteIconStore(QString folder);
 
     QString pathFor(const QString &service) const;

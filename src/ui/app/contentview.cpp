@@ -9,6 +9,9 @@
 #include "updates/whatsnewview.h"
 #include "app/appstate.h"
 #include "app/initialaddress.h"
+#include "app/siteicons.h"
+#include "app/siteselectorview.h"
+#include "browser/keptpages.h"
 #include "app/nimbrelapp.h"
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
@@ -88,8 +91,14 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
                                            app.endpoints().registrationPageURL(), this);
     const QUrl initial = initialBrowserAddress(*m_appState, app.siteListManager().sites(),
                                                app.endpoints().registrationPageURL());
+    const auto keptPagesLimits = [](const AppSettings &settings) {
+        return KeptPagesLimits::fromSettings(settings.KeepServicesOpen, settings.FreezeHiddenPagesAfter);
+    };
     m_browser = new WebViewRepresentable(*m_appState, browserProfile, *m_coordinator, initial,
-                                         app.endpoints().registrationPageURL(), app.endpoints().helpPageURL(), content);
+                                         app.endpoints().registrationPageURL(), app.endpoints().helpPageURL(),
+                                         keptPagesLimits(app.settingsManager().settings()), content);
+    connect(&app.settingsManager(), &SettingsManager::settingsChanged, m_browser,
+            [this, keptPagesLimits](const AppSettings &settings) { m_browser->setKeptPagesLimits(keptPagesLimits(settings)); });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
@@ -99,6 +108,8 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
                                  app.analyticsManager(), app.preferences(), app.endpoints(), app.resources()},
                                 *m_appState, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    installServiceIcons();
+    installServiceShortcuts();
 
     const auto applyTheme = [this] { m_browser->updateView(m_app.settingsManager().settings().AppTheme); };
     connect(&app.settingsManager(), &SettingsManager::settingsChanged, this, applyTheme);
@@ -131,6 +142,52 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::installServiceIcons()
+{
+    const QString data = m_app.folders().nimbrelData();
+    auto *icons = new SiteIcons(SiteIconStore(data.isEmpty() ? QString() : data + QStringLiteral("/icons")), this);
+    m_toolbar->selector()->setIcons(icons);
+    connect(m_browser, &WebViewRepresentable::serviceIconChanged, icons, &SiteIcons::record);
+}
+
+void ContentView::installServiceShortcuts()
+{
+    // Window-wide shortcuts, so that they also work with the focus in the page.
+    for (int digit = 1; digit <= 9; ++digit) {
+        auto *action = new QAction(this);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, digit] {
+            if (const auto index = serviceIndexForDigit(digit, m_app.siteListManager().sites().size()))
+                m_toolbar->selector()->showServiceAt(*index);
+        });
+        addAction(action);
+        m_serviceActions.append(action);
+    }
+    connect(&m_app.siteListManager(), &SiteListManager::sitesChanged, this, &ContentView::nameServiceActions);
+    nameServiceActions();
+}
+
+void ContentView::nameServiceActions()
+{
+    // The Go menu lists each service once. With eight services or fewer, Control+9 is a second
+    // shortcut of the last one's entry; with more, the last service has an entry of its own.
+    const QList<Site> &sites = m_app.siteListManager().sites();
+    const auto shortcut = [](int digit) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit)); };
+    for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
+        QAction *action = m_serviceActions.at(digit - 1);
+        const auto index = serviceIndexForDigit(digit, sites.size());
+        const bool listed = index && (digit < 9 || sites.size() > 8);
+        QList<QKeySequence> keys;
+        if (listed)
+            keys << shortcut(digit);
+        if (listed && digit < 9 && digit == sites.size())
+            keys << shortcut(9);
+        action->setShortcuts(keys);
+        action->setVisible(listed);
+        action->setText(listed ? sites.at(*index).service : QString());
+    }
+}
 
 void ContentView::waitForFirstPageLoad()
 {

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QAction;
 class AnalyticsWebViewRepresentable;
 class AppState;
 
@@ -42,6 +43,8 @@ public:
     AppState &appState() { return *m_appState; }
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    // Control+1 to Control+9: the services of the list, for the Go menu.
+    const QList<QAction *> &serviceActions() const { return m_serviceActions; }
 
     bool showSiteUpdateBadge() const { return m_showSiteUpdateBadge; }
     bool showAppUpdateBadge() const { return m_showAppUpdateBadge; }
@@ -68,6 +71,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void installServiceIcons();
+    void installServiceShortcuts();
+    void nameServiceActions();
     void waitForFirstPageLoad();
     void firstPageLoadSettled();
     void updateBadges();
@@ -81,6 +87,7 @@ private:
     AppState *m_appState;
     WebViewCoordinator *m_coordinator;
     ToolbarView *m_toolbar;
+    QList<QAction *> m_serviceActions;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     WebViewRepresentable *m_browser;
     QGridLayout *m_contentLayout;

@@ -127,4 +127,7 @@ void NimbrelApp::installMenuBar(QMainWindow *window)
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
     quit->setShortcut(QKeySequence::Quit);
+
+    if (auto *content = qobject_cast<ContentView *>(window))
+        window->menuBar()->addMenu(QStringLiteral("Go"))->addActions(content->serviceActions());
 }

@@ -33,15 +33,32 @@ void WebViewCoordinator::attach(QWebEngineView *view, AppState *state)
 {
     m_view = view;
     m_state = state;
-    QWebEnginePage *page = view->page();
+    // The view passes on these signals of the page it shows, and of no other.
     connect(view, &QWebEngineView::urlChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::titleChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::loadStarted, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::loadFinished, this, &WebViewCoordinator::onLoadFinished);
-    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
-    connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &WebViewCoordinator::onNewWindowRequested);
     scheduleSync();
+}
+
+void WebViewCoordinator::attachPage(QWebEnginePage *page)
+{
+    const auto syncIfShown = [this, page] {
+        if (m_view && m_view->page() == page)
+            scheduleSync();
+    };
+    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, syncIfShown);
+    connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, syncIfShown);
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, page](QWebEngineNewWindowRequest &request) { onNewWindowRequested(page, request); });
+}
+
+void WebViewCoordinator::pageShown()
+{
+    scheduleSync();
+    // The theme may have changed while the page was hidden.
+    if (m_appliedAppTheme)
+        applyTheme(*m_appliedAppTheme);
 }
 
 void WebViewCoordinator::scheduleSync()
@@ -102,22 +119,20 @@ void WebViewCoordinator::onLoadFinished()
     }
 }
 
-void WebViewCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+void WebViewCoordinator::onNewWindowRequested(QWebEnginePage *page, QWebEngineNewWindowRequest &request)
 {
-    // Pop-ups open in this same view; no second view is ever made.
-    if (m_view && request.requestedUrl().isValid())
-        m_view->load(request.requestedUrl());
+    // Pop-ups open in the page that asked for them; no second view is ever made.
+    if (request.requestedUrl().isValid())
+        page->load(request.requestedUrl());
 }
 
 void WebViewCoordinator::reloadRegistrationPage()
 {
-    if (!m_view)
-        return;
     QWebEngineHttpRequest request(m_registrationPage);
     // Ignore cached copies of the page: it must show the state after the deletion.
     request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
     request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
-    m_view->load(request);
+    emit registrationReloadRequested(request);
 }
 
 void WebViewCoordinator::handlePageMessage(const QJsonValue &body)

@@ -11,11 +11,13 @@
 class AnalyticsManager;
 class AppState;
 class PushDeviceManager;
+class QWebEngineHttpRequest;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
-// Keeps a window's AppState in step with its browser, applies the window theme to pages,
-// keeps pop-ups in the same view, and acts on the registration page's messages.
+// Keeps a window's AppState in step with the page its browser shows, applies the window theme
+// to it, keeps pop-ups in the same page, and acts on the registration page's messages.
 class WebViewCoordinator : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,10 @@ public:
     QStringList allowedHosts() const;
 
     void attach(QWebEngineView *view, AppState *state);
+    // Every page the view may show is attached once, when it is made.
+    void attachPage(QWebEnginePage *page);
+    // The view shows another page: the state and the theme follow it.
+    void pageShown();
     void applyTheme(const QString &appTheme);
     std::optional<QString> appliedAppTheme() const { return m_appliedAppTheme; }
 
@@ -35,11 +41,16 @@ public:
     // server's origin.
     void handlePageMessage(const QJsonValue &body);
 
+signals:
+    // The registration page must be loaded afresh, and shown, to show the state after a
+    // deletion.
+    void registrationReloadRequested(const QWebEngineHttpRequest &request);
+
 private:
     void scheduleSync();
     void syncState();
     void onLoadFinished();
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void onNewWindowRequested(QWebEnginePage *page, QWebEngineNewWindowRequest &request);
     void reloadRegistrationPage();
 
     PushDeviceManager &m_pushDeviceManager;
