@@ -181,7 +181,7 @@ void SiteSelectorView::setIcons(SiteIcons *icons)
 
 void SiteSelectorView::showServiceAt(int index)
 {
-    const QList<Site> &sites = m_sites.sites();
+    const QList<Site> sites = offeredSites(m_sites.sites());
     if (m_state.isFirstUse() || index < 0 || index >= sites.size())
         return;
     if (m_state.isURLMode())
@@ -239,7 +239,7 @@ void SiteSelectorView::rebuildMenu()
     m_menu->clear();
     if (m_includeServicePlaceholder)
         m_menu->addItem(QStringLiteral("Select a service\u2026"));
-    for (const Site &site : m_sites.sites()) {
+    for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
         if (m_icons && start)
             m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service, site.service);

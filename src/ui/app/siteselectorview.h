@@ -67,7 +67,7 @@ public:
 
     void syncSelection();
     void selectService(const std::optional<QString> &id);
-    // Shows the service at `index` of the list, as choosing it in the menu does; leaves URL
+    // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
     void showServiceAt(int index);
     void enterURLMode();

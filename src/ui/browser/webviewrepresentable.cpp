@@ -5,6 +5,7 @@
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
 #include "browser/keptpageset.h"
+#include "browser/loadfailurenotice.h"
 #include "browser/navigation.h"
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
@@ -36,6 +37,11 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     , m_helpPage(helpPage)
     , m_pages(new KeptPageSet([this, &profile](QObject *owner) { return makePage(owner, profile); }, limits, this))
 {
+    m_failureNotice = new LoadFailureNotice(this);
+    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
+    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
+    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this, [this](const QUrl &url) { loadAddress(url, true); });
+
     coordinator.attach(this, &state);
     connect(m_pages, &KeptPageSet::pageMade, this, &WebViewRepresentable::watchServiceIcon);
     connect(&coordinator, &WebViewCoordinator::registrationReloadRequested, this,
@@ -52,6 +58,8 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
 {
     auto *page = new BrowserPage(&profile, owner);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // A failed load keeps the page that was shown; the notice says what went wrong.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     // Page inspection: "Inspect" in the page's context menu opens the engine's developer tools.
     // The page's own signals are connected to the page set, not to this view: the view cuts
     // every connection of a page it stops showing.
@@ -64,6 +72,9 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     inject("nimbrel-bridge-start", bridgeScript(hosts), QWebEngineScript::DocumentCreation);
     inject("nimbrel-bridge-end", bridgeScript(hosts), QWebEngineScript::DocumentReady);
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
+    // In the application's own world, where no page script can reach or undo it.
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-same-view-forms"), sameViewFormScript(),
+                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, true));
 
     // Only documents of the registration server's origin may talk to the application.
     auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(m_registrationPage), page);
@@ -88,8 +99,11 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
 void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
-    if (page() != shown)
+    if (page() != shown) {
         setPage(shown);
+        // A notice belongs to the page whose load failed.
+        m_failureNotice->hide();
+    }
     m_pages->markShown(key);
     m_coordinator.pageShown();
 }
@@ -118,6 +132,12 @@ void WebViewRepresentable::showInspector()
     }
     m_inspector->show();
     m_inspector->raise();
+}
+
+void WebViewRepresentable::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_failureNotice->setGeometry(rect());
 }
 
 void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)

@@ -11,6 +11,7 @@
 
 class AppState;
 class KeptPageSet;
+class LoadFailureNotice;
 class QWebEngineHttpRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -19,7 +20,8 @@ class WebViewCoordinator;
 // The browser of the main window: a web view on the browser's persistent profile that shows
 // one of its kept pages (one per service, the registration page, the typed address), each with
 // the registration page's scripts and message channel. It carries out what AppState asks for:
-// a pending address, then a pending command, and the window theme.
+// a pending address, then a pending command, and the window theme. A page that could not
+// be opened is replaced by a notice of its own, not by the engine's error page.
 class WebViewRepresentable : public QWebEngineView
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     // One update pass, as the window runs it whenever the state or the theme changes.
     void updateView(const QString &appTheme);
 
+    WebViewCoordinator &coordinator() const { return m_coordinator; }
+    LoadFailureNotice &failureNotice() const { return *m_failureNotice; }
     KeptPageSet &keptPages() { return *m_pages; }
     void setKeptPagesLimits(const KeptPagesLimits &limits);
     // Loads `request` in the registration page and shows it.
@@ -44,6 +48,9 @@ public:
 signals:
     // The icon of a service's page changed; `key` names the page.
     void serviceIconChanged(const QString &key, const QIcon &icon);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWebEnginePage *makePage(QObject *owner, QWebEngineProfile &profile);
@@ -63,4 +70,5 @@ private:
     bool m_updateScheduled = false;
     QPointer<QWebEngineView> m_inspector;
     KeptPageSet *m_pages;
+    LoadFailureNotice *m_failureNotice;
 };
