@@ -3,10 +3,19 @@
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
+#include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
+#include "app/siteicons.h"
+#include "app/siteselectorview.h"
+#include "browser/keptpages.h"
+#include "browser/keptpageset.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -89,6 +98,12 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads, parts.toolbar.resources,
                              parts.zoomFile, parts.endpoints.helpPageURL()},
                             this);
+    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
+        bar->addServiceEntries(m_serviceActions);
+    // A hidden page saving a file keeps running until the file is saved.
+    KeptPageSet &kept = m_browser->keptPages();
+    kept.setKeepsRunning([&downloads = parts.downloads](QWebEnginePage *page) { return downloads.hasRunningDownload(page); });
+    connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept, &KeptPageSet::updateLifecycles);
 
     connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &WebViewRepresentable::updateView);
     m_browser->updateView(m_controller.appTheme());

@@ -41,6 +41,8 @@ public:
         SheetPresenter::Sources sheets;
         DownloadCoordinator &downloads;
         QString zoomFile; // where the zoom chosen per host is kept
+        // Where the icons of visited services are kept; none keeps them for the run only.
+        QString serviceIconsFolder;
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);

@@ -25,6 +25,8 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class DownloadCoordinator;
+class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
 class SettingsManager;
@@ -76,6 +78,8 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
+    // The pages' downloads (not the application's own update download).
+    DownloadCoordinator &downloads() { return *m_downloads; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -86,7 +90,6 @@ signals:
 
 private:
     ContentView *createMainWindow();
-    void installMenuBar(QMainWindow *window);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<DownloadListModel> m_downloadList;
+    std::unique_ptr<DownloadCoordinator> m_downloads;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

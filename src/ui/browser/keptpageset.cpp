@@ -19,7 +19,7 @@ KeptPageSet::KeptPageSet(PageFactory factory, KeptPagesLimits limits, QObject *p
 {
     m_clock.start();
     m_freezeTimer.setSingleShot(true);
-    connect(&m_freezeTimer, &QTimer::timeout, this, &KeptPageSet::applyPlan);
+    connect(&m_freezeTimer, &QTimer::timeout, this, &KeptPageSet::updateLifecycles);
 }
 
 KeptPageSet::Entry *KeptPageSet::find(const QString &key)
@@ -58,8 +58,8 @@ QWebEnginePage *KeptPageSet::makePage(const QString &key)
     QWebEnginePage *page = m_factory(this);
     // What the engine reports about a hidden page (sound starts, a capture ends) can change
     // whether it may be frozen now.
-    connect(page, &QWebEnginePage::recommendedStateChanged, this, &KeptPageSet::applyPlan);
-    connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &KeptPageSet::applyPlan);
+    connect(page, &QWebEnginePage::recommendedStateChanged, this, &KeptPageSet::updateLifecycles);
+    connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &KeptPageSet::updateLifecycles);
     emit pageMade(key, page);
     return page;
 }
@@ -108,19 +108,19 @@ void KeptPageSet::markShown(const QString &key)
         if (entry.page && entry.key != key)
             entry.page->setVisible(false);
     }
-    applyPlan();
+    updateLifecycles();
 }
 
 void KeptPageSet::setLimits(const KeptPagesLimits &limits)
 {
     m_limits = limits;
-    applyPlan();
+    updateLifecycles();
 }
 
 void KeptPageSet::setKeepsRunning(std::function<bool(QWebEnginePage *)> keepsRunning)
 {
     m_keepsRunning = std::move(keepsRunning);
-    applyPlan();
+    updateLifecycles();
 }
 
 bool KeptPageSet::isBusy(QWebEnginePage *page) const
@@ -138,7 +138,7 @@ PageLifecycle KeptPageSet::lifecycleOf(const Entry &entry) const
     return entry.page->lifecycleState() == EngineState::Frozen ? PageLifecycle::Frozen : PageLifecycle::Active;
 }
 
-void KeptPageSet::applyPlan()
+void KeptPageSet::updateLifecycles()
 {
     // A page deleted from outside (the window going away) is forgotten.
     std::erase_if(m_entries, [](const Entry &entry) { return !entry.page && !entry.history; });

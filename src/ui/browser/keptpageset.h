@@ -47,6 +47,8 @@ public:
     // Pages that must keep running while hidden besides what the engine itself reports (audio,
     // capture): a page with a running download, say.
     void setKeepsRunning(std::function<bool(QWebEnginePage *)> keepsRunning);
+    // Plans every page again, for when what `setKeepsRunning` answers may have changed.
+    void updateLifecycles();
 
 signals:
     void pageMade(const QString &key, QWebEnginePage *page);
@@ -67,7 +69,6 @@ private:
     void discard(Entry &entry);
     bool isBusy(QWebEnginePage *page) const;
     PageLifecycle lifecycleOf(const Entry &entry) const;
-    void applyPlan();
 
     PageFactory m_factory;
     KeptPagesLimits m_limits;
