@@ -100,6 +100,8 @@ private slots:
         const QString chatKey = BrowserPageKey::forService(chat);
         const QString otherKey = BrowserPageKey::forService(QUrl(u"https://other.example/"_s));
         QTest::newRow("choosing a service") << chat << false << false << otherKey << PageRoute{chatKey, true};
+        QTest::newRow("its start address while its page is shown loads there")
+            << chat << false << false << chatKey << PageRoute{chatKey, false};
         QTest::newRow("typed address in URL mode, even a service's")
             << chat << true << false << chatKey << PageRoute{BrowserPageKey::typedAddress, false};
         QTest::newRow("registration page with a query")

@@ -102,8 +102,10 @@ PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context)
         return {BrowserPageKey::typedAddress, false};
     if (context.isFirstUse || withoutQuery(url) == withoutQuery(context.registrationPage))
         return {BrowserPageKey::registration, false};
-    if (!context.selectedSiteURL.isEmpty() && url == context.selectedSiteURL)
-        return {BrowserPageKey::forService(url), true};
+    if (!context.selectedSiteURL.isEmpty() && url == context.selectedSiteURL) {
+        const QString key = BrowserPageKey::forService(url);
+        return {key, key != context.shownKey};
+    }
     if (context.shownKey.isEmpty())
         return {BrowserPageKey::forService(url), false};
     return {context.shownKey, false};

@@ -69,8 +69,8 @@ QString forService(const QUrl &startAddress);
 struct PageRoute
 {
     QString key;
-    // The address is the page's own start address, asked for by choosing the service again:
-    // a kept page is shown as it is, without loading anything.
+    // The address is the page's own start address, asked for by choosing the service again
+    // while another page is shown: a kept page is shown as it is, without loading anything.
     bool showKeptAsIs = false;
 
     bool operator==(const PageRoute &) const = default;
