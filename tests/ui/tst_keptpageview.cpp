@@ -8,6 +8,7 @@
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/siteiconstore.h"
+#include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -243,6 +244,14 @@ private slots:
         QTRY_COMPARE(state().title(), serviceName(0));
         QCOMPARE(js(browser().page(), QStringLiteral("typeof window.sameDocument")).toString(), QStringLiteral("undefined"));
         QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(1)));
+        QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
+
+        // A lower limit in the settings applies at once: only the shown page stays.
+        AppSettings one = m_app->settingsManager().settings();
+        one.KeepServicesOpen = QStringLiteral("1");
+        m_app->settingsManager().update(one);
+        for (int i = 1; i < serviceCount; ++i)
+            QTRY_VERIFY2(browser().keptPages().isDiscarded(serviceKey(i)), qPrintable(serviceName(i)));
         QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
     }
 

@@ -11,7 +11,9 @@ class AnalyticsManager;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QPushButton;
+class QSpinBox;
 class SettingsManager;
 
 // The settings dialog: edits a draft of the settings and stores it on "OK".
@@ -29,6 +31,7 @@ public:
     QCheckBox *analyticsSwitch() const { return m_analytics; }
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
+    QSpinBox *keptServices() const { return m_keptServices; }
     QPushButton *privacyButton() const { return m_privacy; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -37,6 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QGroupBox *makeServicesGroup(QWidget *parent);
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -46,6 +50,7 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QSpinBox *m_keptServices;
     QPushButton *m_privacy;
     QPushButton *m_ok;
     QPushButton *m_cancel;
