@@ -58,7 +58,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
-    , m_browserProfile(WebViewRepresentable::createBrowserProfile())
+    , m_browserProfile(WebViewRepresentable::createBrowserProfile(m_endpoints.registrationPageURL()))
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -5,6 +5,7 @@
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
 #include "browser/navigation.h"
+#include "browser/nostoreinterceptor.h"
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
 
@@ -16,11 +17,12 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
+std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
+    profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
     return profile;
 }
 
