@@ -92,6 +92,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
+    // check waiting on a reply goes on with a failure, and what it asks next fails at once.
+    m_clock->stop();
+    m_http->shutDown();
     delete m_mainWindow;
 }
 
