@@ -8,7 +8,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench build deps configure clean test-sanitize fuzz
+.PHONY: run test bench build deps configure clean test-sanitize test-sanitize-core fuzz
 
 deps:
 	@scripts/install-deps
@@ -35,6 +35,12 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 	@cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(core|ui|fuzz)$$'
+
+# The same for the tests without the web engine only: what CI runs, in a few minutes.
+test-sanitize-core: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target nimbrel_core_tests
+	@cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(core|fuzz)$$'
 
 # Every libFuzzer target of tests/fuzz, built with clang, for FUZZ_SECONDS each.
 fuzz: deps

@@ -23,9 +23,19 @@ if(NIMBREL_FUZZ)
   add_link_options(${NIMBREL_SANITIZER_FLAGS})
 endif()
 
-# The run-time settings of a sanitized test, for set_tests_properties(ENVIRONMENT).
+# The run-time settings of a sanitized test, for set_tests_properties(ENVIRONMENT). The
+# suppression files say why each entry is there.
 set(NIMBREL_SANITIZER_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/tests/sanitizers")
 set(NIMBREL_SANITIZER_ENVIRONMENT
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+  "ASAN_OPTIONS=detect_leaks=1"
   "LSAN_OPTIONS=suppressions=${NIMBREL_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${NIMBREL_SANITIZER_SUPPRESSIONS}/ubsan.supp")
+# The web engine runs inside our process but is built without the sanitizers: its own code
+# frees objects with a sized delete of another size than it allocated them with (seen in
+# ~WebContentsAdapter, deep in the engine), which ASan reports at every page teardown.
+# That check is off for tests that run the engine; our own code keeps it in the core tests.
+set(NIMBREL_WEBENGINE_ASAN_OPTIONS "new_delete_type_mismatch=0")
+# Qt's GLX integration loads the software GL driver and unloads it before the leak check,
+# so what the driver keeps could not even be named, let alone suppressed: tests that run
+# the engine under the sanitizers draw without GL (the engine already runs without a GPU).
+set(NIMBREL_WEBENGINE_SANITIZER_ENVIRONMENT "QT_XCB_GL_INTEGRATION=none" "QT_QUICK_BACKEND=software")

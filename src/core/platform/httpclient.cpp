@@ -72,12 +72,12 @@ void HttpClient::shutDown()
     for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
         running << reply;
     for (const QPointer<QNetworkReply> &reply : running) {
-        if (reply && reply->isRunning()) {
+        if (reply && reply->isRunning())
             reply->abort();
-            // The reply tells it has finished through its own event queue, which no event
-            // loop may run any more: deliver that now.
+        // A reply tells it has finished through its own event queue, which no event loop may
+        // run any more: deliver that now, for the aborted ones and those finished just before.
+        if (reply)
             QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
-        }
     }
 }
 
