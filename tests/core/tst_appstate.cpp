@@ -52,6 +52,32 @@ private slots:
         QCOMPARE(state.isFirstUse(), firstUse);
     }
 
+    void givenAddressOpensInURLModeAfterFirstUse()
+    {
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
+        AppState state(*preferences, analytics);
+        const QUrl address(QStringLiteral("https://chat.example/c/1"));
+        QVERIFY(!state.openInURLMode(address)); // first use keeps the registration page
+        QVERIFY(!state.isURLMode());
+        QVERIFY(state.pendingLoadURL().isEmpty());
+
+        state.setFirstUse(false);
+        // Whoever enters URL mode empties the bar first (the selector does): the address
+        // must still be there afterwards.
+        connect(&state, &AppState::isURLModeChanged, this, [&state] { state.setUrlModeBarText(QString()); });
+        QVERIFY(state.openInURLMode(address));
+        QVERIFY(state.isURLMode());
+        QCOMPARE(state.urlModeBarText(), address.toString());
+        QCOMPARE(state.pendingLoadURL(), address);
+
+        const QUrl next(QStringLiteral("https://other.example/"));
+        QVERIFY(state.openInURLMode(next)); // already in URL mode: the bar and the page follow
+        QCOMPARE(state.urlModeBarText(), next.toString());
+        QCOMPARE(state.pendingLoadURL(), next);
+    }
+
     void endingFirstUseLogsOnceAndAsksForConsent_data()
     {
         QTest::addColumn<QVariant>("consentShown");
@@ -116,6 +142,7 @@ private slots:
         QTest::newRow("saved service gone") << false << QStringLiteral("Gone") << registration;
         QTest::newRow("case differs") << false << QStringLiteral("a") << registration;
         QTest::newRow("invalid address") << false << QStringLiteral("Broken") << registration;
+        QTest::newRow("script address") << false << QStringLiteral("Script") << registration;
         QTest::newRow("nothing saved") << false << QString() << registration;
     }
 
@@ -130,10 +157,14 @@ private slots:
         if (!saved.isEmpty())
             preferences->setString(PreferenceKeys::siteIndex, saved);
         const QList<Site> sites{{QStringLiteral("A"), QStringLiteral("https://a.example/start"), QString()},
-                                {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()}};
+                                {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()},
+                                {QStringLiteral("Script"), QStringLiteral("javascript://a.example/%0Aalert(1)"), QString()}};
         AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
         const AppState state(*preferences, analytics);
         QCOMPARE(initialBrowserAddress(state, sites, registration), expected);
+        // What does not open first is not remembered either: the selector falls back alike.
+        if (!firstUse)
+            QCOMPARE(state.savedServiceName(sites).has_value(), expected != registration);
     }
 
     void settersNotifyOnlyOnChange()

@@ -1,9 +1,12 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/toolbarmodel.h"
+#include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
+#include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
+#include "services/site.h"
 #include "testprofile.h"
 
 #include <QJsonArray>
@@ -121,6 +124,52 @@ private slots:
             QCOMPARE(*url, QUrl(expected));
     }
 
+    // What may load, from a list entry and from the address field. The engine runs a script
+    // address inside the page that is showing, whatever host it names.
+    void onlyPageAddressesLoad_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<QString>("typed"); // what the typed text loads; empty: not that address
+        QTest::newRow("https") << QStringLiteral("https://chat.example/c") << true << QStringLiteral("https://chat.example/c");
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/") << true << QStringLiteral("http://127.0.0.1:8080/");
+        QTest::newRow("script with a host") << QStringLiteral("javascript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("script in capitals") << QStringLiteral("JavaScript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false << QString();
+        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false << QString();
+        QTest::newRow("blob") << QStringLiteral("blob:https://chat.example/4f1e") << false << QString();
+        QTest::newRow("view-source") << QStringLiteral("view-source:https://chat.example/") << false << QString();
+        QTest::newRow("analytics scheme") << QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html") << false << QString();
+        QTest::newRow("file") << QStringLiteral("file:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("FILE in capitals") << QStringLiteral("FILE:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("blank page") << QStringLiteral("about:blank") << false << QStringLiteral("about:blank");
+        QTest::newRow("other about page") << QStringLiteral("about:settings") << false << QString();
+        QTest::newRow("no host") << QStringLiteral("https://") << false << QString();
+    }
+
+    void onlyPageAddressesLoad()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, fromList);
+        QFETCH(QString, typed);
+        const QList<Site> sites{{QStringLiteral("S"), address, QString()}};
+        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")).has_value(), fromList);
+        QCOMPARE(offeredSites(sites).size(), fromList ? 1 : 0);
+        const auto loaded = normalizedTypedAddress(address);
+        if (typed.isEmpty()) // at most a web page named by "https://" put in front
+            QVERIFY2(!loaded || loaded->scheme() == QLatin1String("https"), qPrintable(loaded.value_or(QUrl()).toString()));
+        else
+            QCOMPARE(loaded, std::optional(QUrl(typed)));
+    }
+
+    void theFirstOfferedEntryOfANameIsTheOneThatLoads()
+    {
+        const QList<Site> sites{{QStringLiteral("S"), QStringLiteral("javascript://a.example/%0Ax()"), QString()},
+                                {QStringLiteral("S"), QStringLiteral("https://b.example/"), QString()}};
+        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")), std::optional(QUrl(QStringLiteral("https://b.example/"))));
+        QCOMPARE(offeredSites(sites), QList<Site>{sites.last()});
+    }
+
     void deletedProfileAddresses_data()
     {
         QTest::addColumn<QString>("address");
@@ -233,6 +282,37 @@ private slots:
         QCOMPARE(c.availableAppVersion, std::optional(QStringLiteral("2.0")));
         QCOMPARE(ToolbarModel::outcomeLabel(app.kind), QStringLiteral("update_available"));
         QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError), QStringLiteral("network_error"));
+    }
+
+    void loadFailureReasons_data()
+    {
+        QTest::addColumn<int>("netError");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << -102 << QStringLiteral("The server refused the connection.");
+        QTest::newRow("name not resolved") << -105 << QStringLiteral("The address could not be found.");
+        QTest::newRow("name resolution failed") << -137 << QStringLiteral("The address could not be found.");
+        QTest::newRow("empty response") << -324 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("reset") << -101 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("engine timeout") << -118 << QStringLiteral("The server did not answer in time.");
+        QTest::newRow("unreachable") << -109 << QStringLiteral("The server could not be reached.");
+        QTest::newRow("offline") << -106 << QStringLiteral("This computer is not connected to a network.");
+        QTest::newRow("first certificate error") << -200 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("last certificate error") << -299 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("past the certificate errors") << -300 << QStringLiteral("The page could not be opened.");
+        QTest::newRow("unknown") << -2 << QStringLiteral("The page could not be opened.");
+    }
+
+    void loadFailureReasons()
+    {
+        QFETCH(int, netError);
+        QFETCH(QString, reason);
+        QCOMPARE(LoadFailure::reason(netError), reason);
+    }
+
+    void loadTimeoutIsOneMinute()
+    {
+        QCOMPARE(browserLoadTimeout, std::chrono::seconds(60));
+        QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout), QStringLiteral("No answer for 60 seconds."));
     }
 };
 

@@ -5,7 +5,9 @@
 #include "app/appstate.h"
 #include "settings/settingsmanager.h"
 #include "app/contentview.h"
+#include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
+#include "app/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -14,6 +16,8 @@
 #include "testprofile.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +26,7 @@
 #include <QTimer>
 #include "services/sitelistmanager.h"
 #include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -40,6 +45,8 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+Q_DECLARE_METATYPE(Platform)
+
 class TestContentView : public QObject
 {
     Q_OBJECT
@@ -47,14 +54,15 @@ class TestContentView : public QObject
 private:
     TestHttpServer m_server;
 
-    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile)
+    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile, Platform platform = Platform::current())
     {
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences(), false});
+        return std::make_unique<NimbrelApp>(NimbrelApp::Services{settings, PackageResources::forRunningApplication(),
+                                                                 profile.folders(), profile.openPreferences(), false,
+                                                                 std::move(platform)});
     }
 
     QStringList collectedEvents() const
@@ -92,7 +100,7 @@ private slots:
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
         const auto request = m_server.requestsTo(QStringLiteral("/registration.html")).first();
-        QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
+        QCOMPARE(request.query, QStringLiteral("os=linux&version=0.75.3")); // the build platform names itself
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
@@ -132,6 +140,54 @@ private slots:
         QCOMPARE(window->appState().title(), QString());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
+    }
+
+    // A list entry is outside input: one that names a script is never offered, never opened
+    // first, and never runs in the page that is showing.
+    void aScriptEntryInTheListNeverRuns_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("firstPath");
+        QTest::newRow("another service remembered") << QStringLiteral("Local") << QStringLiteral("/untitled");
+        QTest::newRow("the script remembered") << QStringLiteral("Script") << QStringLiteral("/registration.html");
+    }
+
+    void aScriptEntryInTheListNeverRuns()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, firstPath);
+        TestProfile profile;
+        {
+            auto preferences = profile.openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            preferences->setString(PreferenceKeys::siteIndex, remembered);
+        }
+        const QByteArray probe = m_server.url(QStringLiteral("/probe")).toEncoded();
+        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+                                + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
+                                + probe + "')\",\"description\":\"\"}]";
+        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        m_server.clearRequests();
+
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), firstPath, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->appState().isLoading(), 10000);
+
+        QComboBox *menu = window->findChild<SiteSelectorView *>()->menu();
+        QStringList offered;
+        for (int i = 0; i < menu->count(); ++i)
+            offered << menu->itemText(i);
+        // The user walks down the whole menu, then asks for Home.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        window->appState().setPendingAction(WebViewAction::goHome);
+        QTest::qWait(1500);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/probe")), 0);
+        QVERIFY2(!offered.contains(QStringLiteral("Script")), qPrintable(offered.join(QLatin1Char(','))));
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), QStringLiteral("/untitled"), 10000);
     }
 
     // The analytics page and the start-up checks wait for the first page: until its load ends,
@@ -201,7 +257,7 @@ private slots:
     void updateActions()
     {
         TestProfile profile;
-        auto app = makeApp(profile);
+        auto app = makeApp(profile, Platform::forMacOS());
         app->showMainWindow();
         ContentView *window = app->mainWindow();
 
@@ -209,14 +265,14 @@ private slots:
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
         list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
-        window->performUpdateAction(list);
+        window->controller().performUpdateAction(list);
         QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
 
         // An address of another kind opens in the browser.
         WhatsNewContext page;
         page.isAppUpdate = page.hasAppUpdate = true;
         page.downloadURL = m_server.url(QStringLiteral("/Nimbrel/mac/"));
-        window->performUpdateAction(page);
+        window->controller().performUpdateAction(page);
         QCOMPARE(window->appState().pendingLoadURL(), *page.downloadURL);
 
         // No address: the store's own application is asked to show the product.
@@ -224,7 +280,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("macappstore"), &store, "open");
         WhatsNewContext storeUpdate = page;
         storeUpdate.downloadURL.reset();
-        window->performUpdateAction(storeUpdate);
+        window->controller().performUpdateAction(storeUpdate);
         QDesktopServices::unsetUrlHandler(QStringLiteral("macappstore"));
         QCOMPARE(store.opened.size(), 1);
         QCOMPARE(store.opened.first(), app->endpoints().storeProductURL());
@@ -232,35 +288,54 @@ private slots:
 
     void imageDownloadShowsProgressThenItsResult_data()
     {
+        QTest::addColumn<Platform>("platform");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<std::optional<QString>>("sha256");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
-        QTest::newRow("capital DMG") << QStringLiteral("/files/Nimbrel-0.76.0.DMG") << true << QString();
-        QTest::newRow("404") << QStringLiteral("/files/missing.dmg") << false << QStringLiteral("Server returned status 404.");
+        const QString dmg = QStringLiteral("/files/Nimbrel-0.76.0.DMG");
+        const QString deb = QStringLiteral("/files/nimbrel_0.76.0_amd64.deb");
+        const std::optional<QString> none;
+        QTest::newRow("capital DMG") << Platform::forMacOS() << dmg << none << true
+                                     << QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.");
+        QTest::newRow("404") << Platform::forMacOS() << QStringLiteral("/files/missing.dmg") << none << false
+                             << QStringLiteral("Server returned status 404.");
+        QTest::newRow("linux: deb") << Platform::forLinux() << deb << std::optional(QString::fromLatin1(debSha256()))
+                                    << true << QStringLiteral("Nimbrel will quit so that you can install the new version.");
+        QTest::newRow("linux: wrong sha256") << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0')))
+                                             << false << DMGDownloadHelper::checksumMismatchMessage();
     }
+
+    static QByteArray debBody() { return QByteArray(512 * 1024, 'b'); }
+    static QByteArray debSha256() { return QCryptographicHash::hash(debBody(), QCryptographicHash::Sha256).toHex(); }
 
     void imageDownloadShowsProgressThenItsResult()
     {
+        QFETCH(Platform, platform);
         QFETCH(QString, path);
+        QFETCH(std::optional<QString>, sha256);
         QFETCH(bool, success);
         QFETCH(QString, message);
         TestHttpServer::Response image{200, QByteArray(512 * 1024, 'd'), "application/octet-stream", {}, 400, false};
         m_server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.DMG"), image);
+        m_server.setResponse(QStringLiteral("/files/nimbrel_0.76.0_amd64.deb"),
+                             {200, debBody(), "application/vnd.debian.binary-package", {}, 400, false});
         m_server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
         TestProfile profile;
         QDir().mkpath(profile.folders().downloads);
-        auto app = makeApp(profile);
+        auto app = makeApp(profile, platform);
         app->showMainWindow();
         ContentView *window = app->mainWindow();
 
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = m_server.url(path);
-        QSignalSpy outcome(window, &ContentView::downloadOutcomeReady);
+        update.downloadSha256 = sha256;
+        QSignalSpy outcome(&window->controller(), &MainWindowController::downloadOutcomeReady);
         QString alertTitle;
         QStringList alertButtons;
-        window->performUpdateAction(update);
-        QVERIFY(window->isDownloadingDMG());
+        window->controller().performUpdateAction(update);
+        QVERIFY(window->controller().isDownloadingDMG());
         QVERIFY(window->downloadOverlay()->isVisible());
         // Read the alert and close it with its last button ("Later" or "OK").
         std::function<void()> answer;
@@ -273,26 +348,27 @@ private slots:
             alertTitle = box->text();
             for (QAbstractButton *button : box->buttons())
                 alertButtons << QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
-            if (box->informativeText() != message && !success)
+            if (box->informativeText() != message)
                 alertTitle += QStringLiteral(" / unexpected message: ") + box->informativeText();
             box->buttons().last()->click();
         };
         QTimer::singleShot(50, this, answer);
         QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 15000);
         QTRY_VERIFY(!alertTitle.isEmpty());
-        QVERIFY(!window->isDownloadingDMG());
+        QVERIFY(!window->controller().isDownloadingDMG());
         QVERIFY(!window->downloadOverlay()->isVisible());
-        const auto result = outcome.first().first().value<ContentView::DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QCOMPARE(result.success, success);
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
             QCOMPARE(alertButtons, (QStringList{QStringLiteral("Quit & Install"), QStringLiteral("Later")}));
-            QCOMPARE(result.file, profile.folders().downloads + QStringLiteral("/Nimbrel-0.76.0.DMG"));
+            QCOMPARE(result.file, profile.folders().downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
             QCOMPARE(result.id(), QStringLiteral("ok-") + result.file);
         } else {
             QCOMPARE(alertTitle, QStringLiteral("Download failed"));
             QCOMPARE(alertButtons, QStringList{QStringLiteral("OK")});
             QCOMPARE(result.id(), QStringLiteral("err-") + message);
+            QVERIFY(QDir(profile.folders().downloads).isEmpty());
         }
     }
 
@@ -304,19 +380,22 @@ private slots:
         ContentView *window = app->mainWindow();
         app->siteListManager().setHasPendingSiteUpdate(true);
         app->appUpdateManager().setHasPendingAppUpdate(true);
-        QVERIFY(window->showSiteUpdateBadge() && window->showAppUpdateBadge());
+        QVERIFY(window->controller().showSiteUpdateBadge() && window->controller().showAppUpdateBadge());
 
         WhatsNewContext list;
         list.isSiteListUpdate = true;
-        window->whatsNewShown(list);
-        window->whatsNewClosed(); // the notes were seen, the update not taken
-        QVERIFY(!window->showSiteUpdateBadge());
-        QVERIFY(window->showAppUpdateBadge());
+        window->appState().setActiveWhatsNew(list);
+        QTRY_VERIFY(window->openDialog());
+        window->openDialog()->reject(); // the notes were seen, the update not taken
+        QTRY_VERIFY(!window->controller().showSiteUpdateBadge());
+        QVERIFY(window->controller().showAppUpdateBadge());
+        QVERIFY(!window->appState().activeWhatsNew());
 
         const QUrl link = m_server.url(QStringLiteral("/untitled"));
         window->appState().setShowNotifications(true);
+        QTRY_VERIFY(window->openDialog());
         window->appState().setPendingURLAfterNotifications(link);
-        window->notificationsClosed();
+        window->openDialog()->reject();
         QVERIFY(window->appState().pendingLoadURL().isEmpty()); // not while the dialog is still going
         QTRY_COMPARE_WITH_TIMEOUT(window->browser().url(), link, 10000);
         QVERIFY(window->appState().pendingURLAfterNotifications().isEmpty());

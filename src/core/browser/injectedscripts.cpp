@@ -50,3 +50,31 @@ QString colorSchemeScript(const QString &appTheme)
                                                                : QString();
     return QStringLiteral("document.documentElement.style.colorScheme = '") + scheme + QStringLiteral("';");
 }
+
+QString sameViewFormScript()
+{
+    // The submission's target is read after the submit event, so aiming the form at the top
+    // frame for that moment sends its method and body there; the page's own attribute is put
+    // back right after. A form's target falls back to the document's base target.
+    return QStringLiteral(
+        "(function() {\n"
+        "    document.addEventListener('submit', function(event) {\n"
+        "        var form = event.target;\n"
+        "        var submitter = event.submitter;\n"
+        "        var holder = submitter && submitter.hasAttribute('formtarget') ? submitter : form;\n"
+        "        var name = holder === form ? 'target' : 'formtarget';\n"
+        "        var target = holder.getAttribute(name);\n"
+        "        if (!target) {\n"
+        "            var base = document.querySelector('base[target]');\n"
+        "            target = base ? base.getAttribute('target') : '';\n"
+        "        }\n"
+        "        if (target.toLowerCase() !== '_blank') return;\n"
+        "        var had = holder.hasAttribute(name);\n"
+        "        var old = holder.getAttribute(name);\n"
+        "        holder.setAttribute(name, '_top');\n"
+        "        setTimeout(function() {\n"
+        "            if (had) holder.setAttribute(name, old); else holder.removeAttribute(name);\n"
+        "        }, 0);\n"
+        "    }, true);\n"
+        "})();");
+}

@@ -10,5 +10,10 @@
 QString bridgeScript(const QStringList &allowedHosts);
 QString deletedProfileScript(const QStringList &allowedHosts);
 
+// Keeps a form that is aimed at a new window ("_blank") in the browser's own view, with its
+// method and body: a new-window request carries only an address, so a POST would arrive as
+// an empty GET. Runs in the application's own script world, in every frame.
+QString sameViewFormScript();
+
 // document.documentElement.style.colorScheme for an AppTheme value: "light", "dark" or ''.
 QString colorSchemeScript(const QString &appTheme);

@@ -5,6 +5,7 @@
 #include "platform/appfolders.h"
 #include "platform/buildsettings.h"
 #include "platform/packageresources.h"
+#include "platform/platform.h"
 #include "platform/preferences.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ public:
         std::unique_ptr<Preferences> preferences;
         // Tests keep secrets in memory instead of the user's secret store.
         bool platformSecretStore = true;
+        // Tests run the application as another platform describes it.
+        Platform platform = Platform::current();
 
         static Services standard();
     };
@@ -54,6 +57,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // Another start asked for the window: it comes forward, and opens `address` in URL mode
+    // when one was given (after first use).
+    void activate(const std::optional<QUrl> &address);
 
     const Endpoints &endpoints() const { return m_endpoints; }
     Preferences &preferences() { return *m_services.preferences; }
@@ -70,8 +76,6 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
-    // Starts the background checks (only the first call runs them).
-    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -81,6 +85,7 @@ signals:
     void showAboutRequested();
 
 private:
+    ContentView *createMainWindow();
     void installMenuBar(QMainWindow *window);
 
     Services m_services;
