@@ -310,6 +310,51 @@ private slots:
         m_state.setPendingURLAfterNotifications(QUrl());
     }
 
+    void notificationBodyTakesTheThemeColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        // The default theme's cards are dark slate; the light theme's are pale.
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+    }
+
+    void notificationBodyTakesTheThemeColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.registrationServer = server.base();
+        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
+        const ThemeManager themes(PackageResources::forRunningApplication());
+        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        view.show();
+
+        // The colours as the page draws them.
+        const auto computed = [&view](const char *id) {
+            QString colour;
+            bool done = false;
+            view.bodyView()->page()->runJavaScript(
+                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                    .arg(QLatin1String(id)),
+                [&](const QVariant &value) { colour = value.toString(); done = true; });
+            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
+        QCOMPARE(computed("t"), text);
+        QCOMPARE(computed("l"), link);
+    }
+
     void aboutLinks_data()
     {
         QTest::addColumn<QString>("theme");
