@@ -30,6 +30,8 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -182,6 +184,32 @@ private slots:
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    void consentBodyFitsAtTheSheetsSize()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        const PackageResources resources = PackageResources::forRunningApplication();
+        const QFont standard = QApplication::font();
+        const auto restore = qScopeGuard([standard] { QApplication::setFont(standard); });
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = standard;
+            font.setPointSizeF(standard.pointSizeF() * scale);
+            QApplication::setFont(font);
+            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *area = view.findChild<QScrollArea *>();
+            QVERIFY(area);
+            QVERIFY(area->height() >= 230);
+            const bool fits = scale == 1.0;
+            // At the sheet's own size the body fits; with larger text it scrolls.
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !fits);
+            QCOMPARE(area->widget()->height() <= area->viewport()->height(), fits);
+        }
     }
 
     void consentColours_data()
