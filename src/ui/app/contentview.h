@@ -9,8 +9,10 @@ class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class AppState;
+class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageTools;
 class PushDeviceManager;
 
 class QGridLayout;
@@ -36,6 +38,8 @@ public:
         const Endpoints &endpoints;
         ToolbarView::Managers toolbar;
         SheetPresenter::Sources sheets;
+        DownloadCoordinator &downloads;
+        QString zoomFile; // where the zoom chosen per host is kept
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -45,6 +49,7 @@ public:
     AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -65,5 +70,6 @@ private:
     QWidget *m_overlay;
     ToolbarView *m_toolbar;
     SheetPresenter *m_sheets;
+    PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
 };
