@@ -12,6 +12,8 @@
 #include "app/nimbrelapp.h"
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
+#include "browser/navigation.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
 #include "notifications/notificationsview.h"
@@ -93,6 +95,9 @@ ContentView::ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWi
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
+    m_capabilities = new PageCapabilities(app.sitePermissions(), app.preferences(), this);
+    m_capabilities->equipWindowView(m_browser);
+    connect(m_capabilities, &PageCapabilities::serviceActivated, this, &ContentView::showServiceOf);
     waitForFirstPageLoad();
 
     m_toolbar = new ToolbarView({app.siteListManager(), app.appUpdateManager(), app.settingsManager(),
@@ -157,6 +162,21 @@ void ContentView::firstPageLoadSettled()
     m_app.startRefreshCoordinator();
 }
 
+void ContentView::showServiceOf(const QUrl &origin)
+{
+    // A notification's click shows the page that sent it: when another page is in the view,
+    // the service of that origin opens.
+    if (originOf(m_browser->url()) == originOf(origin))
+        return;
+    for (const Site &site : m_app.siteListManager().sites()) {
+        const QUrl address(site.url);
+        if (originOf(address) == originOf(origin)) {
+            m_appState->setPendingLoadURL(address);
+            return;
+        }
+    }
+}
+
 void ContentView::updateBadges()
 {
     m_showSiteUpdateBadge = m_app.siteListManager().hasPendingSiteUpdate();
@@ -219,7 +239,8 @@ void ContentView::presentDialogs()
         QPointer<AppState> state(m_appState);
         const QUrl privacy = endpoints.privacyUsageDataURL();
         present(new SettingsView(m_app.settingsManager(), m_app.analyticsManager(), colors,
-                                 [state, privacy] { if (state) state->setPendingLoadURL(privacy); }, this),
+                                 [state, privacy] { if (state) state->setPendingLoadURL(privacy); },
+                                 &m_app.sitePermissions(), this),
                 [this] { m_appState->setShowSettings(false); });
     } else if (m_appState->showAbout()) {
         const auto license = m_app.resources().path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));

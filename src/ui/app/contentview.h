@@ -14,6 +14,7 @@ class AnalyticsWebViewRepresentable;
 class AppState;
 
 class NimbrelApp;
+class PageCapabilities;
 class QGridLayout;
 class QWebEngineProfile;
 class ToolbarView;
@@ -42,6 +43,7 @@ public:
     AppState &appState() { return *m_appState; }
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    PageCapabilities &pageCapabilities() { return *m_capabilities; }
 
     bool showSiteUpdateBadge() const { return m_showSiteUpdateBadge; }
     bool showAppUpdateBadge() const { return m_showAppUpdateBadge; }
@@ -71,6 +73,7 @@ private:
     void waitForFirstPageLoad();
     void firstPageLoadSettled();
     void updateBadges();
+    void showServiceOf(const QUrl &origin);
     void presentDialogs();
     void present(QDialog *dialog, std::function<void()> onClosed);
     void startDownload(const QUrl &url);
@@ -83,6 +86,7 @@ private:
     ToolbarView *m_toolbar;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     WebViewRepresentable *m_browser;
+    PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     QPointer<QDialog> m_dialog;

@@ -10,6 +10,7 @@
 #include "app/keymonitor.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
+#include "permissions/sitepermissionstore.h"
 #include "platform/httpclient.h"
 #include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -56,6 +57,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                                                                                ? SecretStore::Backend::platform
                                                                                : SecretStore::Backend::memoryOnly))
     , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
+    , m_sitePermissions(std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(WebViewRepresentable::createBrowserProfile())

@@ -55,3 +55,10 @@ bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const Q
     *result = field->text();
     return true;
 }
+
+QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes)
+{
+    if (m_fileChooser)
+        return m_fileChooser(mode, oldFiles, acceptedMimeTypes);
+    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+}

@@ -15,7 +15,7 @@ class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
 // Keeps a window's AppState in step with its browser, applies the window theme to pages,
-// keeps pop-ups in the same view, and acts on the registration page's messages.
+// keeps new-window links in the same view, and acts on the registration page's messages.
 class WebViewCoordinator : public QObject
 {
     Q_OBJECT
