@@ -47,8 +47,11 @@ void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notificati
 {
     if (!notification)
         return;
-    if (m_seenByUser && m_seenByUser(notification->origin()))
-        return; // the page itself is in front of the user
+    if (m_seenByUser && m_seenByUser(notification->origin())) {
+        // The page itself is in front of the user. It learns that its notification is gone.
+        notification->close();
+        return;
+    }
     Shared shared(std::move(notification));
     if (QDBusConnection::sessionBus().isConnected())
         showOnBus(shared);

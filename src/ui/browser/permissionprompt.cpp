@@ -58,9 +58,9 @@ PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor)
     buttons->addWidget(m_allow);
     column->addLayout(buttons);
 
-    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { answer(false); });
-    connect(m_close, &QToolButton::clicked, this, [this] { answer(false); });
+    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true, m_remember->isChecked()); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { answer(false, m_remember->isChecked()); });
+    connect(m_close, &QToolButton::clicked, this, [this] { answer(false, false); });
 
     anchor->installEventFilter(this);
     place();
@@ -79,7 +79,7 @@ bool PermissionPrompt::eventFilter(QObject *watched, QEvent *event)
 void PermissionPrompt::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        answer(false);
+        answer(false, false);
         return;
     }
     QFrame::keyPressEvent(event);
@@ -96,12 +96,12 @@ void PermissionPrompt::place()
     move(m_anchor->mapTo(parentWidget(), QPoint((m_anchor->width() - width) / 2, topMargin)));
 }
 
-void PermissionPrompt::answer(bool allowed)
+void PermissionPrompt::answer(bool allowed, bool remember)
 {
     if (m_answered)
         return;
     m_answered = true;
-    emit answered(allowed, m_remember->isChecked());
+    emit answered(allowed, remember);
     hide();
     deleteLater();
 }

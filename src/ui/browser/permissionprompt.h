@@ -10,7 +10,8 @@ class QToolButton;
 
 // The small card that asks the user for one permission, laid over the top of the page it is
 // anchored to. It follows the window's palette (Light, Dark or the platform's). Closing it,
-// by its close button or Escape, is the same as "Don't Allow".
+// by its close button or Escape, denies this once: the user has not decided, so nothing is
+// remembered and the site may ask again.
 class PermissionPrompt : public QFrame
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void answer(bool allowed);
+    void answer(bool allowed, bool remember);
     void place();
 
     QPointer<QWidget> m_anchor;
