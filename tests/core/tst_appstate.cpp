@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("saved service gone") << false << QStringLiteral("Gone") << registration;
         QTest::newRow("case differs") << false << QStringLiteral("a") << registration;
         QTest::newRow("invalid address") << false << QStringLiteral("Broken") << registration;
+        QTest::newRow("script address") << false << QStringLiteral("Script") << registration;
         QTest::newRow("nothing saved") << false << QString() << registration;
     }
 
@@ -130,10 +131,14 @@ private slots:
         if (!saved.isEmpty())
             preferences->setString(PreferenceKeys::siteIndex, saved);
         const QList<Site> sites{{QStringLiteral("A"), QStringLiteral("https://a.example/start"), QString()},
-                                {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()}};
+                                {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()},
+                                {QStringLiteral("Script"), QStringLiteral("javascript://a.example/%0Aalert(1)"), QString()}};
         AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
         const AppState state(*preferences, analytics);
         QCOMPARE(initialBrowserAddress(state, sites, registration), expected);
+        // What does not open first is not remembered either: the selector falls back alike.
+        if (!firstUse)
+            QCOMPARE(state.savedServiceName(sites).has_value(), expected != registration);
     }
 
     void settersNotifyOnlyOnChange()

@@ -6,6 +6,7 @@
 #include "browser/injectedscripts.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
+#include "services/site.h"
 #include "testprofile.h"
 
 #include <QJsonArray>
@@ -121,6 +122,52 @@ private slots:
         QCOMPARE(url.has_value(), !expected.isEmpty());
         if (url)
             QCOMPARE(*url, QUrl(expected));
+    }
+
+    // What may load, from a list entry and from the address field. The engine runs a script
+    // address inside the page that is showing, whatever host it names.
+    void onlyPageAddressesLoad_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<QString>("typed"); // what the typed text loads; empty: not that address
+        QTest::newRow("https") << QStringLiteral("https://chat.example/c") << true << QStringLiteral("https://chat.example/c");
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/") << true << QStringLiteral("http://127.0.0.1:8080/");
+        QTest::newRow("script with a host") << QStringLiteral("javascript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("script in capitals") << QStringLiteral("JavaScript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false << QString();
+        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false << QString();
+        QTest::newRow("blob") << QStringLiteral("blob:https://chat.example/4f1e") << false << QString();
+        QTest::newRow("view-source") << QStringLiteral("view-source:https://chat.example/") << false << QString();
+        QTest::newRow("analytics scheme") << QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html") << false << QString();
+        QTest::newRow("file") << QStringLiteral("file:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("FILE in capitals") << QStringLiteral("FILE:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("blank page") << QStringLiteral("about:blank") << false << QStringLiteral("about:blank");
+        QTest::newRow("other about page") << QStringLiteral("about:settings") << false << QString();
+        QTest::newRow("no host") << QStringLiteral("https://") << false << QString();
+    }
+
+    void onlyPageAddressesLoad()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, fromList);
+        QFETCH(QString, typed);
+        const QList<Site> sites{{QStringLiteral("S"), address, QString()}};
+        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")).has_value(), fromList);
+        QCOMPARE(offeredSites(sites).size(), fromList ? 1 : 0);
+        const auto loaded = normalizedTypedAddress(address);
+        if (typed.isEmpty()) // at most a web page named by "https://" put in front
+            QVERIFY2(!loaded || loaded->scheme() == QLatin1String("https"), qPrintable(loaded.value_or(QUrl()).toString()));
+        else
+            QCOMPARE(loaded, std::optional(QUrl(typed)));
+    }
+
+    void theFirstOfferedEntryOfANameIsTheOneThatLoads()
+    {
+        const QList<Site> sites{{QStringLiteral("S"), QStringLiteral("javascript://a.example/%0Ax()"), QString()},
+                                {QStringLiteral("S"), QStringLiteral("https://b.example/"), QString()}};
+        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")), std::optional(QUrl(QStringLiteral("https://b.example/"))));
+        QCOMPARE(offeredSites(sites), QList<Site>{sites.last()});
     }
 
     void deletedProfileAddresses_data()

@@ -6,6 +6,7 @@
 #include "settings/settingsmanager.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "app/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -14,6 +15,7 @@
 #include "testprofile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,6 +134,54 @@ private slots:
         QCOMPARE(window->appState().title(), QString());
         QCOMPARE(window->windowTitle(), QString());
         QCOMPARE(m_server.requestCount(QStringLiteral("/registration.html")), 0);
+    }
+
+    // A list entry is outside input: one that names a script is never offered, never opened
+    // first, and never runs in the page that is showing.
+    void aScriptEntryInTheListNeverRuns_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("firstPath");
+        QTest::newRow("another service remembered") << QStringLiteral("Local") << QStringLiteral("/untitled");
+        QTest::newRow("the script remembered") << QStringLiteral("Script") << QStringLiteral("/registration.html");
+    }
+
+    void aScriptEntryInTheListNeverRuns()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, firstPath);
+        TestProfile profile;
+        {
+            auto preferences = profile.openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            preferences->setString(PreferenceKeys::siteIndex, remembered);
+        }
+        const QByteArray probe = m_server.url(QStringLiteral("/probe")).toEncoded();
+        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+                                + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
+                                + probe + "')\",\"description\":\"\"}]";
+        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        m_server.clearRequests();
+
+        auto app = makeApp(profile);
+        app->showMainWindow();
+        ContentView *window = app->mainWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), firstPath, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->appState().isLoading(), 10000);
+
+        QComboBox *menu = window->findChild<SiteSelectorView *>()->menu();
+        QStringList offered;
+        for (int i = 0; i < menu->count(); ++i)
+            offered << menu->itemText(i);
+        // The user walks down the whole menu, then asks for Home.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        window->appState().setPendingAction(WebViewAction::goHome);
+        QTest::qWait(1500);
+        QCOMPARE(m_server.requestCount(QStringLiteral("/probe")), 0);
+        QVERIFY2(!offered.contains(QStringLiteral("Script")), qPrintable(offered.join(QLatin1Char(','))));
+        QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), QStringLiteral("/untitled"), 10000);
     }
 
     // The analytics page and the start-up checks wait for the first page: until its load ends,

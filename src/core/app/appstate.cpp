@@ -72,7 +72,8 @@ void AppState::setFirstUse(bool value)
 std::optional<QString> AppState::savedServiceName(const QList<Site> &sites) const
 {
     const auto saved = m_preferences.stringValue(PreferenceKeys::siteIndex);
-    if (!saved || !findSite(sites, *saved))
+    // An entry that may not load is not offered, so a remembered one counts as gone.
+    if (!saved || !siteStartAddress(sites, *saved))
         return std::nullopt;
     return saved;
 }

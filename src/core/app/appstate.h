@@ -76,7 +76,7 @@ public:
 
     // Records the end (false) or the return (true) of first use; see the .cpp for the steps.
     void setFirstUse(bool value);
-    // The remembered service name when it still names a service of `sites`.
+    // The remembered service name when it still names an offered service of `sites`.
     std::optional<QString> savedServiceName(const QList<Site> &sites) const;
 
 signals:

@@ -2,17 +2,40 @@
 
 #include "app/appstate.h"
 
+namespace {
+
+const QString blankPage = QStringLiteral("about:blank");
+
+bool isWebPage(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+} // namespace
+
+bool mayLoad(const QUrl &url, AddressSource source)
+{
+    if (!url.isValid() || url.isRelative())
+        return false;
+    if (isWebPage(url))
+        return true;
+    if (source != AddressSource::typed)
+        return false;
+    return url.isLocalFile() || url == QUrl(blankPage);
+}
+
 std::optional<QUrl> normalizedTypedAddress(const QString &typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();
-    const QString address = lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))
-                                ? text
-                                : QStringLiteral("https://") + text;
+    const bool keptAsTyped = lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))
+                             || lower.startsWith(QLatin1String("file:"));
+    const QString address = keptAsTyped ? text : lower == blankPage ? blankPage : QStringLiteral("https://") + text;
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+    if (!mayLoad(url, AddressSource::typed))
         return std::nullopt;
     return url;
 }

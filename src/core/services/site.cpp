@@ -1,5 +1,7 @@
 #include "services/site.h"
 
+#include "browser/navigation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,15 +26,37 @@ std::optional<QList<Site>> decodeSiteList(const QByteArray &json)
     return sites;
 }
 
-std::optional<QUrl> siteStartAddress(const QList<Site> &sites, const QString &service)
+namespace {
+
+std::optional<QUrl> serviceAddress(const Site &site)
 {
-    const Site *site = findSite(sites, service);
-    if (!site)
-        return std::nullopt;
-    const QUrl url(site->url, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+    const QUrl url(site.url, QUrl::StrictMode);
+    if (!mayLoad(url, AddressSource::serviceList))
         return std::nullopt;
     return url;
+}
+
+} // namespace
+
+QList<Site> offeredSites(const QList<Site> &sites)
+{
+    QList<Site> offered;
+    for (const Site &site : sites) {
+        if (serviceAddress(site))
+            offered.append(site);
+    }
+    return offered;
+}
+
+std::optional<QUrl> siteStartAddress(const QList<Site> &sites, const QString &service)
+{
+    for (const Site &site : sites) {
+        if (site.service != service)
+            continue;
+        if (const auto url = serviceAddress(site))
+            return url;
+    }
+    return std::nullopt;
 }
 
 const Site *findSite(const QList<Site> &sites, const QString &service)

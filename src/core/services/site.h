@@ -25,5 +25,9 @@ std::optional<QList<Site>> decodeSiteList(const QByteArray &json);
 // The first entry whose service equals `service` exactly, or null.
 const Site *findSite(const QList<Site> &sites, const QString &service);
 
-// The start page of that entry, when it is listed and its text is an absolute address.
+// The entries offered for choice, in order: those whose address may load (an http or https
+// page). Any other entry is left out, as if the list did not hold it.
+QList<Site> offeredSites(const QList<Site> &sites);
+
+// The start page of the first offered entry named `service`, or none.
 std::optional<QUrl> siteStartAddress(const QList<Site> &sites, const QString &service);

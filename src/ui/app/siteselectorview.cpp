@@ -219,7 +219,7 @@ void SiteSelectorView::rebuildMenu()
     m_menu->clear();
     if (m_includeServicePlaceholder)
         m_menu->addItem(QStringLiteral("Select a service\u2026"));
-    for (const Site &site : m_sites.sites())
+    for (const Site &site : offeredSites(m_sites.sites()))
         m_menu->addItem(site.service, site.service);
     const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID) : (m_includeServicePlaceholder ? 0 : -1);
     m_menu->setCurrentIndex(index);
