@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineScript>
 
 #include <csignal>
@@ -273,6 +274,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('paste').value")).toString(),
                                   QStringLiteral("pasted by the user"), 10000);
         QVERIFY(store().decisions().isEmpty());
+    }
+
+    // Reading the clipboard from script is asked for like the other permissions.
+    void clipboardReadIsAsked()
+    {
+        startApp();
+        QGuiApplication::clipboard()->setText(QStringLiteral("private text"));
+        click(QStringLiteral("read"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(),
+                 promptHost(QUrl(origin())) + QStringLiteral(" wants to see text and images copied to the clipboard"));
+        QCOMPARE(outcome(QStringLiteral("read")), QStringLiteral("undefined"));
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
+        QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(false));
+        // Denied and remembered: the next read fails at once, and no script gets around it.
+        click(QStringLiteral("read"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
+        js(QStringLiteral("window.__nimbrelClipboardReadAnswer(99, true); console.debug('\u2063nimbrel-clipboard-read 99');"));
+        QVERIFY(!capabilities().permissions().prompt());
+
+        store().forget(origin(), SitePermission::clipboardRead);
+        click(QStringLiteral("read"));
+        prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("read:private text"), 10000);
+        QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(true));
     }
 
     void prompts_data()

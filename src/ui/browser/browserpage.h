@@ -17,11 +17,17 @@ public:
     // Who answers the page's file inputs; without one, the engine's own dialog does.
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 
+signals:
+    // The page's script wants to read the clipboard; the answer goes back under `request`.
+    void clipboardReadRequested(int request);
+
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                             const QStringList &acceptedMimeTypes) override;
 

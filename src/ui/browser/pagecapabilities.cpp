@@ -4,8 +4,10 @@
 #include "browser/desktopnotifier.h"
 #include "browser/filechoice.h"
 #include "browser/fullscreencontroller.h"
+#include "browser/injectedscripts.h"
 #include "browser/navigation.h"
 #include "browser/popupwindow.h"
+#include "browser/scriptmessagechannel.h"
 #include "browser/sitepermissionbroker.h"
 #include "platform/preferences.h"
 
@@ -16,6 +18,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -49,7 +53,8 @@ void PageCapabilities::equipWindowView(QWebEngineView *view)
 void PageCapabilities::equipPage(QWebEngineView *view)
 {
     QWebEnginePage *page = view->page();
-    // Writes only: the engine lets a page write after a gesture with this; reading is asked.
+    // Writes only: the engine lets a page write after a gesture with this; a read is asked
+    // for (below).
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     m_permissions->attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this, [this, view](QWebEngineNewWindowRequest &request) {
@@ -57,12 +62,41 @@ void PageCapabilities::equipPage(QWebEngineView *view)
             openPopup(request, view);
     });
     if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
+        page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(),
+                                          QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, false));
+        connect(browserPage, &BrowserPage::clipboardReadRequested, this,
+                [this, page](int request) { answerClipboardRead(page, request); });
+        // A read allowed for one site is not carried to the next one the page shows.
+        connect(page, &QWebEnginePage::urlChanged, this, [page](const QUrl &url) {
+            if (page->property("nimbrelReadOrigin").toString() != originOf(url))
+                page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        });
         QPointer<QWebEngineView> parent(view);
         browserPage->setFileChooser([this, parent](QWebEnginePage::FileSelectionMode mode, const QStringList &,
                                                    const QStringList &accepted) {
             return chooseFiles(mode, accepted, parent ? parent->window() : nullptr);
         });
     }
+}
+
+void PageCapabilities::answerClipboardRead(QWebEnginePage *page, int request)
+{
+    QPointer<QWebEnginePage> target(page);
+    const auto answer = [target, request](bool allowed) {
+        if (!target)
+            return;
+        // The engine's own read runs when this is on; it is off for every page unless allowed.
+        if (allowed) {
+            target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+            target->setProperty("nimbrelReadOrigin", originOf(target->url()));
+        }
+        target->runJavaScript(clipboardReadAnswerScript(request, allowed), QWebEngineScript::MainWorld);
+    };
+    if (page->settings()->testAttribute(QWebEngineSettings::JavascriptCanPaste)) {
+        answer(true);
+        return;
+    }
+    m_permissions->request(page, page->url(), SitePermission::clipboardRead, answer);
 }
 
 void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)

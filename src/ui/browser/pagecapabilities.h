@@ -11,6 +11,7 @@ class Preferences;
 class PopupWindow;
 class QMainWindow;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 class SitePermissionBroker;
 class SitePermissionStore;
@@ -42,6 +43,7 @@ signals:
 
 private:
     void equipPage(QWebEngineView *view);
+    void answerClipboardRead(QWebEnginePage *page, int request);
     void openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
     bool seenByUser(const QUrl &origin) const;
