@@ -290,11 +290,14 @@ private slots:
         QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
         QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(false));
-        // Denied and remembered: the next read fails at once, and no script gets around it.
+        // Denied and remembered: the next read fails at once, also after the page has tried to
+        // answer for the application.
+        js(QStringLiteral("window.__nimbrelClipboardReadAnswer(1, true); window.__nimbrelClipboardReadAnswer(2, true);"
+                          "console.debug('\u2063nimbrel-clipboard-read 2'); delete outcome.read"));
         click(QStringLiteral("read"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
-        js(QStringLiteral("window.__nimbrelClipboardReadAnswer(99, true); console.debug('\u2063nimbrel-clipboard-read 99');"));
         QVERIFY(!capabilities().permissions().prompt());
+        js(QStringLiteral("delete outcome.read"));
 
         store().forget(origin(), SitePermission::clipboardRead);
         click(QStringLiteral("read"));
