@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&reported] {
         if (!reported) {
             reported = true;
-            std::fprintf(stderr, "nimbrel-bench: first-load-finished\n");
+            std::fprintf(stderr, "nimbrel.bench: first-load-finished\n");
             std::fflush(stderr);
         }
     });

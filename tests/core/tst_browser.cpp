@@ -3,7 +3,9 @@
 #include "app/toolbarmodel.h"
 #include "browser/acceptlanguage.h"
 #include "browser/filechoice.h"
+#include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
+#include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
 #include "services/site.h"
@@ -337,6 +339,37 @@ private slots:
         for (const char *pattern : {"*.png", "*.jpg", "*.gif"})
             QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
         QVERIFY(!filter.contains(QLatin1String("*.pdf")));
+    }
+
+    void loadFailureReasons_data()
+    {
+        QTest::addColumn<int>("netError");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << -102 << QStringLiteral("The server refused the connection.");
+        QTest::newRow("name not resolved") << -105 << QStringLiteral("The address could not be found.");
+        QTest::newRow("name resolution failed") << -137 << QStringLiteral("The address could not be found.");
+        QTest::newRow("empty response") << -324 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("reset") << -101 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("engine timeout") << -118 << QStringLiteral("The server did not answer in time.");
+        QTest::newRow("unreachable") << -109 << QStringLiteral("The server could not be reached.");
+        QTest::newRow("offline") << -106 << QStringLiteral("This computer is not connected to a network.");
+        QTest::newRow("first certificate error") << -200 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("last certificate error") << -299 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("past the certificate errors") << -300 << QStringLiteral("The page could not be opened.");
+        QTest::newRow("unknown") << -2 << QStringLiteral("The page could not be opened.");
+    }
+
+    void loadFailureReasons()
+    {
+        QFETCH(int, netError);
+        QFETCH(QString, reason);
+        QCOMPARE(LoadFailure::reason(netError), reason);
+    }
+
+    void loadTimeoutIsOneMinute()
+    {
+        QCOMPARE(browserLoadTimeout, std::chrono::seconds(60));
+        QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout), QStringLiteral("No answer for 60 seconds."));
     }
 };
 

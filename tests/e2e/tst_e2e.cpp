@@ -2,6 +2,7 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
+#include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/siteselectorview.h"
 #include "app/toolbarview.h"
@@ -110,12 +111,12 @@ private slots:
         consent->enableButton()->click();
 
         // The page handed over its token: bound, and the notifications arrive.
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->showNotificationBadge(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->controller().showNotificationBadge(), 15000);
         QVERIFY(serverSaw(QStringLiteral("POST /api/devices/bind -> 200")));
         QVERIFY(m_window->toolbar().menuButton()->hasRedDot());
         QCOMPARE(m_app->pushDeviceManager().pending().size(), 3);
 
-        m_window->toolbar().menuItem(QStringLiteral("Notifications"))->trigger();
+        m_window->toolbar().notificationsAction()->trigger();
         auto *notifications = waitForDialog<NotificationsView>();
         QVERIFY(notifications);
         notifications->select(m_app->pushDeviceManager().pending().at(0));
@@ -140,12 +141,12 @@ private slots:
     {
         startApp();
 
-        m_window->toolbar().menuItem(QStringLiteral("Check for App Updates"))->trigger();
+        m_window->toolbar().appCheckAction()->trigger();
         auto *notes = waitForDialog<WhatsNewView>();
         QVERIFY(notes);
         QCOMPARE(notes->pageTitle(), QStringLiteral("What's New \u2013 Nimbrel"));
         QCOMPARE(notes->buttons().last()->text(), QStringLiteral("Update"));
-        QSignalSpy outcome(m_window, &ContentView::downloadOutcomeReady);
+        QSignalSpy outcome(&m_window->controller(), &MainWindowController::downloadOutcomeReady);
         QString alert;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -156,17 +157,17 @@ private slots:
         });
         poll.start(100);
         notes->buttons().last()->click();
-        QVERIFY(m_window->isDownloadingDMG());
+        QVERIFY(m_window->controller().isDownloadingDMG());
         QVERIFY(m_window->downloadOverlay()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(alert, QStringLiteral("Update Ready to Install"), 20000);
         poll.stop();
-        const auto result = outcome.first().first().value<ContentView::DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QVERIFY(QFileInfo(result.file).size() > 4 * 1024 * 1024);
 
         // The list: installed from the dialog, shown in the selector, the old one kept.
         m_app->siteListManager().applyPendingSiteData(*PackageResources::forRunningApplication().read(QStringLiteral("sites"), QStringLiteral("json")));
         QTRY_VERIFY(!m_window->openDialog());
-        m_window->toolbar().menuItem(QStringLiteral("Check for List Updates"))->trigger();
+        m_window->toolbar().listCheckAction()->trigger();
         auto *list = waitForDialog<WhatsNewView>();
         QVERIFY(list);
         QCOMPARE(list->pageTitle(), QStringLiteral("What's New \u2013 Service List"));
@@ -175,7 +176,7 @@ private slots:
         const QString backup = QFileInfo(m_app->siteListManager().cachedSitesURL()).dir().filePath(QStringLiteral("sites.json.bak"));
         QVERIFY(QFileInfo::exists(backup));
         QVERIFY(!TestProfile::readFile(backup).contains("Local Help"));
-        QVERIFY(!m_window->showSiteUpdateBadge());
+        QVERIFY(!m_window->controller().showSiteUpdateBadge());
     }
 };
 

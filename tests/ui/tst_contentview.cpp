@@ -5,6 +5,7 @@
 #include "app/appstate.h"
 #include "settings/settingsmanager.h"
 #include "app/contentview.h"
+#include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/siteselectorview.h"
 #include "browser/browserconfig.h"
@@ -259,14 +260,14 @@ private slots:
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
         list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
-        window->performUpdateAction(list);
+        window->controller().performUpdateAction(list);
         QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
 
         // An address of another kind opens in the browser.
         WhatsNewContext page;
         page.isAppUpdate = page.hasAppUpdate = true;
         page.downloadURL = m_server.url(QStringLiteral("/Nimbrel/mac/"));
-        window->performUpdateAction(page);
+        window->controller().performUpdateAction(page);
         QCOMPARE(window->appState().pendingLoadURL(), *page.downloadURL);
 
         // No address: the store's own application is asked to show the product.
@@ -274,7 +275,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("macappstore"), &store, "open");
         WhatsNewContext storeUpdate = page;
         storeUpdate.downloadURL.reset();
-        window->performUpdateAction(storeUpdate);
+        window->controller().performUpdateAction(storeUpdate);
         QDesktopServices::unsetUrlHandler(QStringLiteral("macappstore"));
         QCOMPARE(store.opened.size(), 1);
         QCOMPARE(store.opened.first(), app->endpoints().storeProductURL());
@@ -306,11 +307,11 @@ private slots:
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = m_server.url(path);
-        QSignalSpy outcome(window, &ContentView::downloadOutcomeReady);
+        QSignalSpy outcome(&window->controller(), &MainWindowController::downloadOutcomeReady);
         QString alertTitle;
         QStringList alertButtons;
-        window->performUpdateAction(update);
-        QVERIFY(window->isDownloadingDMG());
+        window->controller().performUpdateAction(update);
+        QVERIFY(window->controller().isDownloadingDMG());
         QVERIFY(window->downloadOverlay()->isVisible());
         // Read the alert and close it with its last button ("Later" or "OK").
         std::function<void()> answer;
@@ -330,9 +331,9 @@ private slots:
         QTimer::singleShot(50, this, answer);
         QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 15000);
         QTRY_VERIFY(!alertTitle.isEmpty());
-        QVERIFY(!window->isDownloadingDMG());
+        QVERIFY(!window->controller().isDownloadingDMG());
         QVERIFY(!window->downloadOverlay()->isVisible());
-        const auto result = outcome.first().first().value<ContentView::DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QCOMPARE(result.success, success);
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
@@ -354,19 +355,22 @@ private slots:
         ContentView *window = app->mainWindow();
         app->siteListManager().setHasPendingSiteUpdate(true);
         app->appUpdateManager().setHasPendingAppUpdate(true);
-        QVERIFY(window->showSiteUpdateBadge() && window->showAppUpdateBadge());
+        QVERIFY(window->controller().showSiteUpdateBadge() && window->controller().showAppUpdateBadge());
 
         WhatsNewContext list;
         list.isSiteListUpdate = true;
-        window->whatsNewShown(list);
-        window->whatsNewClosed(); // the notes were seen, the update not taken
-        QVERIFY(!window->showSiteUpdateBadge());
-        QVERIFY(window->showAppUpdateBadge());
+        window->appState().setActiveWhatsNew(list);
+        QTRY_VERIFY(window->openDialog());
+        window->openDialog()->reject(); // the notes were seen, the update not taken
+        QTRY_VERIFY(!window->controller().showSiteUpdateBadge());
+        QVERIFY(window->controller().showAppUpdateBadge());
+        QVERIFY(!window->appState().activeWhatsNew());
 
         const QUrl link = m_server.url(QStringLiteral("/untitled"));
         window->appState().setShowNotifications(true);
+        QTRY_VERIFY(window->openDialog());
         window->appState().setPendingURLAfterNotifications(link);
-        window->notificationsClosed();
+        window->openDialog()->reject();
         QVERIFY(window->appState().pendingLoadURL().isEmpty()); // not while the dialog is still going
         QTRY_COMPARE_WITH_TIMEOUT(window->browser().url(), link, 10000);
         QVERIFY(window->appState().pendingURLAfterNotifications().isEmpty());

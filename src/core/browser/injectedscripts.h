@@ -19,6 +19,10 @@ inline const QString clipboardReadToken = QStringLiteral("\u2063nimbrel-clipboar
 // denied, the page gets the engine's usual NotAllowedError.
 QString clipboardReadScript();
 QString clipboardReadAnswerScript(int request, bool allowed);
+// Keeps a form that is aimed at a new window ("_blank") in the browser's own view, with its
+// method and body: a new-window request carries only an address, so a POST would arrive as
+// an empty GET. Runs in the application's own script world, in every frame.
+QString sameViewFormScript();
 
 // document.documentElement.style.colorScheme for an AppTheme value: "light", "dark" or ''.
 QString colorSchemeScript(const QString &appTheme);

@@ -1,100 +1,74 @@
 #pragma once
 
-#include "app/whatsnewcontext.h"
+#include "app/sheetpresenter.h"
+#include "app/toolbarview.h"
 
-#include <QDialog>
 #include <QMainWindow>
-#include <QPointer>
 
-#include <functional>
-
-#include <optional>
-
+class AnalyticsHiddenView;
+class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class AppState;
-
-class NimbrelApp;
+class Endpoints;
+class MainWindowController;
 class PageCapabilities;
+class PushDeviceManager;
+class SitePermissionStore;
+
 class QGridLayout;
 class QWebEngineProfile;
-class ToolbarView;
 class WebViewCoordinator;
 class WebViewRepresentable;
 
-// The main window: the browser under the toolbar, driven by the window's own AppState; it
-// keeps the badges current, carries out the update action and reports a download's result.
+// The main window's layout: the browser under the toolbar, the download overlay over the
+// browser and, once the first page has loaded, the hidden analytics view behind it. What it
+// shows and when is the controller's; the sheets are the presenter's.
 class ContentView : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The result of an update download, reported in an alert.
-    struct DMGDownloadOutcome
+    struct Parts
     {
-        bool success = false;
-        QString file;    // success
-        QString message; // error
-        QString id() const { return success ? QStringLiteral("ok-") + file : QStringLiteral("err-") + message; }
+        MainWindowController &controller;
+        QWebEngineProfile &browserProfile;
+        PushDeviceManager &notifications; // the registration page's messages
+        AnalyticsManager &analytics;
+        AnalyticsHiddenView &analyticsView;
+        const Endpoints &endpoints;
+        ToolbarView::Managers toolbar;
+        SheetPresenter::Sources sheets;
+        SitePermissionStore &sitePermissions; // what the pages were allowed
     };
 
-    ContentView(NimbrelApp &app, QWebEngineProfile &browserProfile, QWidget *parent = nullptr);
+    explicit ContentView(Parts parts, QWidget *parent = nullptr);
     ~ContentView() override;
 
-    AppState &appState() { return *m_appState; }
+    MainWindowController &controller() { return m_controller; }
+    AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
-
-    bool showSiteUpdateBadge() const { return m_showSiteUpdateBadge; }
-    bool showAppUpdateBadge() const { return m_showAppUpdateBadge; }
-    bool showNotificationBadge() const { return m_showNotificationBadge; }
-    bool isDownloadingDMG() const { return m_isDownloadingDMG; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
-    QDialog *openDialog() const { return m_dialog; }
-
-    // Called by the What's New dialog with its context.
-    void performUpdateAction(const WhatsNewContext &context);
-    // The What's New dialog was shown / closed: seeing a waiting update's notes clears its badge.
-    void whatsNewShown(const WhatsNewContext &context);
-    void whatsNewClosed();
-    // The notifications dialog closed: the link it left opens now.
-    void notificationsClosed();
-
-signals:
-    // The download finished and its alert is about to show.
-    void downloadOutcomeReady(const DMGDownloadOutcome &outcome);
+    QDialog *openDialog() const { return m_sheets->openDialog(); }
 
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void waitForFirstPageLoad();
-    void firstPageLoadSettled();
-    void updateBadges();
-    void showServiceOf(const QUrl &origin);
-    void presentDialogs();
-    void present(QDialog *dialog, std::function<void()> onClosed);
-    void startDownload(const QUrl &url);
-    void showDownloadOutcome(const DMGDownloadOutcome &outcome);
-    void setDownloading(bool downloading);
+    void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
+    void showBadges();
+    void showDownloading();
 
-    NimbrelApp &m_app;
-    AppState *m_appState;
+    MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
-    ToolbarView *m_toolbar;
-    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     WebViewRepresentable *m_browser;
     PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
-    QPointer<QDialog> m_dialog;
-    bool m_showSiteUpdateBadge = false;
-    bool m_showAppUpdateBadge = false;
-    bool m_showNotificationBadge = false;
-    bool m_lastWhatsNewWasSiteUpdate = false;
-    bool m_lastWhatsNewWasAppUpdate = false;
-    bool m_isDownloadingDMG = false;
+    ToolbarView *m_toolbar;
+    SheetPresenter *m_sheets;
+    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
 };
-Q_DECLARE_METATYPE(ContentView::DMGDownloadOutcome)

@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/keymonitor.h"
+#include "app/mainwindowcontroller.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -105,15 +106,29 @@ void NimbrelApp::showMainWindow()
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
-        m_mainWindow = new ContentView(*this, *m_browserProfile);
+        m_mainWindow = createMainWindow();
         installMenuBar(m_mainWindow);
     }
     m_mainWindow->show();
 }
 
-void NimbrelApp::startRefreshCoordinator()
+ContentView *NimbrelApp::createMainWindow()
 {
-    m_refreshCoordinator->start(m_siteListManager.get(), m_appUpdateManager.get(), m_settingsManager.get());
+    auto *controller = new MainWindowController({*m_services.preferences, *m_analyticsManager, *m_siteListManager,
+                                                 *m_appUpdateManager, *m_pushDeviceManager, *m_settingsManager,
+                                                 *m_refreshCoordinator, *m_http, m_services.folders, m_endpoints});
+    auto *window = new ContentView(
+        {*controller, *m_browserProfile, *m_pushDeviceManager, *m_analyticsManager, *m_analyticsView, m_endpoints,
+         {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager, *m_services.preferences,
+          m_endpoints, m_services.resources},
+         {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
+          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+         *m_sitePermissions});
+    // The window's decisions go with the window.
+    controller->setParent(window);
+    connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);
+    connect(this, &NimbrelApp::showAboutRequested, controller, &MainWindowController::showAbout);
+    return window;
 }
 
 void NimbrelApp::installMenuBar(QMainWindow *window)
@@ -123,7 +138,7 @@ void NimbrelApp::installMenuBar(QMainWindow *window)
     menu->addAction(QStringLiteral("About Nimbrel"), this, &NimbrelApp::showAboutRequested);
     QAction *settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
         if (m_mainWindow)
-            m_mainWindow->appState().setShowSettings(true);
+            m_mainWindow->controller().showSettings();
     });
     settings->setShortcut(QKeySequence::Preferences);
     menu->addSeparator();

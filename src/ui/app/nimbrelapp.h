@@ -72,8 +72,6 @@ public:
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
-    // Starts the background checks (only the first call runs them).
-    void startRefreshCoordinator();
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -83,6 +81,7 @@ signals:
     void showAboutRequested();
 
 private:
+    ContentView *createMainWindow();
     void installMenuBar(QMainWindow *window);
 
     Services m_services;

@@ -8,6 +8,7 @@
 #include "app/toolbarmodel.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
+#include "theme/badgecolour.h"
 #include "updates/appupdatemanager.h"
 
 #include <QHBoxLayout>
@@ -48,20 +49,12 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xE5, 0x39, 0x35));
+        painter->setBrush(badgeColour);
         const int size = std::max(6, metrics.height() / 2);
         painter->drawEllipse(QRect(x, item->rect.center().y() - size / 2, size, size));
         painter->restore();
     }
 };
-
-// Menu items carry their analytics label as data, so they can be found and logged.
-QAction *addItem(QMenu *menu, const QString &analyticsLabel)
-{
-    QAction *action = menu->addAction(QString());
-    action->setData(analyticsLabel);
-    return action;
-}
 
 } // namespace
 
@@ -98,7 +91,7 @@ void NavButtonStyle::paintEvent(QPaintEvent *)
     if (m_redDot) {
         painter.setOpacity(1.0);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xE5, 0x39, 0x35));
+        painter.setBrush(badgeColour);
         // Centred on the top-trailing corner, then moved 4 points left and 4 points down.
         painter.drawEllipse(QRectF(width() - 8, 0, 8, 8));
     }
@@ -106,7 +99,7 @@ void NavButtonStyle::paintEvent(QPaintEvent *)
 
 ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     : QToolBar(parent)
-    , m(managers)
+    , m_managers(managers)
     , m_state(state)
 {
     setMovable(false);
@@ -117,28 +110,20 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(2);
-    struct NavButton { const char *symbol; const char *help; const char *label; WebViewAction action; };
-    for (const NavButton &definition : {NavButton{"chevron.left", "Back", "Back", WebViewAction::goBack},
-                             NavButton{"house", "Home", "Home", WebViewAction::goHome},
-                             NavButton{"chevron.right", "Forward", "Forward", WebViewAction::goForward},
-                             NavButton{"arrow.clockwise", "Reload", "Reload", WebViewAction::reload},
-                             NavButton{"xmark", "Stop", "Cancel", WebViewAction::stop}}) {
-        auto *button = new NavButtonStyle(row);
-        button->setIcon(symbolIcon(m.resources, QString::fromLatin1(definition.symbol)));
-        button->setToolTip(QString::fromLatin1(definition.help));
-        const QString label = QString::fromLatin1(definition.label);
-        const WebViewAction action = definition.action;
-        connect(button, &QToolButton::clicked, this, [this, label, action] {
-            m.analytics.trackButtonClick(label);
-            m_state.setPendingAction(action);
-        });
-        rowLayout->addWidget(button, 0, Qt::AlignVCenter);
-        m_buttons << button;
-    }
+    m_back = addNavButton(row, QStringLiteral("chevron.left"), QStringLiteral("Back"), QStringLiteral("Back"),
+                          WebViewAction::goBack);
+    m_home = addNavButton(row, QStringLiteral("house"), QStringLiteral("Home"), QStringLiteral("Home"),
+                          WebViewAction::goHome);
+    m_forward = addNavButton(row, QStringLiteral("chevron.right"), QStringLiteral("Forward"),
+                             QStringLiteral("Forward"), WebViewAction::goForward);
+    m_reload = addNavButton(row, QStringLiteral("arrow.clockwise"), QStringLiteral("Reload"),
+                            QStringLiteral("Reload"), WebViewAction::reload);
+    m_stop = addNavButton(row, QStringLiteral("xmark"), QStringLiteral("Stop"), QStringLiteral("Cancel"),
+                          WebViewAction::stop);
     addWidget(row);
     addSeparator();
 
-    m_selector = new SiteSelectorView(m.sites, state, m.preferences, m.analytics, this);
+    m_selector = new SiteSelectorView(m_managers.sites, state, m_managers.preferences, m_managers.analytics, this);
     addWidget(m_selector);
 
     auto *spacer = new QWidget(this);
@@ -150,78 +135,77 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     menuStyle->setParent(m_menu);
     m_menu->setStyle(menuStyle);
     m_menuButton = new NavButtonStyle(this);
-    m_menuButton->setIcon(symbolIcon(m.resources, QStringLiteral("ellipsis.circle")));
+    m_menuButton->setIcon(symbolIcon(m_managers.resources, QStringLiteral("ellipsis.circle")));
     m_menuButton->setToolTip(QStringLiteral("Menu"));
     m_menuButton->setMenu(m_menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     addWidget(m_menuButton);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { m.analytics.trackMenuOpen(); });
-
-    QAction *profile = addItem(m_menu, QStringLiteral("Profile"));
-    profile->setText(QStringLiteral("Profile"));
-    profile->setIcon(symbolIcon(m.resources, QStringLiteral("person.crop.circle")));
-    m_menu->addSeparator();
-    addItem(m_menu, QStringLiteral("Check for List Updates"));
-    addItem(m_menu, QStringLiteral("Check for App Updates"));
-    addItem(m_menu, QStringLiteral("Notifications"));
-    m_menu->addSeparator();
-    QAction *settings = addItem(m_menu, QStringLiteral("Settings"));
-    settings->setText(QStringLiteral("Settings"));
-    settings->setIcon(symbolIcon(m.resources, QStringLiteral("gearshape")));
-    m_menu->addSeparator();
-    QAction *help = addItem(m_menu, QStringLiteral("Help"));
-    help->setText(QStringLiteral("Help"));
-    help->setIcon(symbolIcon(m.resources, QStringLiteral("questionmark.circle")));
-    QAction *about = addItem(m_menu, QStringLiteral("About"));
-    about->setText(QStringLiteral("About Nimbrel"));
-    about->setIcon(symbolIcon(m.resources, QStringLiteral("info.circle")));
-
-    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) {
-        const QString label = action->data().toString();
-        m.analytics.trackMenuClick(label);
-        if (label == QLatin1String("Profile"))
-            m_state.setPendingLoadURL(m.endpoints.registrationPageURL());
-        else if (label == QLatin1String("Check for List Updates"))
-            runListUpdateCheck();
-        else if (label == QLatin1String("Check for App Updates"))
-            runAppUpdateCheck();
-        else if (label == QLatin1String("Notifications") && m_notificationBadge)
-            m_state.setShowNotifications(true);
-        else if (label == QLatin1String("Notifications"))
-            QMessageBox::information(window(), QStringLiteral("Notifications"),
-                                     QStringLiteral("There are no unread notifications."), QMessageBox::Ok);
-        else if (label == QLatin1String("Settings"))
-            m_state.setShowSettings(true);
-        else if (label == QLatin1String("Help"))
-            m_state.setPendingLoadURL(m.endpoints.helpPageURL());
-        else if (label == QLatin1String("About"))
-            m_state.setShowAbout(true);
-    });
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_managers.analytics.trackMenuOpen(); });
+    buildMenu();
 
     for (const auto signal : {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
         connect(&state, signal, this, &ToolbarView::refresh);
-    connect(&m.sites, &SiteListManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
-    connect(&m.updates, &AppUpdateManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
-    connect(&m.settings, &SettingsManager::settingsChanged, this, &ToolbarView::refresh);
+    connect(&m_managers.sites, &SiteListManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
+    connect(&m_managers.updates, &AppUpdateManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
+    connect(&m_managers.settings, &SettingsManager::settingsChanged, this, &ToolbarView::refresh);
     refresh();
 }
 
-NavButtonStyle *ToolbarView::button(const QString &helpText) const
+NavButtonStyle *ToolbarView::addNavButton(QWidget *row, const QString &symbol, const QString &help,
+                                          const QString &label, WebViewAction action)
 {
-    for (NavButtonStyle *button : m_buttons) {
-        if (button->toolTip() == helpText)
-            return button;
-    }
-    return helpText == m_menuButton->toolTip() ? m_menuButton : nullptr;
+    auto *button = new NavButtonStyle(row);
+    button->setIcon(symbolIcon(m_managers.resources, symbol));
+    button->setToolTip(help);
+    connect(button, &QToolButton::clicked, this, [this, label, action] {
+        m_managers.analytics.trackButtonClick(label);
+        m_state.setPendingAction(action);
+    });
+    row->layout()->addWidget(button);
+    row->layout()->setAlignment(button, Qt::AlignVCenter);
+    return button;
 }
 
-QAction *ToolbarView::menuItem(const QString &analyticsLabel) const
+QAction *ToolbarView::addMenuItem(const QString &analyticsLabel, const QString &text, const QString &symbol)
 {
-    for (QAction *action : m_menu->actions()) {
-        if (action->data().toString() == analyticsLabel)
-            return action;
-    }
-    return nullptr;
+    QAction *action = m_menu->addAction(text);
+    if (!symbol.isEmpty())
+        action->setIcon(symbolIcon(m_managers.resources, symbol));
+    connect(action, &QAction::triggered, this, [this, analyticsLabel] { m_managers.analytics.trackMenuClick(analyticsLabel); });
+    return action;
+}
+
+void ToolbarView::buildMenu()
+{
+    // The three check and notification items take their texts and symbols from refresh().
+    m_profile = addMenuItem(QStringLiteral("Profile"), QStringLiteral("Profile"), QStringLiteral("person.crop.circle"));
+    m_menu->addSeparator();
+    m_listCheck = addMenuItem(QStringLiteral("Check for List Updates"));
+    m_appCheck = addMenuItem(QStringLiteral("Check for App Updates"));
+    m_notifications = addMenuItem(QStringLiteral("Notifications"));
+    m_menu->addSeparator();
+    m_settingsItem = addMenuItem(QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("gearshape"));
+    m_menu->addSeparator();
+    m_help = addMenuItem(QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("questionmark.circle"));
+    m_about = addMenuItem(QStringLiteral("About"), QStringLiteral("About Nimbrel"), QStringLiteral("info.circle"));
+
+    connect(m_profile, &QAction::triggered, this,
+            [this] { m_state.setPendingLoadURL(m_managers.endpoints.registrationPageURL()); });
+    connect(m_listCheck, &QAction::triggered, this, &ToolbarView::runListUpdateCheck);
+    connect(m_appCheck, &QAction::triggered, this, &ToolbarView::runAppUpdateCheck);
+    connect(m_notifications, &QAction::triggered, this, &ToolbarView::openNotifications);
+    connect(m_settingsItem, &QAction::triggered, this, [this] { m_state.setShowSettings(true); });
+    connect(m_help, &QAction::triggered, this, [this] { m_state.setPendingLoadURL(m_managers.endpoints.helpPageURL()); });
+    connect(m_about, &QAction::triggered, this, [this] { m_state.setShowAbout(true); });
+}
+
+void ToolbarView::openNotifications()
+{
+    if (m_notificationBadge)
+        m_state.setShowNotifications(true);
+    else
+        QMessageBox::information(window(), QStringLiteral("Notifications"),
+                                 QStringLiteral("There are no unread notifications."), QMessageBox::Ok);
 }
 
 void ToolbarView::setBadges(bool siteUpdate, bool appUpdate, bool notifications)
@@ -234,23 +218,22 @@ void ToolbarView::setBadges(bool siteUpdate, bool appUpdate, bool notifications)
 
 void ToolbarView::refresh()
 {
-    m_buttons.at(0)->setEnabled(m_state.canGoBack());
-    m_buttons.at(2)->setEnabled(m_state.canGoForward());
-    m_buttons.at(4)->setEnabled(m_state.isLoading());
+    m_back->setEnabled(m_state.canGoBack());
+    m_forward->setEnabled(m_state.canGoForward());
+    m_stop->setEnabled(m_state.isLoading());
     m_menuButton->setRedDot(m_siteBadge || m_appBadge || m_notificationBadge);
 
-    const auto apply = [this](const QString &key, const ToolbarModel::ItemLabel &label, bool enabled) {
-        QAction *item = menuItem(key);
+    const auto apply = [this](QAction *item, const ToolbarModel::ItemLabel &label, bool enabled) {
         item->setText(label.redDot ? label.text + badgeDot : label.text);
-        item->setIcon(symbolIcon(m.resources, label.icon));
+        item->setIcon(symbolIcon(m_managers.resources, label.icon));
         item->setEnabled(enabled);
     };
-    const bool listChecking = m.sites.isCheckingForUpdates();
-    const bool appChecking = m.updates.isCheckingForUpdates();
-    apply(QStringLiteral("Check for List Updates"), ToolbarModel::listCheckLabel(listChecking, m_siteBadge),
-          AppSettings::isOn(m.settings.settings().AllowSiteListUpdates) && !listChecking);
-    apply(QStringLiteral("Check for App Updates"), ToolbarModel::appCheckLabel(appChecking, m_appBadge), !appChecking);
-    apply(QStringLiteral("Notifications"), ToolbarModel::notificationsLabel(m_notificationBadge), true);
+    const bool listChecking = m_managers.sites.isCheckingForUpdates();
+    const bool appChecking = m_managers.updates.isCheckingForUpdates();
+    apply(m_listCheck, ToolbarModel::listCheckLabel(listChecking, m_siteBadge),
+          AppSettings::isOn(m_managers.settings.settings().AllowSiteListUpdates) && !listChecking);
+    apply(m_appCheck, ToolbarModel::appCheckLabel(appChecking, m_appBadge), !appChecking);
+    apply(m_notifications, ToolbarModel::notificationsLabel(m_notificationBadge), true);
 }
 
 void ToolbarView::showCheckFailure(const QString &message)
@@ -261,11 +244,11 @@ void ToolbarView::showCheckFailure(const QString &message)
 void ToolbarView::runListUpdateCheck()
 {
     QPointer<ToolbarView> self(this);
-    QCoro::connect(m.sites.checkForUpdates(m.settings.settings().SitesSourceUrl), this,
+    QCoro::connect(m_managers.sites.checkForUpdates(m_managers.settings.settings().SitesSourceUrl), this,
                    [self](const SiteListManager::CheckResult &result) {
                        if (!self)
                            return;
-                       self->m.analytics.trackListUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
+                       self->m_managers.analytics.trackListUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
                        if (result.kind == SiteListManager::CheckResult::networkError)
                            self->showCheckFailure(result.message);
                        else
@@ -276,10 +259,10 @@ void ToolbarView::runListUpdateCheck()
 void ToolbarView::runAppUpdateCheck()
 {
     QPointer<ToolbarView> self(this);
-    QCoro::connect(m.updates.checkForUpdates(), this, [self](const AppUpdateManager::CheckResult &result) {
+    QCoro::connect(m_managers.updates.checkForUpdates(), this, [self](const AppUpdateManager::CheckResult &result) {
         if (!self)
             return;
-        self->m.analytics.trackAppUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
+        self->m_managers.analytics.trackAppUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
         if (result.kind == AppUpdateManager::CheckResult::networkError)
             self->showCheckFailure(result.message);
         else

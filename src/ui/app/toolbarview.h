@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/webviewaction.h"
+
 #include <QToolBar>
 #include <QToolButton>
 
@@ -55,26 +57,53 @@ public:
 
     void setBadges(bool siteUpdate, bool appUpdate, bool notifications);
 
-    NavButtonStyle *button(const QString &helpText) const;
+    NavButtonStyle *backButton() const { return m_back; }
+    NavButtonStyle *homeButton() const { return m_home; }
+    NavButtonStyle *forwardButton() const { return m_forward; }
+    NavButtonStyle *reloadButton() const { return m_reload; }
+    NavButtonStyle *stopButton() const { return m_stop; }
     NavButtonStyle *menuButton() const { return m_menuButton; }
     QMenu *menu() const { return m_menu; }
-    QAction *menuItem(const QString &analyticsLabel) const;
+    QAction *profileAction() const { return m_profile; }
+    QAction *listCheckAction() const { return m_listCheck; }
+    QAction *appCheckAction() const { return m_appCheck; }
+    QAction *notificationsAction() const { return m_notifications; }
+    QAction *settingsAction() const { return m_settingsItem; }
+    QAction *helpAction() const { return m_help; }
+    QAction *aboutAction() const { return m_about; }
     SiteSelectorView *selector() const { return m_selector; }
 
     void runListUpdateCheck();
     void runAppUpdateCheck();
 
 private:
+    NavButtonStyle *addNavButton(QWidget *row, const QString &symbol, const QString &help, const QString &label,
+                                 WebViewAction action);
+    QAction *addMenuItem(const QString &analyticsLabel, const QString &text = QString(),
+                         const QString &symbol = QString());
+    void buildMenu();
+    void openNotifications();
     void refresh();
     void showCheckFailure(const QString &message);
 
-    Managers m;
+    Managers m_managers;
     AppState &m_state;
     bool m_siteBadge = false;
     bool m_appBadge = false;
     bool m_notificationBadge = false;
-    QList<NavButtonStyle *> m_buttons;
+    NavButtonStyle *m_back;
+    NavButtonStyle *m_home;
+    NavButtonStyle *m_forward;
+    NavButtonStyle *m_reload;
+    NavButtonStyle *m_stop;
+    SiteSelectorView *m_selector;
     NavButtonStyle *m_menuButton;
     QMenu *m_menu;
-    SiteSelectorView *m_selector;
+    QAction *m_profile = nullptr;
+    QAction *m_listCheck = nullptr;
+    QAction *m_appCheck = nullptr;
+    QAction *m_notifications = nullptr;
+    QAction *m_settingsItem = nullptr;
+    QAction *m_help = nullptr;
+    QAction *m_about = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "browser/permissionprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -102,6 +103,9 @@ void PermissionPrompt::answer(bool allowed, bool remember)
         return;
     m_answered = true;
     emit answered(allowed, remember);
+    // The user goes back to the page that asked.
+    if (m_anchor && (hasFocus() || isAncestorOf(QApplication::focusWidget())))
+        m_anchor->setFocus();
     hide();
     deleteLater();
 }

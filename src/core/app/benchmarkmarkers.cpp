@@ -1,0 +1,3 @@
+#include "app/benchmarkmarkers.h"
+
+Q_LOGGING_CATEGORY(lcBenchmarkMarkers, "nimbrel.bench", QtWarningMsg)

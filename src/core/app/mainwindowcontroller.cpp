@@ -1,0 +1,244 @@
+#include "app/mainwindowcontroller.h"
+
+#include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
+#include "app/endpoints.h"
+#include "app/initialaddress.h"
+#include "browser/navigation.h"
+#include "notifications/pushdevicemanager.h"
+#include "platform/appfolders.h"
+#include "refresh/statusrefreshcoordinator.h"
+#include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
+#include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
+
+#include <QPointer>
+#include <QTimer>
+
+MainWindowController::MainWindowController(Managers managers, QObject *parent)
+    : QObject(parent)
+    , m_managers(managers)
+    , m_state(new AppState(managers.preferences, managers.analytics, this))
+{
+    connect(&m_managers.sites, &SiteListManager::hasPendingSiteUpdateChanged, this,
+            &MainWindowController::updateBadges);
+    connect(&m_managers.updates, &AppUpdateManager::hasPendingAppUpdateChanged, this,
+            &MainWindowController::updateBadges);
+    connect(&m_managers.notifications, &PushDeviceManager::pendingChanged, this,
+            &MainWindowController::updateBadges);
+    updateBadges();
+    connect(&m_managers.settings, &SettingsManager::settingsChanged, this,
+            [this] { emit appThemeChanged(appTheme()); });
+    // Requests made in one turn are looked at together in the next, so the order of the
+    // sheets decides, not the order of the requests.
+    for (const auto signal :
+         {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
+          &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
+        connect(m_state, signal, this, &MainWindowController::presentNext, Qt::QueuedConnection);
+    QTimer::singleShot(firstLoadDeadlineMs, this, &MainWindowController::settleFirstPage);
+}
+
+MainWindowController::~MainWindowController() = default;
+
+QUrl MainWindowController::firstPageAddress() const
+{
+    return initialBrowserAddress(*m_state, m_managers.sites.sites(), m_managers.endpoints.registrationPageURL());
+}
+
+QString MainWindowController::appTheme() const
+{
+    return m_managers.settings.settings().AppTheme;
+}
+
+std::optional<MainWindowController::Sheet> MainWindowController::nextSheet(const AppState &state)
+{
+    if (state.activeWhatsNew())
+        return Sheet::whatsNew;
+    if (state.showNotifications())
+        return Sheet::notifications;
+    if (state.showAnalyticsConsent())
+        return Sheet::analyticsConsent;
+    if (state.showSettings())
+        return Sheet::settings;
+    if (state.showAbout())
+        return Sheet::about;
+    return std::nullopt;
+}
+
+void MainWindowController::presentNext()
+{
+    if (m_presented)
+        return; // one sheet at a time; the others wait for it to close
+    m_presented = nextSheet(*m_state);
+    if (!m_presented)
+        return;
+    if (*m_presented == Sheet::whatsNew) {
+        // Seeing a waiting update's notes clears its badge when the sheet closes.
+        m_presentedWhatsNewWasSiteUpdate = m_state->activeWhatsNew()->isSiteListUpdate;
+        m_presentedWhatsNewWasAppUpdate = m_state->activeWhatsNew()->isAppUpdate;
+    }
+    emit presentSheet(*m_presented);
+}
+
+void MainWindowController::sheetClosed()
+{
+    if (!m_presented)
+        return;
+    const Sheet closed = *m_presented;
+    m_presented.reset();
+    clearRequestOf(closed);
+    // The next request that waited for this sheet comes now.
+    QMetaObject::invokeMethod(this, &MainWindowController::presentNext, Qt::QueuedConnection);
+}
+
+void MainWindowController::clearRequestOf(Sheet sheet)
+{
+    switch (sheet) {
+    case Sheet::whatsNew:
+        if (m_presentedWhatsNewWasSiteUpdate)
+            m_managers.sites.setHasPendingSiteUpdate(false);
+        if (m_presentedWhatsNewWasAppUpdate)
+            m_managers.updates.setHasPendingAppUpdate(false);
+        m_presentedWhatsNewWasSiteUpdate = m_presentedWhatsNewWasAppUpdate = false;
+        m_state->setActiveWhatsNew(std::nullopt);
+        break;
+    case Sheet::notifications: {
+        m_state->setShowNotifications(false);
+        const QUrl link = m_state->pendingURLAfterNotifications();
+        if (link.isEmpty())
+            break;
+        m_state->setPendingURLAfterNotifications(QUrl());
+        // Opened on the next turn, once the sheet is gone.
+        QPointer<AppState> state(m_state);
+        QMetaObject::invokeMethod(
+            this, [state, link] { if (state) state->setPendingLoadURL(link); }, Qt::QueuedConnection);
+        break;
+    }
+    case Sheet::analyticsConsent: m_state->setShowAnalyticsConsent(false); break;
+    case Sheet::settings: m_state->setShowSettings(false); break;
+    case Sheet::about: m_state->setShowAbout(false); break;
+    }
+}
+
+void MainWindowController::updateBadges()
+{
+    const bool site = m_managers.sites.hasPendingSiteUpdate();
+    const bool app = m_managers.updates.hasPendingAppUpdate();
+    const bool notification = !m_managers.notifications.pending().isEmpty();
+    if (site == m_siteBadge && app == m_appBadge && notification == m_notificationBadge)
+        return;
+    m_siteBadge = site;
+    m_appBadge = app;
+    m_notificationBadge = notification;
+    emit badgesChanged();
+}
+
+MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context)
+{
+    if (context.isSiteListUpdate && context.pendingSiteData)
+        return UpdateStep::installSiteList;
+    if (!context.isAppUpdate)
+        return UpdateStep::none;
+    if (!context.downloadURL)
+        return UpdateStep::openStore;
+    if (context.downloadURL->fileName().toLower().endsWith(QLatin1String(".dmg")))
+        return UpdateStep::downloadImage;
+    return UpdateStep::openInBrowser;
+}
+
+void MainWindowController::performUpdateAction(const WhatsNewContext &context)
+{
+    switch (updateStepFor(context)) {
+    case UpdateStep::none: break;
+    case UpdateStep::installSiteList: m_managers.sites.applyPendingSiteData(*context.pendingSiteData); break;
+    case UpdateStep::openStore: emit openExternally(m_managers.endpoints.storeProductURL()); break;
+    case UpdateStep::downloadImage: startDownload(*context.downloadURL); break;
+    case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
+    }
+}
+
+void MainWindowController::setDownloading(bool downloading)
+{
+    if (m_isDownloadingDMG == downloading)
+        return;
+    m_isDownloadingDMG = downloading;
+    emit isDownloadingDMGChanged();
+}
+
+void MainWindowController::startDownload(const QUrl &url)
+{
+    setDownloading(true);
+    QPointer<MainWindowController> self(this);
+    QCoro::connect(DMGDownloadHelper::download(m_managers.http, m_managers.folders, url,
+                                               QUrl(m_managers.endpoints.settings().contentServer)),
+                   this, [self](const DMGDownloadHelper::Result &result) {
+                       if (!self)
+                           return;
+                       self->setDownloading(false);
+                       emit self->downloadOutcomeReady({result.success, result.file, result.message});
+                   });
+}
+
+void MainWindowController::windowBuilt()
+{
+    m_managers.analytics.trackUICreated();
+}
+
+void MainWindowController::firstPageLoadEnded()
+{
+    if (m_firstLoadEndSeen)
+        return;
+    m_firstLoadEndSeen = true;
+    qCInfo(lcBenchmarkMarkers, "first-load-finished");
+    // Queued: the finished page is painted before the background work starts.
+    QMetaObject::invokeMethod(this, &MainWindowController::settleFirstPage, Qt::QueuedConnection);
+}
+
+void MainWindowController::settleFirstPage()
+{
+    if (m_firstPageSettled)
+        return;
+    m_firstPageSettled = true;
+    // The analytics page's renderer and the background checks would compete with the page
+    // the user is waiting for, so they start once its load has ended (or after the deadline
+    // when that page is slow). What is logged meanwhile is held by the analytics manager.
+    emit firstPageSettled();
+    m_managers.refresh.start(&m_managers.sites, &m_managers.updates, &m_managers.settings);
+}
+
+void MainWindowController::windowActivated()
+{
+    m_managers.refresh.forceKick();
+}
+
+void MainWindowController::toggleURLMode()
+{
+    if (!m_state->isFirstUse())
+        m_state->setIsURLMode(!m_state->isURLMode());
+}
+
+void MainWindowController::showAbout()
+{
+    m_state->setShowAbout(true);
+}
+
+void MainWindowController::showSettings()
+{
+    m_state->setShowSettings(true);
+}
+
+void MainWindowController::showServiceOf(const QUrl &origin)
+{
+    const QString wanted = originOf(origin);
+    if (originOf(m_state->currentURL()) == wanted)
+        return;
+    for (const Site &site : m_managers.sites.sites()) {
+        const QUrl address(site.url);
+        if (address.isValid() && originOf(address) == wanted) {
+            m_state->setPendingLoadURL(address);
+            return;
+        }
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "app/whatsnewcontext.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <optional>
+
+class AnalyticsManager;
+class AppFolders;
+class AppState;
+class AppUpdateManager;
+class Endpoints;
+class HttpClient;
+class Preferences;
+class PushDeviceManager;
+class SettingsManager;
+class SiteListManager;
+class StatusRefreshCoordinator;
+
+// The result of an update download, reported in an alert.
+struct DMGDownloadOutcome
+{
+    bool success = false;
+    QString file;    // success
+    QString message; // error
+    QString id() const { return success ? QStringLiteral("ok-") + file : QStringLiteral("err-") + message; }
+};
+Q_DECLARE_METATYPE(DMGDownloadOutcome)
+
+// The decisions of one main window, apart from its widgets: the window's AppState, which
+// sheet comes next and what its closing does, the badges, the update action, the first page
+// and the background work that waits for it. The window shows what this asks for.
+class MainWindowController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showSiteUpdateBadge READ showSiteUpdateBadge NOTIFY badgesChanged)
+    Q_PROPERTY(bool showAppUpdateBadge READ showAppUpdateBadge NOTIFY badgesChanged)
+    Q_PROPERTY(bool showNotificationBadge READ showNotificationBadge NOTIFY badgesChanged)
+    Q_PROPERTY(bool isDownloadingDMG READ isDownloadingDMG NOTIFY isDownloadingDMGChanged)
+
+public:
+    // The window's sheets, one at a time; a request waits while another is shown.
+    enum class Sheet { whatsNew, notifications, analyticsConsent, settings, about };
+    Q_ENUM(Sheet)
+
+    // What the update button of a What's New sheet does with its context.
+    enum class UpdateStep { none, installSiteList, openStore, downloadImage, openInBrowser };
+    Q_ENUM(UpdateStep)
+
+    struct Managers
+    {
+        Preferences &preferences;
+        AnalyticsManager &analytics;
+        SiteListManager &sites;
+        AppUpdateManager &updates;
+        PushDeviceManager &notifications;
+        SettingsManager &settings;
+        StatusRefreshCoordinator &refresh;
+        HttpClient &http;
+        const AppFolders &folders;
+        const Endpoints &endpoints;
+    };
+
+    // The background work starts once the first page's load has ended, or after this long.
+    static constexpr int firstLoadDeadlineMs = 5000;
+
+    explicit MainWindowController(Managers managers, QObject *parent = nullptr);
+    ~MainWindowController() override;
+
+    AppState &state() { return *m_state; }
+    const AppState &state() const { return *m_state; }
+
+    // The first page of the window's browser.
+    QUrl firstPageAddress() const;
+    // The window theme the browser's pages follow.
+    QString appTheme() const;
+
+    // The sheet that comes next for `state`, in the order the window presents them.
+    static std::optional<Sheet> nextSheet(const AppState &state);
+    static UpdateStep updateStepFor(const WhatsNewContext &context);
+
+    std::optional<Sheet> presentedSheet() const { return m_presented; }
+    // The presented sheet has closed: its request is cleared, and the next one comes.
+    void sheetClosed();
+
+    bool showSiteUpdateBadge() const { return m_siteBadge; }
+    bool showAppUpdateBadge() const { return m_appBadge; }
+    bool showNotificationBadge() const { return m_notificationBadge; }
+    bool isDownloadingDMG() const { return m_isDownloadingDMG; }
+
+    // The update button of the What's New sheet showing `context`.
+    void performUpdateAction(const WhatsNewContext &context);
+
+    // The window is built: logged once.
+    void windowBuilt();
+    // The first page's load has ended (successfully or not); later loads are ignored.
+    void firstPageLoadEnded();
+    void windowActivated();
+    // Control+Shift+U: URL mode on or off, except during first use.
+    void toggleURLMode();
+    void showAbout();
+    void showSettings();
+    // A click on a web notification of `origin`: when the browser shows another site, the
+    // service of that origin opens.
+    void showServiceOf(const QUrl &origin);
+
+signals:
+    // Show `sheet` now; report its closing through sheetClosed().
+    void presentSheet(MainWindowController::Sheet sheet);
+    void badgesChanged();
+    void appThemeChanged(const QString &appTheme);
+    // An address for the desktop to open (the store's product page).
+    void openExternally(const QUrl &url);
+    void isDownloadingDMGChanged();
+    // The download finished; its alert is due.
+    void downloadOutcomeReady(const DMGDownloadOutcome &outcome);
+    // The first page's load has settled: the analytics page may be built now; the
+    // background checks start right after this signal.
+    void firstPageSettled();
+
+private:
+    void presentNext();
+    void clearRequestOf(Sheet sheet);
+    void updateBadges();
+    void settleFirstPage();
+    void startDownload(const QUrl &url);
+    void setDownloading(bool downloading);
+
+    Managers m_managers;
+    AppState *m_state;
+    std::optional<Sheet> m_presented;
+    bool m_presentScheduled = false;
+    bool m_presentedWhatsNewWasSiteUpdate = false;
+    bool m_presentedWhatsNewWasAppUpdate = false;
+    bool m_siteBadge = false;
+    bool m_appBadge = false;
+    bool m_notificationBadge = false;
+    bool m_isDownloadingDMG = false;
+    bool m_firstPageSettled = false;
+    bool m_firstLoadEndSeen = false;
+};

@@ -1,0 +1,123 @@
+#include "app/sheetpresenter.h"
+
+#include "analytics/analyticsconsentview.h"
+#include "app/appstate.h"
+#include "app/endpoints.h"
+#include "app/symbolicon.h"
+#include "notifications/notificationsview.h"
+#include "platform/packageresources.h"
+#include "settings/aboutview.h"
+#include "settings/settingsmanager.h"
+#include "settings/settingsview.h"
+#include "theme/thememanager.h"
+#include "updates/dmgopener.h"
+#include "updates/whatsnewpage.h"
+#include "updates/whatsnewview.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window)
+    : QObject(window)
+    , m_controller(controller)
+    , m_sources(std::move(sources))
+    , m_window(window)
+{
+    connect(&controller, &MainWindowController::presentSheet, this, &SheetPresenter::present);
+    connect(&controller, &MainWindowController::downloadOutcomeReady, this, &SheetPresenter::showDownloadOutcome);
+}
+
+void SheetPresenter::present(MainWindowController::Sheet sheet)
+{
+    QDialog *dialog = makeSheet(sheet);
+    m_dialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_dialog = nullptr; // closed, even while its deletion is still to come
+        m_controller.sheetClosed();
+    });
+    dialog->open();
+}
+
+QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
+{
+    AppState &state = m_controller.state();
+    const QString dialogTheme = m_sources.settings.settings().DialogTheme;
+    const DialogThemeColors colors = m_sources.themes.dialogColors(dialogTheme);
+    const Endpoints &endpoints = m_sources.endpoints;
+    const PackageResources &resources = m_sources.resources;
+    switch (sheet) {
+    case MainWindowController::Sheet::whatsNew: {
+        const WhatsNewContext context = *state.activeWhatsNew();
+        const QString running = m_sources.runningVersion;
+        QPointer<MainWindowController> controller(&m_controller);
+        return new WhatsNewView({state, m_sources.http, m_sources.themes.themeCSS(dialogTheme), colors,
+                                 WhatsNewPage::mainPageHTML(context, resources, running), running},
+                                context,
+                                [controller, context] {
+                                    if (controller)
+                                        controller->performUpdateAction(context);
+                                },
+                                m_window);
+    }
+    case MainWindowController::Sheet::notifications:
+        return new NotificationsView(m_sources.notifications, state, m_sources.themes.themeCSS(dialogTheme), colors,
+                                     m_window);
+    case MainWindowController::Sheet::analyticsConsent:
+        return new AnalyticsConsentView(
+            m_sources.settings, m_sources.analytics, m_sources.preferences, state, colors,
+            endpoints.privacyUsageDataURL(),
+            [&resources](const QString &symbol) { return symbolIcon(resources, symbol); }, m_window);
+    case MainWindowController::Sheet::settings: {
+        QPointer<AppState> guarded(&state);
+        const QUrl privacy = endpoints.privacyUsageDataURL();
+        return new SettingsView(
+            m_sources.settings, m_sources.analytics, colors,
+            [guarded, privacy] {
+                if (guarded)
+                    guarded->setPendingLoadURL(privacy);
+            },
+            m_sources.sitePermissions, m_window);
+    }
+    case MainWindowController::Sheet::about:
+        break;
+    }
+    const auto license = resources.path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
+    AboutView::Inputs inputs{state,
+                             m_sources.analytics,
+                             colors,
+                             dialogTheme,
+                             m_sources.runningVersion,
+                             endpoints.settings().supportAddress,
+                             endpoints.privacyPolicyURL(),
+                             endpoints.donationURL(),
+                             license ? QUrl::fromLocalFile(*license) : QUrl(),
+                             resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
+                             symbolIcon(resources, QStringLiteral("heart.fill"))};
+    return new AboutView(inputs, m_window);
+}
+
+void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
+{
+    QMessageBox box(m_window);
+    box.setWindowModality(Qt::WindowModal);
+    if (outcome.success) {
+        box.setWindowTitle(QStringLiteral("Update Ready to Install"));
+        box.setText(QStringLiteral("Update Ready to Install"));
+        box.setInformativeText(QStringLiteral("Nimbrel will quit so you can drag the new version into Applications."));
+        // "&&": one "&", no mnemonic
+        QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(install);
+        box.exec();
+        if (box.clickedButton() == install)
+            DMGDownloadHelper::openImageAndQuit(outcome.file);
+    } else {
+        box.setWindowTitle(QStringLiteral("Download failed"));
+        box.setText(QStringLiteral("Download failed"));
+        box.setInformativeText(outcome.message);
+        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.exec();
+    }
+}

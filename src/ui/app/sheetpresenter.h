@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/mainwindowcontroller.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+class AnalyticsManager;
+class Endpoints;
+class HttpClient;
+class PackageResources;
+class Preferences;
+class PushDeviceManager;
+class SitePermissionStore;
+
+class QWidget;
+class SettingsManager;
+class ThemeManager;
+
+// Turns the controller's "present this sheet" into the dialog for it, window-modal over
+// `window`, and reports the dialog's closing back; shows the alert of a finished download.
+class SheetPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the dialogs are built from.
+    struct Sources
+    {
+        SettingsManager &settings;
+        ThemeManager &themes;
+        AnalyticsManager &analytics;
+        PushDeviceManager &notifications;
+        Preferences &preferences;
+        HttpClient &http;
+        const Endpoints &endpoints;
+        const PackageResources &resources;
+        QString runningVersion; // as the update check shows it
+        SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
+    };
+
+    SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);
+
+    // The dialog now shown over the window, if any.
+    QDialog *openDialog() const { return m_dialog; }
+
+private:
+    QDialog *makeSheet(MainWindowController::Sheet sheet);
+    void present(MainWindowController::Sheet sheet);
+    void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+
+    MainWindowController &m_controller;
+    Sources m_sources;
+    QWidget *m_window;
+    QPointer<QDialog> m_dialog;
+};

@@ -1,0 +1,361 @@
+#include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
+#include "managerstack.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <qcorotask.h>
+
+using Sheet = MainWindowController::Sheet;
+using UpdateStep = MainWindowController::UpdateStep;
+
+namespace {
+
+// The sheet requests a test can make, as one row of flags.
+struct Requests
+{
+    bool whatsNew = false;
+    bool notifications = false;
+    bool consent = false;
+    bool settings = false;
+    bool about = false;
+};
+
+void request(AppState &state, const Requests &requests)
+{
+    if (requests.whatsNew)
+        state.setActiveWhatsNew(WhatsNewContext());
+    state.setShowNotifications(requests.notifications);
+    state.setShowAnalyticsConsent(requests.consent);
+    state.setShowSettings(requests.settings);
+    state.setShowAbout(requests.about);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Requests)
+
+// The main window's decisions, on the real managers against a local server, without a window.
+class TestMainWindowController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ManagerStack> m_stack;
+    std::unique_ptr<MainWindowController> m_controller;
+
+    MainWindowController::Managers managers()
+    {
+        ManagerStack &s = *m_stack;
+        return {*s.preferences, s.analytics, s.sites, s.updates, s.notifications, s.settings, s.refresh,
+                s.http, s.folders, s.endpoints};
+    }
+
+    // The sheets presented, in order, closing each as soon as it is shown.
+    QList<Sheet> presentAndCloseAll()
+    {
+        QList<Sheet> shown;
+        QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
+        while (presented.wait(200)) {
+            shown << presented.takeFirst().first().value<Sheet>();
+            m_controller->sheetClosed();
+        }
+        return shown;
+    }
+
+private slots:
+    void init()
+    {
+        m_stack = std::make_unique<ManagerStack>();
+        QVERIFY(m_stack->started());
+        m_stack->server.setDefaultResponse(TestHttpServer::json("{}"));
+        m_controller = std::make_unique<MainWindowController>(managers());
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_stack.reset();
+    }
+
+    // One sheet at a time, in a fixed order whatever order the requests came in; each closing
+    // brings the next waiting one.
+    void sheetsComeOneAtATimeInOrder_data()
+    {
+        QTest::addColumn<Requests>("requests");
+        QTest::addColumn<QList<Sheet>>("order");
+        QTest::newRow("none") << Requests{} << QList<Sheet>{};
+        QTest::newRow("about") << Requests{false, false, false, false, true} << QList<Sheet>{Sheet::about};
+        QTest::newRow("settings before about")
+            << Requests{false, false, false, true, true} << QList<Sheet>{Sheet::settings, Sheet::about};
+        QTest::newRow("consent before settings")
+            << Requests{false, false, true, true, false} << QList<Sheet>{Sheet::analyticsConsent, Sheet::settings};
+        QTest::newRow("notifications before consent")
+            << Requests{false, true, true, false, false} << QList<Sheet>{Sheet::notifications, Sheet::analyticsConsent};
+        QTest::newRow("all") << Requests{true, true, true, true, true}
+                             << QList<Sheet>{Sheet::whatsNew, Sheet::notifications, Sheet::analyticsConsent,
+                                             Sheet::settings, Sheet::about};
+    }
+
+    void sheetsComeOneAtATimeInOrder()
+    {
+        QFETCH(Requests, requests);
+        QFETCH(QList<Sheet>, order);
+        request(m_controller->state(), requests);
+        QCOMPARE(MainWindowController::nextSheet(m_controller->state()), order.isEmpty() ? std::nullopt
+                                                                                         : std::optional(order.first()));
+        QCOMPARE(presentAndCloseAll(), order);
+        QCOMPARE(MainWindowController::nextSheet(m_controller->state()), std::nullopt); // every request cleared
+    }
+
+    void aRequestWaitsWhileASheetIsShown()
+    {
+        QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
+        m_controller->showAbout();
+        QVERIFY(presented.wait(1000));
+        m_controller->showSettings(); // comes first in the order, but About is up
+        QTest::qWait(50);
+        QCOMPARE(presented.size(), 1);
+        QCOMPARE(m_controller->presentedSheet(), std::optional(Sheet::about));
+        m_controller->sheetClosed();
+        QVERIFY(presented.wait(1000));
+        QCOMPARE(presented.last().first().value<Sheet>(), Sheet::settings);
+        QVERIFY(!m_controller->state().showAbout());
+        QVERIFY(m_controller->state().showSettings()); // until its sheet closes
+    }
+
+    // Seeing a waiting update's notes clears its badge once the sheet closes, taken or not.
+    void closingWhatsNewClearsTheBadgeOfWhatItShowed_data()
+    {
+        QTest::addColumn<bool>("siteList");
+        QTest::addColumn<bool>("app");
+        QTest::newRow("list notes") << true << false;
+        QTest::newRow("app notes") << false << true;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void closingWhatsNewClearsTheBadgeOfWhatItShowed()
+    {
+        QFETCH(bool, siteList);
+        QFETCH(bool, app);
+        QSignalSpy badges(m_controller.get(), &MainWindowController::badgesChanged);
+        m_stack->sites.setHasPendingSiteUpdate(true);
+        m_stack->updates.setHasPendingAppUpdate(true);
+        QVERIFY(m_controller->showSiteUpdateBadge() && m_controller->showAppUpdateBadge());
+        QCOMPARE(badges.size(), 2);
+
+        WhatsNewContext notes;
+        notes.isSiteListUpdate = siteList;
+        notes.isAppUpdate = app;
+        m_controller->state().setActiveWhatsNew(notes);
+        QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
+        QVERIFY(presented.wait(1000));
+        QVERIFY(m_controller->showSiteUpdateBadge()); // not while the sheet is up
+        m_controller->sheetClosed();
+        QCOMPARE(m_controller->showSiteUpdateBadge(), !siteList);
+        QCOMPARE(m_controller->showAppUpdateBadge(), !app);
+        QVERIFY(!m_controller->state().activeWhatsNew());
+    }
+
+    void notificationBadgeFollowsWhatIsPending()
+    {
+        m_stack->server.setResponse(QStringLiteral("/api/notifications/pending"),
+                                    TestHttpServer::json("{\"notifications\":[{\"recipientId\":3,\"title\":\"t\",\"body\":\"b\"}]}"));
+        QVERIFY(!m_controller->showNotificationBadge());
+        QCOMPARE(QCoro::waitFor(m_stack->notifications.refreshPending()), 1);
+        QVERIFY(m_controller->showNotificationBadge());
+        QCoro::waitFor(m_stack->notifications.acknowledgeAll());
+        QVERIFY(!m_controller->showNotificationBadge());
+    }
+
+    // A link chosen in the notifications sheet opens once the sheet is gone, not before.
+    void notificationLinkOpensAfterTheSheetCloses()
+    {
+        const QUrl link(QStringLiteral("https://in.example/page"));
+        QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
+        m_controller->state().setShowNotifications(true);
+        QVERIFY(presented.wait(1000));
+        m_controller->state().setPendingURLAfterNotifications(link);
+        m_controller->sheetClosed();
+        QVERIFY(!m_controller->state().showNotifications());
+        QVERIFY(m_controller->state().pendingURLAfterNotifications().isEmpty());
+        QVERIFY(m_controller->state().pendingLoadURL().isEmpty());
+        QTRY_COMPARE(m_controller->state().pendingLoadURL(), link);
+    }
+
+    void updateStepFollowsTheContext_data()
+    {
+        QTest::addColumn<bool>("siteList");
+        QTest::addColumn<bool>("siteData");
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<UpdateStep>("step");
+        QTest::newRow("list with data") << true << true << false << QString() << UpdateStep::installSiteList;
+        QTest::newRow("list without data") << true << false << false << QString() << UpdateStep::none;
+        QTest::newRow("nothing") << false << false << false << QString() << UpdateStep::none;
+        QTest::newRow("app, no address") << false << false << true << QString() << UpdateStep::openStore;
+        QTest::newRow("image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
+                               << UpdateStep::downloadImage;
+        QTest::newRow("image, capitals") << false << false << true << QStringLiteral("https://c.example/N-1.DMG")
+                                         << UpdateStep::downloadImage;
+        QTest::newRow("image name in the query only")
+            << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg") << UpdateStep::openInBrowser;
+        QTest::newRow("page") << false << false << true << QStringLiteral("https://c.example/mac/")
+                              << UpdateStep::openInBrowser;
+    }
+
+    void updateStepFollowsTheContext()
+    {
+        QFETCH(bool, siteList);
+        QFETCH(bool, siteData);
+        QFETCH(bool, app);
+        QFETCH(QString, download);
+        QFETCH(UpdateStep, step);
+        WhatsNewContext context;
+        context.isSiteListUpdate = context.hasSiteUpdate = siteList;
+        if (siteData)
+            context.pendingSiteData = QByteArray("[]");
+        context.isAppUpdate = context.hasAppUpdate = app;
+        if (!download.isEmpty())
+            context.downloadURL = QUrl(download);
+        QCOMPARE(MainWindowController::updateStepFor(context), step);
+    }
+
+    void updateActionCarriesOutItsStep()
+    {
+        WhatsNewContext list;
+        list.isSiteListUpdate = list.hasSiteUpdate = true;
+        list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
+        m_controller->performUpdateAction(list);
+        QCOMPARE(m_stack->sites.sites().first().service, QStringLiteral("Fresh"));
+
+        WhatsNewContext page;
+        page.isAppUpdate = page.hasAppUpdate = true;
+        page.downloadURL = QUrl(QStringLiteral("https://c.example/mac/"));
+        m_controller->performUpdateAction(page);
+        QCOMPARE(m_controller->state().pendingLoadURL(), *page.downloadURL);
+
+        QSignalSpy external(m_controller.get(), &MainWindowController::openExternally);
+        WhatsNewContext store = page;
+        store.downloadURL.reset();
+        m_controller->performUpdateAction(store);
+        QCOMPARE(external.size(), 1);
+        QCOMPARE(external.first().first().toUrl(), m_stack->endpoints.storeProductURL());
+    }
+
+    void imageDownloadReportsItsOutcome_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("image") << QStringLiteral("/files/Nimbrel-0.76.0.dmg") << true << QString();
+        QTest::newRow("404") << QStringLiteral("/files/missing.dmg") << false
+                             << QStringLiteral("Server returned status 404.");
+    }
+
+    void imageDownloadReportsItsOutcome()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        m_stack->server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.dmg"),
+                                    {200, QByteArray(64 * 1024, 'd'), "application/octet-stream", {}, 200, false});
+        m_stack->server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
+        QDir().mkpath(m_stack->folders.downloads);
+        WhatsNewContext update;
+        update.isAppUpdate = update.hasAppUpdate = true;
+        update.downloadURL = m_stack->server.url(path);
+        QSignalSpy outcome(m_controller.get(), &MainWindowController::downloadOutcomeReady);
+        QSignalSpy downloading(m_controller.get(), &MainWindowController::isDownloadingDMGChanged);
+        m_controller->performUpdateAction(update);
+        QVERIFY(m_controller->isDownloadingDMG());
+        QVERIFY(outcome.wait(10000));
+        QVERIFY(!m_controller->isDownloadingDMG());
+        QCOMPARE(downloading.size(), 2);
+        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
+        QCOMPARE(result.success, success);
+        QCOMPARE(result.message, message);
+        if (success)
+            QCOMPARE(result.file, m_stack->folders.downloads + QStringLiteral("/Nimbrel-0.76.0.dmg"));
+    }
+
+    // The background work starts one turn after the first page's load ends, once; a page
+    // that never finishes holds it back five seconds at most.
+    void backgroundWorkWaitsForTheFirstPage_data()
+    {
+        QTest::addColumn<int>("loadEnds");
+        QTest::newRow("load ends") << 1;
+        QTest::newRow("load ends twice") << 2;
+        QTest::newRow("load hangs") << 0;
+    }
+
+    void backgroundWorkWaitsForTheFirstPage()
+    {
+        QFETCH(int, loadEnds);
+        m_controller.reset();
+        QElapsedTimer clock;
+        clock.start();
+        m_controller = std::make_unique<MainWindowController>(managers()); // the deadline runs from here
+        QSignalSpy settled(m_controller.get(), &MainWindowController::firstPageSettled);
+        bool startedAtSignal = true;
+        connect(m_controller.get(), &MainWindowController::firstPageSettled, this,
+                [&] { startedAtSignal = m_stack->refresh.hasStarted(); });
+        for (int i = 0; i < loadEnds; ++i)
+            m_controller->firstPageLoadEnded();
+        QVERIFY(settled.isEmpty()); // not in the turn of the load's end
+        QVERIFY(!m_stack->refresh.hasStarted());
+        QVERIFY(settled.wait(MainWindowController::firstLoadDeadlineMs + 2000));
+        QVERIFY(!startedAtSignal); // the analytics page is built before the checks start
+        QVERIFY(m_stack->refresh.hasStarted());
+        if (loadEnds == 0) // a coarse timer: it may fire up to a twentieth early
+            QVERIFY(clock.elapsed() >= MainWindowController::firstLoadDeadlineMs * 0.94);
+        else
+            QVERIFY(clock.elapsed() < MainWindowController::firstLoadDeadlineMs / 2);
+        m_controller->firstPageLoadEnded();
+        QTest::qWait(loadEnds == 0 ? 50 : MainWindowController::firstLoadDeadlineMs + 200); // and the deadline
+        QCOMPARE(settled.size(), 1);
+    }
+
+    void urlModeTogglesOnlyAfterFirstUse()
+    {
+        AppState &state = m_controller->state();
+        QVERIFY(state.isFirstUse());
+        m_controller->toggleURLMode();
+        QVERIFY(!state.isURLMode());
+        state.setFirstUse(false);
+        m_controller->toggleURLMode();
+        QVERIFY(state.isURLMode());
+        m_controller->toggleURLMode();
+        QVERIFY(!state.isURLMode());
+    }
+
+    void firstPageDuringFirstUseIsTheRegistrationPage()
+    {
+        QCOMPARE(m_controller->firstPageAddress(), m_stack->endpoints.registrationPageURL());
+    }
+
+    // A notification's click shows its service: nothing changes while that site is shown;
+    // from another site, the listed service of the notification's origin opens.
+    void notificationClickShowsItsService()
+    {
+        m_stack->sites.applyPendingSiteData(
+            "[{\"service\":\"One\",\"url\":\"https://one.example/chat\",\"description\":\"\"},"
+            "{\"service\":\"Two\",\"url\":\"https://two.example:8443/app\",\"description\":\"\"}]");
+        QCOMPARE(m_stack->sites.sites().size(), 2);
+        AppState &state = m_controller->state();
+        state.setCurrentURL(QUrl(QStringLiteral("https://two.example:8443/app/thread/7")));
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://two.example:8443")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://ONE.example/")));
+        QCOMPARE(state.pendingLoadURL(), QUrl(QStringLiteral("https://one.example/chat")));
+        state.setPendingLoadURL(QUrl());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://unlisted.example")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+    }
+};
+
+
+QTEST_GUILESS_MAIN(TestMainWindowController)
+#include "tst_mainwindowcontroller.moc"

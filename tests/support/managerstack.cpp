@@ -1,0 +1,29 @@
+#include "managerstack.h"
+
+#include "buildconfig.h"
+
+namespace {
+
+BuildSettings startedAndPointedAt(TestHttpServer &server, bool &started)
+{
+    started = server.start();
+    BuildSettings settings = BuildSettings::compiledDefaults();
+    settings.contentServer = settings.registrationServer = settings.storeLookupServer = server.base();
+    settings.ga4Endpoint = server.base() + QStringLiteral("/g/collect");
+    return settings;
+}
+
+} // namespace
+
+ManagerStack::ManagerStack()
+    : buildSettings(startedAndPointedAt(server, m_started))
+    , endpoints(buildSettings, QStringLiteral(NIMBREL_VERSION))
+    , preferences(profile.openPreferences())
+    , settings(folders)
+    , sites(folders, profile.resources(), http, endpoints)
+    , updates(http, endpoints)
+    , notifications(http, endpoints, *preferences, secrets)
+    , analytics(QStringLiteral("1_rel"), QStringLiteral(NIMBREL_VERSION))
+    , refresh(clock, &notifications, [] { return 1.0; })
+{
+}
