@@ -86,7 +86,7 @@ private slots:
         m_secrets = std::make_unique<SecretStore>(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
         BuildSettings build = BuildSettings::compiledDefaults();
         build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
-        const Endpoints endpoints(build, QStringLiteral("0.75.3"));
+        const Endpoints endpoints(build, QStringLiteral("0.75.3"), Platform::forMacOS());
         m_settings = std::make_unique<SettingsManager>(m_profile->folders());
         m_sites = std::make_unique<SiteListManager>(m_profile->folders(), m_profile->resources(), m_http, endpoints);
         m_updates = std::make_unique<AppUpdateManager>(m_http, endpoints);

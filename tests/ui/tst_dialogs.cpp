@@ -4,6 +4,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
+#include "app/symbolicon.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -12,7 +13,9 @@
 #include "settings/settingsview.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "theme/dialogpalette.h"
 #include "theme/thememanager.h"
+#include "theme/windowappearance.h"
 #include "updates/whatsnewview.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -178,6 +182,76 @@ private slots:
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    void consentColours_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("themeLinkShown");
+        QTest::newRow("pale link, dark window") << QStringLiteral("Dark") << QStringLiteral("#d0ecff") << true;
+        QTest::newRow("dark link, light window") << QStringLiteral("Light") << QStringLiteral("#0b5cad") << true;
+        // Unreadable on the body: the platform's link colour instead.
+        QTest::newRow("pale link, light window") << QStringLiteral("Light") << QStringLiteral("#d0ecff") << false;
+        QTest::newRow("dark link, dark window") << QStringLiteral("Dark") << QStringLiteral("#0b5cad") << false;
+    }
+
+    void consentColours()
+    {
+        QFETCH(QString, appearance);
+        QFETCH(QString, link);
+        QFETCH(bool, themeLinkShown);
+        WindowAppearance::applyWindowTheme(appearance);
+        const auto restore = qScopeGuard([] { WindowAppearance::applyWindowTheme(QStringLiteral("System")); });
+        DialogThemeColors colors = m_colors;
+        colors.link = *parseThemeColor(link);
+        colors.buttonPrimary = *parseThemeColor(QStringLiteral("#c0307a"));
+        const PackageResources resources = PackageResources::forRunningApplication();
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                  [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        // "chart.bar.xaxis" and "list.bullet" in buttonPrimary; "lock.shield" keeps its green.
+        QList<QImage> symbols;
+        for (const QLabel *label : view.findChildren<QLabel *>()) {
+            if (!label->pixmap().isNull())
+                symbols << label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        const auto opaqueColours = [](const QImage &image) {
+            QSet<QRgb> found;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        found << (image.pixel(x, y) & 0xffffff);
+            return found;
+        };
+        QCOMPARE(symbols.size(), 3);
+        QCOMPARE(opaqueColours(symbols.at(0)), QSet<QRgb>{0xc0307a});
+        QCOMPARE(opaqueColours(symbols.at(1)), QSet<QRgb>{0xc0307a});
+        QVERIFY(!opaqueColours(symbols.at(2)).isEmpty());
+        QVERIFY(!opaqueColours(symbols.at(2)).contains(0xc0307a));
+
+        // The link as drawn: the pixel of its text farthest from the body behind it.
+        QPushButton *privacy = view.privacyButton();
+        const QImage drawn = view.grab(QRect(privacy->mapTo(&view, QPoint(0, 0)), privacy->size())).toImage();
+        const QColor behind = drawn.pixelColor(0, 0);
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QColor text = behind;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (distance(drawn.pixelColor(x, y), behind) > distance(text, behind))
+                    text = drawn.pixelColor(x, y);
+        const QColor expected = themeLinkShown ? DialogPalette::color(colors.link) : QApplication::palette().color(QPalette::Link);
+        QVERIFY2(distance(text, expected) <= 30, qPrintable(QStringLiteral("link drawn in %1, expected %2 on %3")
+                                                                .arg(text.name(), expected.name(), behind.name())));
+        QVERIFY(contrastRatio({text.redF(), text.greenF(), text.blueF(), 1}, {behind.redF(), behind.greenF(), behind.blueF(), 1})
+                >= readableTextContrast);
     }
 
     void notificationsReadAndCopy()

@@ -135,7 +135,8 @@ void MainWindowController::updateBadges()
     emit badgesChanged();
 }
 
-MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context)
+MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context,
+                                                                      const Platform &platform)
 {
     if (context.isSiteListUpdate && context.pendingSiteData)
         return UpdateStep::installSiteList;
@@ -143,18 +144,18 @@ MainWindowController::UpdateStep MainWindowController::updateStepFor(const Whats
         return UpdateStep::none;
     if (!context.downloadURL)
         return UpdateStep::openStore;
-    if (context.downloadURL->fileName().toLower().endsWith(QLatin1String(".dmg")))
+    if (platform.namesUpdateFile(*context.downloadURL))
         return UpdateStep::downloadImage;
     return UpdateStep::openInBrowser;
 }
 
 void MainWindowController::performUpdateAction(const WhatsNewContext &context)
 {
-    switch (updateStepFor(context)) {
+    switch (updateStepFor(context, m_managers.endpoints.platform())) {
     case UpdateStep::none: break;
     case UpdateStep::installSiteList: m_managers.sites.applyPendingSiteData(*context.pendingSiteData); break;
     case UpdateStep::openStore: emit openExternally(m_managers.endpoints.storeProductURL()); break;
-    case UpdateStep::downloadImage: startDownload(*context.downloadURL); break;
+    case UpdateStep::downloadImage: startDownload(*context.downloadURL, context.downloadSha256); break;
     case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
     }
 }
@@ -167,12 +168,13 @@ void MainWindowController::setDownloading(bool downloading)
     emit isDownloadingDMGChanged();
 }
 
-void MainWindowController::startDownload(const QUrl &url)
+void MainWindowController::startDownload(const QUrl &url, const std::optional<QString> &sha256)
 {
     setDownloading(true);
     QPointer<MainWindowController> self(this);
     QCoro::connect(DMGDownloadHelper::download(m_managers.http, m_managers.folders, url,
-                                               QUrl(m_managers.endpoints.settings().contentServer)),
+                                               QUrl(m_managers.endpoints.settings().contentServer),
+                                               m_managers.endpoints.platform(), sha256),
                    this, [self](const DMGDownloadHelper::Result &result) {
                        if (!self)
                            return;

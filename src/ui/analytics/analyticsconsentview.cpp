@@ -8,19 +8,43 @@
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
-QWidget *labelledItem(const QIcon &symbol, const QString &title, const QString &text, QWidget *parent)
+// A symbol in one colour: the shape of its drawing filled with `colour`.
+QPixmap tinted(const QIcon &symbol, const QColor &colour, int size)
+{
+    QPixmap pixmap = symbol.pixmap(size, size);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+// The body keeps the sheet's own background, on which a theme's link colour is not always
+// readable (the pale links of the dark themes on a light window); there the link keeps the
+// platform's colour, which is made for that background.
+QString linkColour(const ThemeColor &link, const QColor &background)
+{
+    const ThemeColor behind{background.redF(), background.greenF(), background.blueF(), 1};
+    if (contrastRatio(link, behind) >= readableTextContrast)
+        return DialogPalette::css(link);
+    return QStringLiteral("palette(link)");
+}
+
+QWidget *labelledItem(const QPixmap &symbol, const QString &title, const QString &text, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(item);
-    icon->setPixmap(symbol.pixmap(22, 22));
+    icon->setPixmap(symbol);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -54,7 +78,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 20, 14);
     auto *chart = new QLabel(header);
-    chart->setPixmap(symbols(QStringLiteral("chart.bar.xaxis")).pixmap(28, 28));
+    const QColor primary = DialogPalette::color(colors.buttonPrimary);
+    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), primary, 28));
     auto *title = new QLabel(QStringLiteral("Analytics Data Collection"), header);
     title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(colors.text)));
     headerRow->addWidget(chart);
@@ -75,15 +100,16 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
                                             "and provide a better user experience."), body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
-    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("list.bullet")), QStringLiteral("What we collect"),
+    bodyColumn->addWidget(labelledItem(tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
                                        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
-    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")), QStringLiteral("Privacy & Control"),
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22), QStringLiteral("Privacy & Control"),
                                        QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));
     bodyColumn->addWidget(DialogPalette::divider(body));
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; }"));
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
+                                 .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
     bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
     auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
     note->setForegroundRole(QPalette::PlaceholderText);

@@ -5,6 +5,7 @@
 #include "app/endpoints.h"
 #include "app/mainwindowcontroller.h"
 #include "browser/pagecapabilities.h"
+#include "app/pagetools.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
 
@@ -76,6 +77,9 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
+    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads, parts.toolbar.resources,
+                             parts.zoomFile, parts.endpoints.helpPageURL()},
+                            this);
 
     connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &WebViewRepresentable::updateView);
     m_browser->updateView(m_controller.appTheme());

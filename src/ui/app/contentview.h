@@ -9,9 +9,11 @@ class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class AppState;
+class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
 class PageCapabilities;
+class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
 
@@ -38,6 +40,8 @@ public:
         const Endpoints &endpoints;
         ToolbarView::Managers toolbar;
         SheetPresenter::Sources sheets;
+        DownloadCoordinator &downloads;
+        QString zoomFile; // where the zoom chosen per host is kept
         SitePermissionStore &sitePermissions; // what the pages were allowed
     };
 
@@ -49,6 +53,7 @@ public:
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
+    PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -70,5 +75,6 @@ private:
     QWidget *m_overlay;
     ToolbarView *m_toolbar;
     SheetPresenter *m_sheets;
+    PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
 };
