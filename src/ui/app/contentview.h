@@ -12,8 +12,10 @@ class AppState;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
+class SitePermissionStore;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -40,6 +42,7 @@ public:
         SheetPresenter::Sources sheets;
         DownloadCoordinator &downloads;
         QString zoomFile; // where the zoom chosen per host is kept
+        SitePermissionStore &sitePermissions; // what the pages were allowed
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -49,6 +52,7 @@ public:
     AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
@@ -66,6 +70,7 @@ private:
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
     WebViewRepresentable *m_browser;
+    PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     ToolbarView *m_toolbar;

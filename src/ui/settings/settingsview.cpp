@@ -2,6 +2,7 @@
 
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
+#include "settings/sitepermissionssection.h"
 #include "theme/dialogpalette.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,7 @@ QString onOff(bool on)
 } // namespace
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                           std::function<void()> onPrivacyPolicy, QWidget *parent)
+                           std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions, QWidget *parent)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -87,6 +88,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
         m_dialogTheme->addItem(label, value);
     appearanceLayout->addRow(QStringLiteral("Dialog theme"), m_dialogTheme);
     formColumn->addWidget(appearance);
+    if (sitePermissions)
+        formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     column->addWidget(form);
 
     column->addWidget(DialogPalette::divider(this));
