@@ -3,6 +3,7 @@
 #include "analytics/analyticsnativecollect.h"
 #include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
+#include "analytics/localeidentifier.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -278,15 +279,29 @@ private slots:
 
     void directHitItems()
     {
-        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        // The locale comes from the environment at each hit.
+        const QByteArray savedAll = qgetenv("LC_ALL"), savedMessages = qgetenv("LC_MESSAGES"), savedLang = qgetenv("LANG");
+        qputenv("LC_ALL", "de_DE.UTF-8");
         const QUrlQuery first = m_direct->nextHitQuery(QStringLiteral("app_end"),
                                                        {{QStringLiteral("session_duration_seconds"), qint64(42)}},
                                                        QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
         const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
-        QLocale::setDefault(QLocale(QStringLiteral("fr")));
+        qunsetenv("LC_ALL"); // then LC_MESSAGES before LANG
+        qputenv("LC_MESSAGES", "fr");
+        qputenv("LANG", "de_DE.UTF-8");
         const QUrlQuery third = m_direct->nextHitQuery(QStringLiteral("x"), {{QStringLiteral("f"), 0.5}, {QStringLiteral("b"), true}},
                                                        QStringLiteral("c"), QString());
-        QLocale::setDefault(QLocale::c());
+        qunsetenv("LC_MESSAGES");
+        const QUrlQuery fourth = m_direct->nextHitQuery(QStringLiteral("x"), {}, QStringLiteral("c"), QString());
+        const auto restore = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        restore("LC_ALL", savedAll);
+        restore("LC_MESSAGES", savedMessages);
+        restore("LANG", savedLang);
 
         QStringList names;
         for (const auto &item : second.queryItems())
@@ -298,11 +313,47 @@ private slots:
         QCOMPARE(second.queryItemValue(QStringLiteral("_s")), QStringLiteral("2"));
         QCOMPARE(first.queryItemValue(QStringLiteral("sid")), second.queryItemValue(QStringLiteral("sid")));
         QCOMPARE(first.queryItemValue(QStringLiteral("ul")), QStringLiteral("de-de"));
-        QCOMPARE(third.queryItemValue(QStringLiteral("ul")), QStringLiteral("fr-fr"));
+        QCOMPARE(third.queryItemValue(QStringLiteral("ul")), QStringLiteral("fr")); // no region named, none added
+        QCOMPARE(fourth.queryItemValue(QStringLiteral("ul")), QStringLiteral("de-de"));
         QCOMPARE(first.queryItemValue(QStringLiteral("ep.session_duration_seconds")), QStringLiteral("42"));
         QCOMPARE(first.queryItemValue(QStringLiteral("tid")), QStringLiteral("G-TEST000001"));
         QCOMPARE(third.queryItemValue(QStringLiteral("ep.f")), QStringLiteral("0.5"));
         QCOMPARE(third.queryItemValue(QStringLiteral("ep.b")), QStringLiteral("1"));
+    }
+
+    void collectionLocale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("language and region") << QStringLiteral("de_DE") << QStringLiteral("de-de");
+        QTest::newRow("language only") << QStringLiteral("fr") << QStringLiteral("fr");
+        QTest::newRow("codeset dropped") << QStringLiteral("pt_BR.UTF-8") << QStringLiteral("pt-br");
+        QTest::newRow("modifier dropped") << QStringLiteral("sr_RS@latin") << QStringLiteral("sr-rs");
+        QTest::newRow("both dropped") << QStringLiteral("ca_ES.UTF-8@valencia") << QStringLiteral("ca-es");
+        QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("en-us");
+        QTest::newRow("C with codeset") << QStringLiteral("C.UTF-8") << QStringLiteral("en-us");
+        QTest::newRow("POSIX") << QStringLiteral("POSIX") << QStringLiteral("en-us");
+        QTest::newRow("nothing named") << QString() << QStringLiteral("en-us");
+    }
+
+    void collectionLocale()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(collectionLocaleIdentifier(name), expected);
+    }
+
+    void directSessionStartsAtTheFirstHit()
+    {
+        qint64 now = 1797589118;
+        AnalyticsNativeCollect direct(m_http, m_collector->url(QStringLiteral("/g/collect")), QStringLiteral("G-TEST000001"),
+                                      [&now] { return now; });
+        now += 600; // the application has run ten minutes before anything goes direct
+        const QUrlQuery first = direct.nextHitQuery(QStringLiteral("a"), {}, QStringLiteral("c"), QString());
+        now += 30;
+        const QUrlQuery second = direct.nextHitQuery(QStringLiteral("b"), {}, QStringLiteral("c"), QString());
+        QCOMPARE(first.queryItemValue(QStringLiteral("sid")), QStringLiteral("1797589718"));
+        QCOMPARE(second.queryItemValue(QStringLiteral("sid")), QStringLiteral("1797589718"));
     }
 
     void directHitsArePostedAsText()

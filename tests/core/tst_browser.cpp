@@ -1,8 +1,12 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/toolbarmodel.h"
+#include "browser/acceptlanguage.h"
+#include "browser/filechoice.h"
+#include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
 #include "browser/linkdestination.h"
+#include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
 #include "services/site.h"
@@ -324,7 +328,95 @@ private slots:
         QCOMPARE(ToolbarModel::outcomeLabel(app.kind), QStringLiteral("update_available"));
         QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError), QStringLiteral("network_error"));
     }
+
+    void acceptLanguage_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("regional tag gets its language") << QStringList{QStringLiteral("de-AT")} << QStringLiteral("de-AT,de;q=0.9");
+        QTest::newRow("language listed later keeps its place")
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("en")}
+            << QStringLiteral("en-US,fr-FR;q=0.9,fr;q=0.8,en;q=0.7");
+        QTest::newRow("underscores and duplicates") << QStringList{QStringLiteral("pt_BR"), QStringLiteral("pt-br"), QStringLiteral("pt")}
+                                                    << QStringLiteral("pt-BR,pt;q=0.9");
+        QTest::newRow("C locale leaves the default") << QStringList{QStringLiteral("C")} << QString();
+        QTest::newRow("nothing") << QStringList{} << QString();
+        QStringList many;
+        for (const char *tag : {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "i1", "j1", "k1", "l1"})
+            many << QString::fromLatin1(tag);
+        QTest::newRow("weights stop at 0.1")
+            << many << QStringLiteral("a1,b1;q=0.9,c1;q=0.8,d1;q=0.7,e1;q=0.6,f1;q=0.5,g1;q=0.4,h1;q=0.3,i1;q=0.2,j1;q=0.1,k1;q=0.1,l1;q=0.1");
+    }
+
+    void acceptLanguage()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, header);
+        QCOMPARE(acceptLanguageHeader(uiLanguages), header);
+    }
+
+    void fileDialogFilters_data()
+    {
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("filters");
+        const QString all = QStringLiteral("All files (*)");
+        QTest::newRow("nothing named") << QStringList{} << QStringList{all};
+        QTest::newRow("extensions, any case, once each")
+            << QStringList{QStringLiteral(".PDF"), QStringLiteral(" .txt"), QStringLiteral(".pdf")}
+            << QStringList{QStringLiteral("Accepted files (*.pdf *.txt)"), all};
+        QTest::newRow("a type") << QStringList{QStringLiteral("image/png")} << QStringList{QStringLiteral("Accepted files (*.png)"), all};
+        QTest::newRow("unknown type names nothing") << QStringList{QStringLiteral("x-nimbrel/none")} << QStringList{all};
+    }
+
+    void fileDialogFilters()
+    {
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, filters);
+        QCOMPARE(fileDialogNameFilters(accepted), filters);
+    }
+
+    void fileDialogFiltersForATypeGroup()
+    {
+        // "image/*" stands for every image type the system knows.
+        const QString filter = fileDialogNameFilters({QStringLiteral("image/*")}).first();
+        for (const char *pattern : {"*.png", "*.jpg", "*.gif"})
+            QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
+        QVERIFY(!filter.contains(QLatin1String("*.pdf")));
+    }
+
+    void loadFailureReasons_data()
+    {
+        QTest::addColumn<int>("netError");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << -102 << QStringLiteral("The server refused the connection.");
+        QTest::newRow("name not resolved") << -105 << QStringLiteral("The address could not be found.");
+        QTest::newRow("name resolution failed") << -137 << QStringLiteral("The address could not be found.");
+        QTest::newRow("empty response") << -324 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("reset") << -101 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("engine timeout") << -118 << QStringLiteral("The server did not answer in time.");
+        QTest::newRow("unreachable") << -109 << QStringLiteral("The server could not be reached.");
+        QTest::newRow("offline") << -106 << QStringLiteral("This computer is not connected to a network.");
+        QTest::newRow("first certificate error") << -200 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("last certificate error") << -299 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("past the certificate errors") << -300 << QStringLiteral("The page could not be opened.");
+        QTest::newRow("unknown") << -2 << QStringLiteral("The page could not be opened.");
+    }
+
+    void loadFailureReasons()
+    {
+        QFETCH(int, netError);
+        QFETCH(QString, reason);
+        QCOMPARE(LoadFailure::reason(netError), reason);
+    }
+
+    void loadTimeoutIsOneMinute()
+    {
+        QCOMPARE(browserLoadTimeout, std::chrono::seconds(60));
+        QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout), QStringLiteral("No answer for 60 seconds."));
+    }
 };
+
+
 
 
 QTEST_GUILESS_MAIN(TestBrowser)

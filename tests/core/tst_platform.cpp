@@ -3,10 +3,12 @@
 #include "platform/jsonvalue.h"
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
+#include "platform/useraccount.h"
 #include "testprofile.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 class TestPlatform : public QObject
@@ -27,6 +29,20 @@ private slots:
         QCOMPARE(settings.storeAppId, defaults.storeAppId);
         QCOMPARE(settings.registrationServer, defaults.registrationServer);
         QVERIFY(!defaults.registrationServer.isEmpty());
+    }
+
+    void userNameIsTheAccountsLoginName()
+    {
+#if defined(Q_OS_UNIX)
+        QProcess id;
+        id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+        QVERIFY(id.waitForFinished());
+        const QString expected = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(currentUserName(), expected);
+#else
+        QCOMPARE(currentUserName(), qEnvironmentVariable("USERNAME"));
+#endif
     }
 
     void resourcesAreFoundByNameAndExtension()

@@ -86,7 +86,7 @@ private slots:
         m_secrets = std::make_unique<SecretStore>(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
         BuildSettings build = BuildSettings::compiledDefaults();
         build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
-        const Endpoints endpoints(build, QStringLiteral("0.75.3"));
+        const Endpoints endpoints(build, QStringLiteral("0.75.3"), Platform::forMacOS());
         m_settings = std::make_unique<SettingsManager>(m_profile->folders());
         m_sites = std::make_unique<SiteListManager>(m_profile->folders(), m_profile->resources(), m_http, endpoints);
         m_updates = std::make_unique<AppUpdateManager>(m_http, endpoints);
@@ -209,9 +209,12 @@ private slots:
         m_server->setResponse(pendingPath, TestHttpServer::json("{}", 500)); // the new run fails
         m_coordinator->forceKick();
         QVERIFY(m_coordinator->isBusy());
-        // Both runs finish; only the new one may set due times: the failure's 120 s.
-        QTRY_COMPARE_WITH_TIMEOUT(checksSeen().count(QStringLiteral("app")), 2, 10000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isBusy(), 10000);
+        QTest::qWait(2000); // the hung answer (1.5 s after its request) has come meanwhile
+        // The abandoned run stops when its answer comes: only the new run checks the list and
+        // the application, and only it sets due times (the failure's 120 s).
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("notify"), QStringLiteral("sites"),
+                                            QStringLiteral("app")}));
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
         QVERIFY(!m_coordinator->isBusy());
     }

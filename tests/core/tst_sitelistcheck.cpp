@@ -3,6 +3,7 @@
 #include "services/sitelistmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "updates/whatsnewpage.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -126,6 +127,48 @@ private slots:
         QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("other notes")));
         QCOMPARE(result.archives.first().url, m_server->url(QStringLiteral("/other/archive/2026-01.html")));
         QCOMPARE(m_server->requestCount(QStringLiteral("/Nimbrel/sites/whatsnew.html")), 0);
+    }
+
+    // An ordinary HTTP redirect of the list address is the HTTP client's business: the check
+    // gets the target's list, and the notes still come from beside the address it started from.
+    void httpRedirectOfTheListIsFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("302 to another path") << 302 << QByteArray("/moved/list.json");
+        QTest::newRow("307, absolute address") << 307 << QByteArray("@/moved/list.json");
+    }
+
+    void httpRedirectOfTheListIsFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        location.replace('@', m_server->base().toUtf8());
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::redirect(location, status));
+        m_server->setResponse(QStringLiteral("/moved/list.json"), TestHttpServer::json(reordered));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("notes"));
+        const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
+        QCOMPARE(result.kind, Result::updateAvailable);
+        QCOMPARE(result.pendingData, reordered);
+        QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("notes")));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/moved/list.json")), 1);
+    }
+
+    void archivedPageWithAnEncodedNameIsFetched()
+    {
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"),
+                              TestHttpServer::json("{\"archives\":[{\"file\":\"2026%20January.html\",\"title\":\"January\"}]}"));
+        const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
+        QCOMPARE(result.archives.size(), 1);
+        const QUrl page = result.archives.first().url;
+        m_server->setResponse(page.path(), TestHttpServer::html("<p>January</p>"));
+
+        const auto html = QCoro::waitFor(WhatsNewPage::fetchArchivePage(m_http, page));
+        QCOMPARE(html, std::optional(QStringLiteral("<p>January</p>")));
+        const auto requests = m_server->requestsTo(page.path());
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests.first().query.startsWith(QLatin1String("ts=")));
     }
 
     void sourceWithQueryKeepsItForNotesOnly()

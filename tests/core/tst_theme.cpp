@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+Q_DECLARE_METATYPE(ThemeColor)
+
 namespace {
 
 const QString builtInCSS = QStringLiteral(
@@ -22,19 +24,6 @@ const QString builtInCSS = QStringLiteral(
 ThemeColor rgb(int r, int g, int b, double a = 1)
 {
     return {r / 255.0, g / 255.0, b / 255.0, a};
-}
-
-double luminance(const ThemeColor &c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
-}
-
-double contrast(const ThemeColor &a, const ThemeColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // One CSS entry of a variable block, e.g. "--bg-3:#40454B".
@@ -213,6 +202,27 @@ private slots:
         QCOMPARE(partial.buttonCornerRadius, 8.0);
     }
 
+    void contrastRatios_data()
+    {
+        QTest::addColumn<ThemeColor>("a");
+        QTest::addColumn<ThemeColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << rgb(0, 0, 0) << rgb(255, 255, 255) << 21.0;
+        QTest::newRow("either order") << rgb(255, 255, 255) << rgb(0, 0, 0) << 21.0;
+        QTest::newRow("same colour") << rgb(0x2F, 0x92, 0xF5) << rgb(0x2F, 0x92, 0xF5) << 1.0;
+        QTest::newRow("mid grey on white") << rgb(0x76, 0x76, 0x76) << rgb(255, 255, 255) << 4.54;
+        QTest::newRow("pale link on light grey") << rgb(0xd0, 0xec, 0xff) << rgb(0xef, 0xef, 0xef) << 1.07;
+        QTest::newRow("above range counts as white") << ThemeColor{300 / 255.0, 2, 2, 1} << rgb(0, 0, 0) << 21.0;
+    }
+
+    void contrastRatios()
+    {
+        QFETCH(ThemeColor, a);
+        QFETCH(ThemeColor, b);
+        QFETCH(double, ratio);
+        QCOMPARE(std::round(contrastRatio(a, b) * 100) / 100, ratio);
+    }
+
     void packagedThemesAreReadable_data()
     {
         QTest::addColumn<QString>("name");
@@ -232,13 +242,11 @@ private slots:
         const DialogThemeColors c = themes.dialogColors(name);
         for (const ThemeColor &surface : {c.background1, c.background2, c.background3, c.card1, c.card2, c.card3}) {
             QCOMPARE(surface.alpha, 1.0);
-            const double ratio = contrast(c.text, surface);
+            const double ratio = contrastRatio(c.text, surface);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("text contrast %1 on a surface of %2").arg(ratio).arg(name)));
         }
     }
 };
-
-Q_DECLARE_METATYPE(ThemeColor)
 
 QTEST_GUILESS_MAIN(TestTheme)
 #include "tst_theme.moc"

@@ -4,6 +4,8 @@
 #include "app/nimbrelapp.h"
 #include "app/siteselectorview.h"
 #include "app/toolbarview.h"
+#include "browser/loadfailurenotice.h"
+#include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
 #include "services/sitelistmanager.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -15,13 +17,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTcpServer>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -56,6 +61,45 @@ class TestBrowserView : public QObject
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         state().setPendingLoadURL(url);
         return loaded.wait(20000) && loaded.first().first().toBool();
+    }
+
+    // An address on this host where nothing listens: the connection is refused.
+    static QUrl refusedAddress(const QString &pathAndQuery)
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + pathAndQuery);
+    }
+
+    // The addresses of the "page_view" events that reached the collection endpoint.
+    QStringList pageViews() const
+    {
+        QStringList addresses;
+        for (const auto &request : m_registration.requestsTo(QStringLiteral("/g/collect"))) {
+            const QUrlQuery query(request.query);
+            if (query.queryItemValue(QStringLiteral("en")) == QLatin1String("page_view"))
+                addresses << query.queryItemValue(QStringLiteral("ep.event_label"), QUrl::FullyDecoded);
+        }
+        return addresses;
+    }
+
+    LoadFailureNotice &notice() const { return m_window->browser().failureNotice(); }
+
+    // A real mouse click, which the engine takes as a user gesture, on the middle of the
+    // element `selector` of the page shown.
+    void clickElement(const QString &selector)
+    {
+        const QVariantList box = js(QStringLiteral("(function() { var r = document.querySelector('%1').getBoundingClientRect();"
+                                                   " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                                        .arg(selector))
+                                     .toList();
+        QCOMPARE(box.size(), 2);
+        QWidget *target = m_window->browser().focusProxy();
+        const QPoint at(box.at(0).toInt(), box.at(1).toInt());
+        QTest::mouseMove(target, at);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
     }
 
     void startApp(bool firstUse)
@@ -236,6 +280,121 @@ private slots:
         QVERIFY(m_window->toolbar().backButton()->isEnabled());
         m_window->toolbar().backButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/links"), 10000);
+    }
+
+    void aFailedOrStoppedLoadIsNotAFinishedOne()
+    {
+        startApp(false);
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/before"))));
+        QTRY_COMPARE(state().title(), QStringLiteral("page"));
+
+        // Refused, on the registration host and with "deleted" in its query: no "deleted"
+        // check, no title of an error page, only a state sync.
+        const QUrl refused = refusedAddress(QStringLiteral("/account?state=deleted"));
+        QVERIFY(!loadAndWait(refused));
+        QTest::qWait(500);
+        QVERIFY(!state().isFirstUse());
+        QVERIFY(!state().isLoading());
+        QCOMPARE(state().title(), QStringLiteral("page"));
+        QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("page")); // no engine error page
+
+        // Stop pressed during a slow load: stopped, not finished, and no failure either.
+        TestHttpServer::Response slow = TestHttpServer::html("<title>slow</title>");
+        slow.delayMs = 5000;
+        m_registration.setResponse(QStringLiteral("/slow"), slow);
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        state().setPendingLoadURL(m_registration.url(QStringLiteral("/slow")));
+        QAbstractButton *stop = m_window->toolbar().stopButton();
+        QTRY_VERIFY_WITH_TIMEOUT(stop->isEnabled() && m_registration.requestCount(QStringLiteral("/slow")) == 1, 5000);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(loaded.wait(3000));
+        QCOMPARE(loaded.first().first().toBool(), false);
+        QTRY_VERIFY(!state().isLoading());
+        QVERIFY(!notice().isVisible());
+
+        // A finished load is counted; the refused and the stopped ones were not.
+        const QUrl after = m_registration.url(QStringLiteral("/after"));
+        QVERIFY(loadAndWait(after));
+        QTRY_VERIFY_WITH_TIMEOUT(pageViews().contains(after.toString()), 10000);
+        QVERIFY(pageViews().filter(QStringLiteral("/account")).isEmpty());
+        QVERIFY(pageViews().filter(QStringLiteral("/slow")).isEmpty());
+    }
+
+    void aFailedLoadShowsANoticeWithTryAgain()
+    {
+        startApp(false);
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/before"))));
+        QVERIFY(!notice().isVisible());
+
+        const QUrl refused = refusedAddress(QStringLiteral("/refused"));
+        QVERIFY(!loadAndWait(refused));
+        QTRY_VERIFY(notice().isVisible());
+        QCOMPARE(notice().address(), refused);
+        QCOMPARE(notice().reason(), QStringLiteral("The server refused the connection."));
+        QCOMPARE(notice().geometry(), m_window->browser().rect()); // in place of the page
+
+        // Another failure replaces the notice's content; once the address answers, "Try
+        // Again" opens it and the notice goes.
+        TestHttpServer::Response dropped;
+        dropped.dropConnection = true;
+        const QUrl flaky = m_registration.url(QStringLiteral("/flaky"));
+        m_registration.setResponse(flaky.path(), dropped);
+        QVERIFY(!loadAndWait(flaky));
+        QTRY_COMPARE(notice().address(), flaky);
+        QCOMPARE(notice().reason(), QStringLiteral("The server closed the connection without answering."));
+        m_registration.setResponse(flaky.path(), TestHttpServer::html("<title>flaky</title>"));
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        QTest::mouseClick(notice().tryAgainButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        QVERIFY(!notice().isVisible());
+        QCOMPARE(m_window->browser().url(), flaky);
+
+        // The toolbar works as before: Back leaves a notice as it leaves a page.
+        QVERIFY(!loadAndWait(refused));
+        QTRY_VERIFY(notice().isVisible());
+        QTRY_VERIFY(m_window->toolbar().backButton()->isEnabled());
+        QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/before"), 10000);
+        QTRY_VERIFY(!notice().isVisible());
+    }
+
+    void aLoadWithoutAnswerTimesOut()
+    {
+        startApp(false);
+        m_window->browser().coordinator().setLoadTimeout(std::chrono::seconds(2));
+        TestHttpServer::Response silent = TestHttpServer::html("<title>late</title>");
+        silent.delayMs = 120000; // accepts, and does not answer while the test runs
+        m_registration.setResponse(QStringLiteral("/silent"), silent);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!loadAndWait(m_registration.url(QStringLiteral("/silent"))));
+        QVERIFY2(clock.elapsed() >= 1900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(notice().isVisible());
+        QCOMPARE(notice().reason(), QStringLiteral("No answer for 2 seconds."));
+        QTRY_VERIFY(!state().isLoading());
+    }
+
+    void aFormAimedAtANewWindowPostsInTheView()
+    {
+        startApp(false);
+        m_registration.setResponse(QStringLiteral("/form"), TestHttpServer::html(
+            "<html><head><title>form</title></head><body><form method=post action=/posted target=_blank>"
+            "<input name=words value='kept words'><button id=send style='width:200px;height:60px'>Send</button>"
+            "</form></body></html>"));
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/form"))));
+        m_registration.clearRequests();
+        clickElement(QStringLiteral("#send"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/posted"), 10000);
+        const auto posted = m_registration.requestsTo(QStringLiteral("/posted"));
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.first().method, QByteArray("POST"));
+        QCOMPARE(posted.first().body, QByteArray("words=kept+words"));
+        QCOMPARE(js(QStringLiteral("document.querySelector('form') === null")).toBool(), true); // the answer is shown
+        // The form's page stays in the history, as a link's does.
+        QTRY_VERIFY(state().canGoBack());
+        QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/form"), 10000);
     }
 
     void shortcutTogglesURLMode()

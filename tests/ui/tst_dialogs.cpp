@@ -5,6 +5,7 @@
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
 #include "browser/htmlview.h"
+#include "app/symbolicon.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -13,7 +14,9 @@
 #include "settings/settingsview.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "theme/dialogpalette.h"
 #include "theme/thememanager.h"
+#include "theme/windowappearance.h"
 #include "updates/whatsnewview.h"
 
 #include <QApplication>
@@ -28,6 +31,9 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -226,6 +232,102 @@ private slots:
         m_state.setPendingLoadURL(QUrl());
     }
 
+    void consentBodyFitsAtTheSheetsSize()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        const PackageResources resources = PackageResources::forRunningApplication();
+        const QFont standard = QApplication::font();
+        const auto restore = qScopeGuard([standard] { QApplication::setFont(standard); });
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = standard;
+            font.setPointSizeF(standard.pointSizeF() * scale);
+            QApplication::setFont(font);
+            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *area = view.findChild<QScrollArea *>();
+            QVERIFY(area);
+            QVERIFY(area->height() >= 230);
+            const bool fits = scale == 1.0;
+            // At the sheet's own size the body fits; with larger text it scrolls.
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !fits);
+            QCOMPARE(area->widget()->height() <= area->viewport()->height(), fits);
+        }
+    }
+
+    void consentColours_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("themeLinkShown");
+        QTest::newRow("pale link, dark window") << QStringLiteral("Dark") << QStringLiteral("#d0ecff") << true;
+        QTest::newRow("dark link, light window") << QStringLiteral("Light") << QStringLiteral("#0b5cad") << true;
+        // Unreadable on the body: the platform's link colour instead.
+        QTest::newRow("pale link, light window") << QStringLiteral("Light") << QStringLiteral("#d0ecff") << false;
+        QTest::newRow("dark link, dark window") << QStringLiteral("Dark") << QStringLiteral("#0b5cad") << false;
+    }
+
+    void consentColours()
+    {
+        QFETCH(QString, appearance);
+        QFETCH(QString, link);
+        QFETCH(bool, themeLinkShown);
+        WindowAppearance::applyWindowTheme(appearance);
+        const auto restore = qScopeGuard([] { WindowAppearance::applyWindowTheme(QStringLiteral("System")); });
+        DialogThemeColors colors = m_colors;
+        colors.link = *parseThemeColor(link);
+        colors.buttonPrimary = *parseThemeColor(QStringLiteral("#c0307a"));
+        const PackageResources resources = PackageResources::forRunningApplication();
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                  [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        // "chart.bar.xaxis" and "list.bullet" in buttonPrimary; "lock.shield" keeps its green.
+        QList<QImage> symbols;
+        for (const QLabel *label : view.findChildren<QLabel *>()) {
+            if (!label->pixmap().isNull())
+                symbols << label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+        const auto opaqueColours = [](const QImage &image) {
+            QSet<QRgb> found;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        found << (image.pixel(x, y) & 0xffffff);
+            return found;
+        };
+        QCOMPARE(symbols.size(), 3);
+        QCOMPARE(opaqueColours(symbols.at(0)), QSet<QRgb>{0xc0307a});
+        QCOMPARE(opaqueColours(symbols.at(1)), QSet<QRgb>{0xc0307a});
+        QVERIFY(!opaqueColours(symbols.at(2)).isEmpty());
+        QVERIFY(!opaqueColours(symbols.at(2)).contains(0xc0307a));
+
+        // The link as drawn: the pixel of its text farthest from the body behind it.
+        QPushButton *privacy = view.privacyButton();
+        const QImage drawn = view.grab(QRect(privacy->mapTo(&view, QPoint(0, 0)), privacy->size())).toImage();
+        const QColor behind = drawn.pixelColor(0, 0);
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        QColor text = behind;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (distance(drawn.pixelColor(x, y), behind) > distance(text, behind))
+                    text = drawn.pixelColor(x, y);
+        const QColor expected = themeLinkShown ? DialogPalette::color(colors.link) : QApplication::palette().color(QPalette::Link);
+        QVERIFY2(distance(text, expected) <= 30, qPrintable(QStringLiteral("link drawn in %1, expected %2 on %3")
+                                                                .arg(text.name(), expected.name(), behind.name())));
+        QVERIFY(contrastRatio({text.redF(), text.greenF(), text.blueF(), 1}, {behind.redF(), behind.greenF(), behind.blueF(), 1})
+                >= readableTextContrast);
+    }
+
     void notificationsReadAndCopy()
     {
         TestHttpServer server;
@@ -280,6 +382,51 @@ private slots:
         QCOMPARE(m_state.pendingURLAfterNotifications(), QUrl(QStringLiteral("https://in.example/page")));
         QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 2);
         m_state.setPendingURLAfterNotifications(QUrl());
+    }
+
+    void notificationBodyTakesTheThemeColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        // The default theme's cards are dark slate; the light theme's are pale.
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+    }
+
+    void notificationBodyTakesTheThemeColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.registrationServer = server.base();
+        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
+        const ThemeManager themes(PackageResources::forRunningApplication());
+        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        view.show();
+
+        // The colours as the page draws them.
+        const auto computed = [&view](const char *id) {
+            QString colour;
+            bool done = false;
+            view.bodyView()->page()->runJavaScript(
+                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                    .arg(QLatin1String(id)),
+                [&](const QVariant &value) { colour = value.toString(); done = true; });
+            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
+        QCOMPARE(computed("t"), text);
+        QCOMPARE(computed("l"), link);
     }
 
     void aboutLinks_data()

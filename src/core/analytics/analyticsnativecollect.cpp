@@ -1,8 +1,8 @@
 #include "analytics/analyticsnativecollect.h"
 
+#include "analytics/localeidentifier.h"
 #include "platform/httpclient.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QMutexLocker>
 #include <QNetworkRequest>
@@ -24,11 +24,12 @@ QString parameterText(const QVariant &value)
 
 } // namespace
 
-AnalyticsNativeCollect::AnalyticsNativeCollect(HttpClient &http, QUrl endpoint, QString measurementId)
+AnalyticsNativeCollect::AnalyticsNativeCollect(HttpClient &http, QUrl endpoint, QString measurementId,
+                                               std::function<qint64()> secondsNow)
     : m_http(http)
     , m_endpoint(std::move(endpoint))
     , m_measurementId(std::move(measurementId))
-    , m_sessionId(QDateTime::currentSecsSinceEpoch())
+    , m_secondsNow(std::move(secondsNow))
 {
 }
 
@@ -36,9 +37,13 @@ QUrlQuery AnalyticsNativeCollect::nextHitQuery(const QString &eventName, const Q
                                                const QString &clientId, const QString &appVersion)
 {
     qint64 hit = 0;
+    qint64 session = 0;
     {
         QMutexLocker locker(&m_lock);
         hit = ++m_hitCount;
+        if (hit == 1)
+            m_sessionId = m_secondsNow();
+        session = m_sessionId;
     }
     QUrlQuery query;
     const auto add = [&query](const QString &name, const QString &value) {
@@ -48,11 +53,11 @@ QUrlQuery AnalyticsNativeCollect::nextHitQuery(const QString &eventName, const Q
     add(QStringLiteral("tid"), m_measurementId);
     add(QStringLiteral("cid"), clientId);
     add(QStringLiteral("en"), eventName);
-    add(QStringLiteral("sid"), QString::number(m_sessionId));
+    add(QStringLiteral("sid"), QString::number(session));
     add(QStringLiteral("sct"), QStringLiteral("1"));
     add(QStringLiteral("seg"), QStringLiteral("1"));
     add(QStringLiteral("_s"), QString::number(hit));
-    add(QStringLiteral("ul"), QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-')).toLower());
+    add(QStringLiteral("ul"), collectionLocaleIdentifier(currentLocaleName()));
     add(QStringLiteral("up.app_version"), appVersion);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         add(QStringLiteral("ep.") + it.key(), parameterText(it.value()));

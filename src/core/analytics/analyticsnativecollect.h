@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariantMap>
+
+#include <functional>
 
 class HttpClient;
 
@@ -13,7 +16,9 @@ class HttpClient;
 class AnalyticsNativeCollect
 {
 public:
-    AnalyticsNativeCollect(HttpClient &http, QUrl endpoint, QString measurementId);
+    // `secondsNow` gives whole seconds since 1970 UTC; tests move it by hand.
+    AnalyticsNativeCollect(HttpClient &http, QUrl endpoint, QString measurementId,
+                           std::function<qint64()> secondsNow = &QDateTime::currentSecsSinceEpoch);
 
     void sendHit(const QString &eventName, const QVariantMap &params, const QString &clientId,
                  const QString &appVersion);
@@ -21,13 +26,13 @@ public:
     // The query items of the next hit, in order (advances the hit count).
     QUrlQuery nextHitQuery(const QString &eventName, const QVariantMap &params, const QString &clientId,
                            const QString &appVersion);
-    qint64 sessionId() const { return m_sessionId; }
 
 private:
     HttpClient &m_http;
     QUrl m_endpoint;
     QString m_measurementId;
-    const qint64 m_sessionId;
-    QMutex m_lock; // guards m_hitCount
+    std::function<qint64()> m_secondsNow;
+    QMutex m_lock; // guards the two below
+    qint64 m_sessionId = 0; // set at the first hit: the session starts at the first direct send
     qint64 m_hitCount = 0;
 };

@@ -2,6 +2,6 @@
 
 #include <QLoggingCategory>
 
-// Marks for bench/startup ("nimbrel.bench"), off unless the benchmark turns the category
-// on with QT_LOGGING_RULES="nimbrel.bench.info=true".
+// Marks for bench/startup and tst_analyticsproxy ("nimbrel.bench"), off unless they turn the
+// category on with QT_LOGGING_RULES="nimbrel.bench.info=true".
 Q_DECLARE_LOGGING_CATEGORY(lcBenchmarkMarkers)

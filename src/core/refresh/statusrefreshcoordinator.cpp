@@ -99,25 +99,33 @@ QCoro::Task<> StatusRefreshCoordinator::checkTask(quint64 run, Due due, QPointer
                                                   QPointer<SettingsManager> settings)
 {
     QPointer<StatusRefreshCoordinator> self(this);
+    // A run the watchdog has abandoned goes no further: its next check would overlap the new
+    // run's and could overwrite the flags that one sets.
+    const auto abandoned = [&self, run] { return !self || run != self->m_runGeneration; };
     bool notifyOK = false;
     bool sitesRan = false;
     bool sitesOK = false;
     bool appRan = false;
     bool appOK = false;
 
-    if (due.notify && push)
+    if (due.notify && push) {
         notifyOK = co_await push->refreshPending() >= 0;
+        if (abandoned())
+            co_return;
+    }
     if (due.sites && sites) {
         const std::optional<QString> source = settings ? settings->settings().SitesSourceUrl : std::nullopt;
         sitesOK = co_await sites->checkInBackground(source) >= 0;
         sitesRan = true;
+        if (abandoned())
+            co_return;
     }
     if (due.app && updates) {
         appOK = co_await updates->checkInBackground() >= 0;
         appRan = true;
     }
 
-    if (!self || run != m_runGeneration)
+    if (abandoned())
         co_return;
     const QDateTime now = m_clock.now();
     if (due.notify)

@@ -85,6 +85,20 @@ std::optional<ThemeColor> parseThemeColor(const QString &input)
     return std::nullopt;
 }
 
+double contrastRatio(const ThemeColor &a, const ThemeColor &b)
+{
+    const auto luminance = [](const ThemeColor &c) {
+        const auto channel = [](double v) {
+            v = std::clamp(v, 0.0, 1.0);
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 DialogThemeColors dialogColorsFor(const ThemeJSON &theme)
 {
     const ThemeJSON::Colors c = theme.colors.value_or(ThemeJSON::Colors());

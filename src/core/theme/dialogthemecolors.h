@@ -20,6 +20,13 @@ struct ThemeColor
 // and "transparent". Anything else (short hex, names, var(), hsl) gives none.
 std::optional<ThemeColor> parseThemeColor(const QString &text);
 
+// The contrast ratio of two opaque colours as the web's accessibility guidelines define it:
+// 1 for the same colour up to 21 for black on white. Components are taken within 0 to 1.
+double contrastRatio(const ThemeColor &a, const ThemeColor &b);
+
+// Normal-size text needs at least this ratio against what it is drawn on to be readable.
+constexpr double readableTextContrast = 4.5;
+
 // The colours and radii a native dialog is painted with.
 struct DialogThemeColors
 {

@@ -95,10 +95,13 @@ std::optional<AppUpdateManager::Offer> AppUpdateManager::decide(const QString &r
 {
     const bool hostedNewer = hosted && isNewerVersion(hosted->version, running);
     const bool storeNewer = store && isNewerVersion(*store, running);
-    if (hostedNewer && (!storeNewer || isNewerVersion(hosted->version, *store)))
-        return Offer{hosted->version, hosted->downloadURL.value_or(filesBase)};
+    if (hostedNewer && (!storeNewer || isNewerVersion(hosted->version, *store))) {
+        if (hosted->downloadURL)
+            return Offer{hosted->version, hosted->downloadURL, hosted->sha256};
+        return Offer{hosted->version, filesBase, std::nullopt};
+    }
     if (storeNewer)
-        return Offer{*store, std::nullopt};
+        return Offer{*store, std::nullopt, std::nullopt};
     return std::nullopt;
 }
 
@@ -142,11 +145,13 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
     if (!notes || !self)
         co_return failed();
 
-    // Both sources are asked at once; tasks start running when they are created.
+    // Both sources are asked at once; tasks start running when they are created. A platform
+    // without an app store has only the record.
     auto hostedTask = fetchHostedVersion(timestamp);
-    auto storeTask = fetchStoreVersion();
+    std::optional<QString> store;
+    if (m_endpoints.platform().asksAppStore)
+        store = co_await fetchStoreVersion();
     const std::optional<HostedVersion> hosted = co_await hostedTask;
-    const std::optional<QString> store = co_await storeTask;
     if (!self)
         co_return failed();
 
@@ -158,6 +163,7 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
         result.kind = CheckResult::updateAvailable;
         result.storeVersion = offer->version;
         result.downloadURL = offer->downloadURL;
+        result.downloadSha256 = offer->sha256;
     } else {
         result.kind = CheckResult::current;
     }
@@ -184,6 +190,11 @@ QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fe
         if (address && !address->isRelative())
             hosted.downloadURL = address;
     }
+    // A checksum that is not text still promises a check: it is kept empty, which nothing
+    // matches, rather than dropped.
+    const QJsonValue sha256 = record.value(QLatin1String("sha256"));
+    if (!sha256.isUndefined() && !sha256.isNull())
+        hosted.sha256 = sha256.isString() ? sha256.toString() : QString();
     co_return hosted;
 }
 

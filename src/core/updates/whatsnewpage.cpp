@@ -81,7 +81,9 @@ QString archiveFailedHTML()
 
 QCoro::Task<std::optional<QString>> fetchArchivePage(HttpClient &http, QUrl address)
 {
-    co_return co_await fetchText(http, cacheBustedURL(address.toString(), checkTimestamp()));
+    // Encoded as the index gave it: decoded, a name with "%20" would hold a blank, which no
+    // request address may.
+    co_return co_await fetchText(http, cacheBustedURL(address.toString(QUrl::FullyEncoded), checkTimestamp()));
 }
 
 QString pageHTML(const QString &themeCSS, const QString &content)

@@ -9,19 +9,45 @@
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-QWidget *labelledItem(const QIcon &symbol, const QString &title, const QString &text, QWidget *parent)
+// A symbol in one colour: the shape of its drawing filled with `colour`.
+QPixmap tinted(const QIcon &symbol, const QColor &colour, int size)
+{
+    QPixmap pixmap = symbol.pixmap(size, size);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+// The body keeps the sheet's own background, on which a theme's link colour is not always
+// readable (the pale links of the dark themes on a light window); there the link keeps the
+// platform's colour, which is made for that background.
+QString linkColour(const ThemeColor &link, const QColor &background)
+{
+    const ThemeColor behind{background.redF(), background.greenF(), background.blueF(), 1};
+    if (contrastRatio(link, behind) >= readableTextContrast)
+        return DialogPalette::css(link);
+    return QStringLiteral("palette(link)");
+}
+
+QWidget *labelledItem(const QPixmap &symbol, const QString &title, const QString &text, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(item);
-    icon->setPixmap(symbol.pixmap(22, 22));
+    icon->setPixmap(symbol);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -38,12 +64,14 @@ QWidget *labelledItem(const QIcon &symbol, const QString &title, const QString &
 
 } // namespace
 
-QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString &)> &symbols)
+QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString &)> &symbols,
+                                         const DialogThemeColors &colors)
 {
+    const QColor primary = DialogPalette::color(colors.buttonPrimary);
     auto *scroll = new QScrollArea(this);
-    scroll->setFixedHeight(230);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The body fits at the sheet's size; the bar comes only when larger text needs it.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
     auto *bodyColumn = new QVBoxLayout(body);
@@ -55,10 +83,11 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
     bodyColumn->addWidget(labelledItem(
-        symbols(QStringLiteral("list.bullet")), QStringLiteral("What we collect"),
+        tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
         QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
         body));
-    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")), QStringLiteral("Privacy & Control"),
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
+                                       QStringLiteral("Privacy & Control"),
                                        QStringLiteral("All data is anonymous and cannot identify you personally. "
                                                       "Analytics can be changed at any time in Settings."),
                                        body));
@@ -66,13 +95,16 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; }"));
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
+                                 .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
     bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
     auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
     note->setForegroundRole(QPalette::PlaceholderText);
     bodyColumn->addWidget(note);
-    bodyColumn->addStretch(1);
     scroll->setWidget(body);
+    // As tall as the column needs at the sheet's width, at least 230 points, so that it shows
+    // without a scroll bar; larger text stops at 320 points and scrolls.
+    scroll->setFixedHeight(std::clamp(body->layout()->totalHeightForWidth(width()), 230, 320));
     return scroll;
 }
 
@@ -92,10 +124,10 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     const DialogFrame::Header header = frame.addHeader(look);
     header.title->setText(QStringLiteral("Analytics Data Collection"));
     auto *chart = new QLabel(header.strip);
-    chart->setPixmap(symbols(QStringLiteral("chart.bar.xaxis")).pixmap(28, 28));
+    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
     header.row->insertWidget(0, chart);
     frame.addDivider();
-    frame.addBody(makeBody(symbols));
+    frame.addBody(makeBody(symbols, colors));
     frame.addDivider();
 
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"), 12);

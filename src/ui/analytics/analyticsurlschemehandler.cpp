@@ -43,7 +43,8 @@ void AnalyticsURLSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     } else {
         auto *body = new QBuffer(job);
         body->setData(html.toUtf8());
-        job->reply(QByteArrayLiteral("text/html"), body);
+        // Said in the answer: a page without its own meta tag would otherwise be read as Latin-1.
+        job->reply(QByteArrayLiteral("text/html; charset=utf-8"), body);
     }
     QMutexLocker locker(&m_lock);
     m_activeTasks.remove(job);

@@ -2,7 +2,9 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
+#include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
 #include "notifications/pushdevicemanager.h"
@@ -11,6 +13,7 @@
 #include <QMetaObject>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -21,7 +24,17 @@ WebViewCoordinator::WebViewCoordinator(PushDeviceManager &pushDeviceManager, Ana
     , m_pushDeviceManager(pushDeviceManager)
     , m_analytics(analytics)
     , m_registrationPage(std::move(registrationPage))
+    , m_loadTimeout(browserLoadTimeout)
 {
+    m_loadWatchdog.setSingleShot(true);
+    m_loadWatchdog.setInterval(m_loadTimeout);
+    connect(&m_loadWatchdog, &QTimer::timeout, this, &WebViewCoordinator::onLoadTimedOut);
+}
+
+void WebViewCoordinator::setLoadTimeout(std::chrono::seconds timeout)
+{
+    m_loadTimeout = timeout;
+    m_loadWatchdog.setInterval(timeout);
 }
 
 QStringList WebViewCoordinator::allowedHosts() const
@@ -37,7 +50,12 @@ void WebViewCoordinator::attach(QWebEngineView *view, AppState *state)
     connect(view, &QWebEngineView::urlChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::titleChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::loadStarted, this, &WebViewCoordinator::scheduleSync);
-    connect(view, &QWebEngineView::loadFinished, this, &WebViewCoordinator::onLoadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebViewCoordinator::onLoadingChanged);
+    // The wait is for an answer: while the page makes progress, it is not stuck.
+    connect(page, &QWebEnginePage::loadProgress, this, [this] {
+        if (m_loadWatchdog.isActive())
+            m_loadWatchdog.start();
+    });
     connect(page->action(QWebEnginePage::Back), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
     connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
     connect(page, &QWebEnginePage::newWindowRequested, this, &WebViewCoordinator::onNewWindowRequested);
@@ -80,6 +98,43 @@ void WebViewCoordinator::applyTheme(const QString &appTheme)
     m_appliedAppTheme = appTheme;
 }
 
+void WebViewCoordinator::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loadTimedOut = false;
+        m_loadWatchdog.start();
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_loadWatchdog.stop();
+        onLoadFinished();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped by the user, or replaced by a newer load: not a failure, unless the
+        // watchdog stopped it.
+        m_loadWatchdog.stop();
+        scheduleSync();
+        if (m_loadTimedOut)
+            emit loadFailed(info.url(), LoadFailure::noAnswerReason(m_loadTimeout));
+        m_loadTimedOut = false;
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // The page did not load: nothing that follows a finished one happens.
+        m_loadWatchdog.stop();
+        scheduleSync();
+        emit loadFailed(info.url(), LoadFailure::reason(info.errorCode()));
+        return;
+    }
+}
+
+void WebViewCoordinator::onLoadTimedOut()
+{
+    if (!m_view)
+        return;
+    m_loadTimedOut = true;
+    m_view->stop();
+}
+
 void WebViewCoordinator::onLoadFinished()
 {
     scheduleSync();
@@ -104,7 +159,10 @@ void WebViewCoordinator::onLoadFinished()
 
 void WebViewCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
-    // Pop-ups open in this same view; no second view is ever made.
+    // New-window links and plain window.open() load in this same view. A pop-up with window
+    // features (a sign-in page) is the page capabilities' to open in a window of its own.
+    if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+        return;
     if (m_view && request.requestedUrl().isValid())
         m_view->load(request.requestedUrl());
 }

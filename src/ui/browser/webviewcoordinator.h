@@ -4,18 +4,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class AnalyticsManager;
 class AppState;
 class PushDeviceManager;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
 // Keeps a window's AppState in step with its browser, applies the window theme to pages,
-// keeps pop-ups in the same view, and acts on the registration page's messages.
+// keeps new-window links in the same view, and acts on the registration page's messages. It also
+// stops a load that gets no answer and says why a page could not be opened.
 class WebViewCoordinator : public QObject
 {
     Q_OBJECT
@@ -35,10 +39,19 @@ public:
     // server's origin.
     void handlePageMessage(const QJsonValue &body);
 
+    // How long a load may go without an answer (browserLoadTimeout unless a test shortens it).
+    void setLoadTimeout(std::chrono::seconds timeout);
+
+signals:
+    // The page at `address` could not be opened; `reason` says why in plain words.
+    void loadFailed(const QUrl &address, const QString &reason);
+
 private:
     void scheduleSync();
     void syncState();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadFinished();
+    void onLoadTimedOut();
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void reloadRegistrationPage();
 
@@ -49,4 +62,7 @@ private:
     QPointer<AppState> m_state;
     std::optional<QString> m_appliedAppTheme;
     bool m_syncScheduled = false;
+    std::chrono::seconds m_loadTimeout;
+    QTimer m_loadWatchdog;
+    bool m_loadTimedOut = false;
 };

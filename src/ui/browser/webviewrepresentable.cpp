@@ -1,14 +1,17 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
+#include "browser/loadfailurenotice.h"
 #include "browser/navigation.h"
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -21,6 +24,8 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
+    if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
     return profile;
 }
 
@@ -36,6 +41,8 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     auto *page = new BrowserPage(&profile, this);
     setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // A failed load keeps the page that was shown; the notice below says what went wrong.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     // Page inspection: "Inspect" in the page's context menu opens the engine's developer tools.
     connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, this, &WebViewRepresentable::showInspector);
 
@@ -46,11 +53,19 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     inject("nimbrel-bridge-start", bridgeScript(hosts), QWebEngineScript::DocumentCreation);
     inject("nimbrel-bridge-end", bridgeScript(hosts), QWebEngineScript::DocumentReady);
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
+    // In the application's own world, where no page script can reach or undo it.
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-same-view-forms"), sameViewFormScript(),
+                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, true));
 
     // Only documents of the registration server's origin may talk to the application.
     auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(registrationPage), this);
     connect(channel, &ScriptMessageChannel::messageReceived, &coordinator,
             [&coordinator](const QJsonValue &body, const QString &) { coordinator.handlePageMessage(body); });
+
+    m_failureNotice = new LoadFailureNotice(this);
+    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
+    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
+    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this, &WebViewRepresentable::loadAddress);
 
     coordinator.attach(this, &state);
     // Requests made in one turn are seen by one update pass in the next, so an address and a
@@ -76,6 +91,12 @@ void WebViewRepresentable::showInspector()
     }
     m_inspector->show();
     m_inspector->raise();
+}
+
+void WebViewRepresentable::resizeEvent(QResizeEvent *event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_failureNotice->setGeometry(rect());
 }
 
 void WebViewRepresentable::loadAddress(const QUrl &url)

@@ -9,12 +9,14 @@
 #include <memory>
 
 class AppState;
+class LoadFailureNotice;
 class QWebEngineProfile;
 class WebViewCoordinator;
 
 // The browser of the main window: a web view on the browser's persistent profile with the
 // registration page's scripts and message channel. It carries out what AppState asks for:
-// a pending address, then a pending command, and the window theme.
+// a pending address, then a pending command, and the window theme. A page that could not
+// be opened is replaced by a notice of its own, not by the engine's error page.
 class WebViewRepresentable : public QWebEngineView
 {
     Q_OBJECT
@@ -31,6 +33,12 @@ public:
     // One update pass, as the window runs it whenever the state or the theme changes.
     void updateView(const QString &appTheme);
 
+    WebViewCoordinator &coordinator() const { return m_coordinator; }
+    LoadFailureNotice &failureNotice() const { return *m_failureNotice; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void scheduleUpdate();
     void showInspector();
@@ -44,4 +52,5 @@ private:
     QString m_appTheme;
     bool m_updateScheduled = false;
     QPointer<QWebEngineView> m_inspector;
+    LoadFailureNotice *m_failureNotice;
 };

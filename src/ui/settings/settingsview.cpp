@@ -2,6 +2,7 @@
 
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
+#include "settings/sitepermissionssection.h"
 #include "theme/dialogframe.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,7 @@ QString onOff(bool on)
 } // namespace
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                           std::function<void()> onPrivacyPolicy, QWidget *parent)
+                           std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions, QWidget *parent)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -40,6 +41,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeUpdatesGroup(form));
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
+    if (sitePermissions)
+        formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
 
     frame.addDivider();

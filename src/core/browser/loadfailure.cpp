@@ -1,0 +1,63 @@
+#include "browser/loadfailure.h"
+
+namespace LoadFailure {
+
+namespace {
+
+// The engine's network error numbers this file tells apart.
+enum NetError {
+    connectionClosed = -100,
+    connectionReset = -101,
+    connectionRefused = -102,
+    connectionAborted = -103,
+    connectionFailed = -104,
+    nameNotResolved = -105,
+    internetDisconnected = -106,
+    timedOut = -7,
+    connectionTimedOut = -118,
+    addressUnreachable = -109,
+    nameResolutionFailed = -137,
+    unsafePort = -312,
+    emptyResponse = -324,
+    certificateFirst = -299, // the certificate errors run from -200 down to -299
+    certificateLast = -200,
+};
+
+} // namespace
+
+QString reason(int netError)
+{
+    if (netError >= certificateFirst && netError <= certificateLast)
+        return QStringLiteral("The server's identity could not be verified.");
+    switch (netError) {
+    case connectionRefused:
+        return QStringLiteral("The server refused the connection.");
+    case nameNotResolved:
+    case nameResolutionFailed:
+        return QStringLiteral("The address could not be found.");
+    case connectionClosed:
+    case connectionReset:
+    case connectionAborted:
+    case emptyResponse:
+        return QStringLiteral("The server closed the connection without answering.");
+    case timedOut:
+    case connectionTimedOut:
+        return QStringLiteral("The server did not answer in time.");
+    case connectionFailed:
+    case addressUnreachable:
+        return QStringLiteral("The server could not be reached.");
+    case internetDisconnected:
+        return QStringLiteral("This computer is not connected to a network.");
+    case unsafePort:
+        return QStringLiteral("This address uses a port that browsers do not open.");
+    default:
+        return QStringLiteral("The page could not be opened.");
+    }
+}
+
+QString noAnswerReason(std::chrono::seconds timeout)
+{
+    return QStringLiteral("No answer for %1 seconds.").arg(timeout.count());
+}
+
+} // namespace LoadFailure
