@@ -1,6 +1,7 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
@@ -11,6 +12,7 @@
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -24,6 +26,8 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(co
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
     profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
+    if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
     return profile;
 }
 
