@@ -72,6 +72,18 @@ private slots:
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
     }
 
+    // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
+    // a replacement character, so the file read back a different theme name.
+    void loneSurrogatesReadBackTheSame()
+    {
+        const QString lone = QStringLiteral("a") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("b")
+                             + QChar(0xD83D) + QChar(0xDE00);
+        AppSettings settings;
+        settings.DialogTheme = lone;
+        QVERIFY(settings.encode().contains("\"DialogTheme\" : \"a\\ude00\\ud83db\xf0\x9f\x98\x80\""));
+        QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
+    }
+
     void readingRules_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -5,6 +5,7 @@
 #include "app/endpoints.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
+#include "browser/pagecapabilities.h"
 #include "app/pagetools.h"
 #include "app/siteicons.h"
 #include "app/siteselectorview.h"
@@ -85,6 +86,11 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
+    m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
+    m_capabilities->equipWindowView(m_browser);
+    connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
+            [capabilities = m_capabilities](const QString &, QWebEnginePage *page) { capabilities->equipWindowPage(page); });
+    connect(m_capabilities, &PageCapabilities::serviceActivated, &m_controller, &MainWindowController::showServiceOf);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller, &MainWindowController::firstPageLoadEnded,
             Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,

@@ -13,8 +13,10 @@ class AppState;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
+class SitePermissionStore;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -41,6 +43,7 @@ public:
         SheetPresenter::Sources sheets;
         DownloadCoordinator &downloads;
         QString zoomFile; // where the zoom chosen per host is kept
+        SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
     };
@@ -54,6 +57,7 @@ public:
     ToolbarView &toolbar() { return *m_toolbar; }
     // Control+1 to Control+9: the services of the list, for the Go menu.
     const QList<QAction *> &serviceActions() const { return m_serviceActions; }
+    PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
@@ -74,6 +78,7 @@ private:
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
     WebViewRepresentable *m_browser;
+    PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     ToolbarView *m_toolbar;

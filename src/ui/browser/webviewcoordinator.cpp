@@ -190,7 +190,11 @@ void WebViewCoordinator::onLoadFinished()
 
 void WebViewCoordinator::onNewWindowRequested(QWebEnginePage *page, QWebEngineNewWindowRequest &request)
 {
-    // Pop-ups open in the page that asked for them; no second view is ever made.
+    // New-window links and plain window.open() load in the page that asked for them. A pop-up
+    // with window features (a sign-in page) is the page capabilities' to open in a window of
+    // its own.
+    if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+        return;
     if (request.requestedUrl().isValid())
         page->load(request.requestedUrl());
 }

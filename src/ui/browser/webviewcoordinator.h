@@ -20,8 +20,9 @@ class QWebEnginePage;
 class QWebEngineView;
 
 // Keeps a window's AppState in step with the page its browser shows, applies the window theme
-// to it, keeps pop-ups in the page that opened them, and acts on the registration page's
-// messages. It also stops a load that gets no answer and says why a page could not be opened.
+// to it, keeps new-window links in the page that opened them, and acts on the registration
+// page's messages. It also stops a load that gets no answer and says why a page could not be
+// opened.
 class WebViewCoordinator : public QObject
 {
     Q_OBJECT
