@@ -26,8 +26,10 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@scripts/with-display bench/startup $(BUILD_DIR)
+	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
 
 # The core, ui and corpus-replay tests built with AddressSanitizer and UBSan, in a build folder
 # of their own; tests/sanitizers holds the suppressions.
