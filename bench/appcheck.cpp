@@ -1,5 +1,6 @@
 // How long the application update check takes when every server answer is delayed by the
-// same D. The version record and the store lookup are asked at the same time, so the check
+// same D, as the macOS description runs it (the only one that asks a store). The version record
+// and the store lookup are asked at the same time, so the check
 // should take about three D (notes; record and store together; archive), not four.
 // Prints the measured time divided by 3 x D; it should stay below 1.15.
 
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     settings.storeLookupServer = server.base();
     QNetworkAccessManager network;
     HttpClient http(network);
-    AppUpdateManager manager(http, Endpoints(settings, QStringLiteral("0.75.3")));
+    AppUpdateManager manager(http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forMacOS()));
 
     QCoro::waitFor(manager.performCheck()); // warm-up: connections, first-use costs
     qint64 totalMs = 0;

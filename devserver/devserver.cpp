@@ -1,5 +1,6 @@
 #include "devserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,8 @@ QByteArray mimeTypeFor(const QString &path)
         return "text/html; charset=utf-8";
     if (path.endsWith(QLatin1String(".dmg")))
         return "application/x-apple-diskimage";
+    if (path.endsWith(QLatin1String(".deb")))
+        return "application/vnd.debian.binary-package";
     return "application/octet-stream";
 }
 
@@ -60,6 +63,18 @@ const QList<QJsonObject> sampleNotifications = {
                 {QStringLiteral("body"), QStringLiteral("Tips for URL mode and the keyboard shortcut.")},
                 {QStringLiteral("url"), QStringLiteral("@content@/Nimbrel/help/mac/help_mac_v0.75.xx.html")}},
 };
+
+// Stand-ins for the update files: big enough that a download takes a moment, never a real
+// disk image or package.
+QByteArray standInImage()
+{
+    return QByteArray("NIMBREL-DEV-IMAGE\n") + QByteArray(4 * 1024 * 1024, '\0');
+}
+
+QByteArray standInPackage()
+{
+    return QByteArray("NIMBREL-DEV-PACKAGE\n") + QByteArray(4 * 1024 * 1024, '\0');
+}
 
 } // namespace
 
@@ -98,10 +113,13 @@ void DevServer::handleContent(const QHttpServerRequest &request, QHttpServerResp
         return;
     }
     if (path.startsWith(QLatin1String("/Nimbrel/mac/")) && path.endsWith(QLatin1String(".dmg"), Qt::CaseInsensitive)) {
-        // A stand-in image: big enough that a download takes a moment, never a real disk image.
         logLine("content", request, 200);
-        responder.write(QByteArray("NIMBREL-DEV-IMAGE\n") + QByteArray(4 * 1024 * 1024, '\0'),
-                        mimeTypeFor(QStringLiteral(".dmg")));
+        responder.write(standInImage(), mimeTypeFor(QStringLiteral(".dmg")));
+        return;
+    }
+    if (path.startsWith(QLatin1String("/Nimbrel/linux/")) && path.endsWith(QLatin1String(".deb"), Qt::CaseInsensitive)) {
+        logLine("content", request, 200);
+        responder.write(standInPackage(), mimeTypeFor(QStringLiteral(".deb")));
         return;
     }
     logLine("content", request, serveFile(path, std::move(responder)));
@@ -120,6 +138,8 @@ int DevServer::serveFile(const QString &path, QHttpServerResponder &&responder)
     QByteArray body = source.readAll();
     body.replace("@content@", QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort).toUtf8());
     body.replace("@registration@", QStringLiteral("http://localhost:%1").arg(m_registrationPort).toUtf8());
+    // The Linux version record publishes the stand-in package's checksum, as a real one would.
+    body.replace("@linux-package-sha256@", QCryptographicHash::hash(standInPackage(), QCryptographicHash::Sha256).toHex());
     responder.write(body, mimeTypeFor(file));
     return 200;
 }
@@ -133,7 +153,9 @@ void DevServer::handleRegistration(const QHttpServerRequest &request, QHttpServe
 
     if (path == QLatin1String("/registration.html")) {
         logLine("registration", request, 200);
-        responder.write(registrationPage(query.hasQueryItem(QStringLiteral("deleted"))), "text/html; charset=utf-8");
+        // The page carries a fresh binding token: as a real registration server, no cache keeps it.
+        responder.write(registrationPage(query.hasQueryItem(QStringLiteral("deleted"))),
+                        {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}});
     } else if (path == QLatin1String("/api/devices/register") && !installId.isEmpty()) {
         m_installations[installId].registered = true;
         logLine("registration", request, 200);

@@ -1,21 +1,45 @@
 #include "analytics/analyticsurlschemehandler.h"
+#include "app/commandline.h"
 #include "app/nimbrelapp.h"
-
+#include "app/singleinstance.h"
 
 #include "buildconfig.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    // --help and --version answer without a window, so also without a display.
+    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
+        return *exitCode;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AnalyticsURLSchemeHandler::registerScheme();
     QApplication application(argc, argv);
+    const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
+    if (!line.error.isEmpty())
+        return CommandLine::reportError(line.error);
+
+    // One process per profile: a later start hands its request to the running one.
+    const auto instance = SingleInstance::forStandardProfile();
+    switch (instance->claim(line.address)) {
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::noAnswer:
+        std::fputs("nimbrel: Nimbrel is already running with this profile but does not answer.\n", stderr);
+        return 1;
+    case SingleInstance::Role::primary:
+        break;
+    }
 
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
     nimbrel.showMainWindow();
+    if (line.address)
+        nimbrel.activate(line.address);
     return application.exec();
 }

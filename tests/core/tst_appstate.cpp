@@ -52,6 +52,32 @@ private slots:
         QCOMPARE(state.isFirstUse(), firstUse);
     }
 
+    void givenAddressOpensInURLModeAfterFirstUse()
+    {
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
+        AppState state(*preferences, analytics);
+        const QUrl address(QStringLiteral("https://chat.example/c/1"));
+        QVERIFY(!state.openInURLMode(address)); // first use keeps the registration page
+        QVERIFY(!state.isURLMode());
+        QVERIFY(state.pendingLoadURL().isEmpty());
+
+        state.setFirstUse(false);
+        // Whoever enters URL mode empties the bar first (the selector does): the address
+        // must still be there afterwards.
+        connect(&state, &AppState::isURLModeChanged, this, [&state] { state.setUrlModeBarText(QString()); });
+        QVERIFY(state.openInURLMode(address));
+        QVERIFY(state.isURLMode());
+        QCOMPARE(state.urlModeBarText(), address.toString());
+        QCOMPARE(state.pendingLoadURL(), address);
+
+        const QUrl next(QStringLiteral("https://other.example/"));
+        QVERIFY(state.openInURLMode(next)); // already in URL mode: the bar and the page follow
+        QCOMPARE(state.urlModeBarText(), next.toString());
+        QCOMPARE(state.pendingLoadURL(), next);
+    }
+
     void endingFirstUseLogsOnceAndAsksForConsent_data()
     {
         QTest::addColumn<QVariant>("consentShown");

@@ -4,6 +4,7 @@
 #include "updates/appupdatemanager.h"
 #include "updates/dmgdownloadhelper.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -27,22 +28,44 @@ class TestAppUpdate : public QObject
     const QString m_record = QStringLiteral("/Nimbrel/mac_whatsnew/version.json");
     const QString m_archive = QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/index.json");
 
-    std::unique_ptr<AppUpdateManager> manager(std::optional<QString> running = QStringLiteral("1.3"))
+    // The checks as written for macOS run with its platform description unless told otherwise.
+    std::unique_ptr<AppUpdateManager> manager(std::optional<QString> running = QStringLiteral("1.3"),
+                                              Platform platform = Platform::forMacOS())
     {
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.contentServer = m_server->base();
         settings.storeLookupServer = m_server->base();
         settings.storeAppId = QStringLiteral("1234567890");
-        return std::make_unique<AppUpdateManager>(m_http, Endpoints(settings, running));
+        return std::make_unique<AppUpdateManager>(m_http, Endpoints(settings, running, std::move(platform)));
     }
 
-    void serve(const QByteArray &record, const QByteArray &store)
+    void serve(const QByteArray &record, const QByteArray &store,
+               const QString &channel = QStringLiteral("/Nimbrel/mac_whatsnew/"))
     {
-        m_server->setResponse(m_notes, TestHttpServer::html("<h2>{{VERSION}}</h2><p>{{VERSION}} of {{BUILD_DATE}}</p>"));
-        m_server->setResponse(m_record, TestHttpServer::json(record));
+        m_server->setResponse(channel + QStringLiteral("whatsnew.html"),
+                              TestHttpServer::html("<h2>{{VERSION}}</h2><p>{{VERSION}} of {{BUILD_DATE}}</p>"));
+        m_server->setResponse(channel + QStringLiteral("version.json"), TestHttpServer::json(record));
         m_server->setResponse(QStringLiteral("/lookup"), TestHttpServer::json(store));
-        m_server->setResponse(m_archive, TestHttpServer::json(
+        m_server->setResponse(channel + QStringLiteral("Previous_Releases/index.json"), TestHttpServer::json(
             "{\"archives\":[{\"file\":\"0.74.html\",\"title\":\"0.74\"},{\"file\":\"\",\"title\":\"x\"}]}"));
+    }
+
+    static Platform platformNamed(const QString &name)
+    {
+        if (name == QLatin1String("macos"))
+            return Platform::forMacOS();
+        if (name == QLatin1String("windows"))
+            return Platform::forWindows();
+        return Platform::forLinux();
+    }
+
+    // Downloads `body` served at `path` for `platform`, with an optional checksum.
+    DMGDownloadHelper::Result downloadServed(const TestProfile &profile, const QString &path, const QByteArray &body,
+                                             const Platform &platform, std::optional<QString> sha256 = std::nullopt)
+    {
+        m_server->setResponse(path, {200, body, "application/octet-stream", {}, 0, false});
+        return QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), m_server->url(path),
+                                                          m_server->url(QString()), platform, std::move(sha256)));
     }
 
 private slots:
@@ -225,19 +248,28 @@ private slots:
 
     void downloadFileNames_data()
     {
+        QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("name");
-        QTest::newRow("dmg") << QStringLiteral("https://h/files/Nimbrel-1.4.dmg") << QStringLiteral("Nimbrel-1.4.dmg");
-        QTest::newRow("capital DMG kept") << QStringLiteral("https://h/N-1.4.DMG?x=1") << QStringLiteral("N-1.4.DMG");
-        QTest::newRow("bare word and query") << QStringLiteral("https://h/latest?os=mac") << QStringLiteral("Nimbrel.dmg");
-        QTest::newRow("folder") << QStringLiteral("https://h/files/") << QStringLiteral("Nimbrel.dmg");
+        const QString mac = QStringLiteral("macos");
+        const QString linux_ = QStringLiteral("linux");
+        QTest::newRow("dmg") << mac << QStringLiteral("https://h/files/Nimbrel-1.4.dmg") << QStringLiteral("Nimbrel-1.4.dmg");
+        QTest::newRow("capital DMG kept") << mac << QStringLiteral("https://h/N-1.4.DMG?x=1") << QStringLiteral("N-1.4.DMG");
+        QTest::newRow("bare word and query") << mac << QStringLiteral("https://h/latest?os=mac") << QStringLiteral("Nimbrel.dmg");
+        QTest::newRow("folder") << mac << QStringLiteral("https://h/files/") << QStringLiteral("Nimbrel.dmg");
+        QTest::newRow("deb on macOS") << mac << QStringLiteral("https://h/nimbrel_1.4_amd64.deb") << QStringLiteral("Nimbrel.dmg");
+        QTest::newRow("linux: deb") << linux_ << QStringLiteral("https://h/nimbrel_1.4_amd64.deb") << QStringLiteral("nimbrel_1.4_amd64.deb");
+        QTest::newRow("linux: capital DEB kept") << linux_ << QStringLiteral("https://h/N-1.4.DEB?x=1") << QStringLiteral("N-1.4.DEB");
+        QTest::newRow("linux: dmg") << linux_ << QStringLiteral("https://h/Nimbrel-1.4.dmg") << QStringLiteral("Nimbrel.deb");
+        QTest::newRow("linux: bare word") << linux_ << QStringLiteral("https://h/latest?os=linux") << QStringLiteral("Nimbrel.deb");
     }
 
     void downloadFileNames()
     {
+        QFETCH(QString, platform);
         QFETCH(QString, address);
         QFETCH(QString, name);
-        QCOMPARE(DMGDownloadHelper::fileNameFor(QUrl(address)), name);
+        QCOMPARE(DMGDownloadHelper::fileNameFor(QUrl(address), platformNamed(platform)), name);
     }
 
     void downloadReplacesAFileInDownloads()
@@ -247,7 +279,8 @@ private slots:
         m_server->setResponse(QStringLiteral("/files/Nimbrel-1.4.DMG"), {200, image, "application/octet-stream", {}, 0, false});
         profile.writeFile(QStringLiteral("Downloads/Nimbrel-1.4.DMG"), "old");
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.4.DMG")), m_server->url(QString())));
+            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.4.DMG")), m_server->url(QString()),
+            Platform::forMacOS()));
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.file, QDir(profile.folders().downloads).filePath(QStringLiteral("Nimbrel-1.4.DMG")));
         QCOMPARE(TestProfile::readFile(result.file), image);
@@ -261,7 +294,8 @@ private slots:
         // whoever runs the test.
         profile.writeFile(QStringLiteral("Downloads"), "not a folder");
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/latest?os=mac")), m_server->url(QString())));
+            m_http, profile.folders(), m_server->url(QStringLiteral("/latest?os=mac")), m_server->url(QString()),
+            Platform::forMacOS()));
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.file, profile.nimbrelData() + QStringLiteral("/Updates/Nimbrel.dmg"));
         QCOMPARE(TestProfile::readFile(result.file), QByteArray("image"));
@@ -289,7 +323,8 @@ private slots:
         contentServer.replace(QLatin1Char('@'), m_server->base());
         TestProfile profile;
         const QStringList before = QDir::temp().entryList({QStringLiteral("nimbrel-update-*")});
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), QUrl(address), QUrl(contentServer)));
+        const auto result = QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), QUrl(address),
+                                                                       QUrl(contentServer), Platform::forMacOS()));
         QVERIFY(!result.success);
         if (message.startsWith(QLatin1Char('*')))
             QVERIFY2(result.message.startsWith(message.mid(1)), qPrintable(result.message));
@@ -299,6 +334,113 @@ private slots:
         QVERIFY(!QFileInfo::exists(profile.nimbrelData()));
         if (message == QLatin1String("Server returned status 404."))
             QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
+    }
+
+    void checksumDecidesWhetherTheDownloadIsKept_data()
+    {
+        QTest::addColumn<std::optional<QString>>("sha256");
+        QTest::addColumn<bool>("kept");
+        const QByteArray body(2 * 1024 * 1024 + 17, 'p');
+        const QString right = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        QString wrong = right;
+        wrong[0] = wrong[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        QTest::newRow("no checksum") << std::optional<QString>() << true;
+        QTest::newRow("matching") << std::optional(right) << true;
+        QTest::newRow("matching, upper case") << std::optional(right.toUpper()) << true;
+        QTest::newRow("one digit off") << std::optional(wrong) << false;
+        QTest::newRow("checksum of nothing") << std::optional(QStringLiteral(
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855")) << false;
+        QTest::newRow("not text in the record") << std::optional(QString()) << false;
+    }
+
+    void checksumDecidesWhetherTheDownloadIsKept()
+    {
+        QFETCH(std::optional<QString>, sha256);
+        QFETCH(bool, kept);
+        TestProfile profile;
+        QVERIFY(QDir().mkpath(profile.folders().downloads));
+        const QByteArray body(2 * 1024 * 1024 + 17, 'p');
+        const QStringList before = QDir::temp().entryList({QStringLiteral("nimbrel-update-*")});
+        const auto result = downloadServed(profile, QStringLiteral("/files/nimbrel_1.4_amd64.deb"), body,
+                                           Platform::forLinux(), sha256);
+        QCOMPARE(result.success, kept);
+        if (kept) {
+            QCOMPARE(result.file, QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
+            QCOMPARE(TestProfile::readFile(result.file), body);
+        } else {
+            QCOMPARE(result.message, DMGDownloadHelper::checksumMismatchMessage());
+            QVERIFY(result.message.contains(QLatin1String("SHA-256")));
+            QVERIFY(QDir(profile.folders().downloads).isEmpty());
+            QVERIFY(!QFileInfo::exists(profile.nimbrelData()));
+            QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
+        }
+    }
+
+    // The same check code with each platform's description: its own channel, a store asked
+    // only on macOS, and the record's checksum carried to the download.
+    void eachPlatformReadsItsOwnChannel_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<bool>("asksStore");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("macos") << QStringLiteral("macos") << QStringLiteral("/Nimbrel/mac_whatsnew/") << true
+                               << QStringLiteral("1.6");
+        QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("/Nimbrel/linux_whatsnew/") << false
+                               << QStringLiteral("1.5");
+        QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("/Nimbrel/windows_whatsnew/") << false
+                                 << QStringLiteral("1.5");
+    }
+
+    void eachPlatformReadsItsOwnChannel()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, channel);
+        QFETCH(bool, asksStore);
+        QFETCH(QString, offered);
+        const QByteArray sha(64, 'a');
+        serve("{\"version\":\"1.5\",\"downloadURL\":\"https://files.example/nimbrel_1.5_amd64.deb\",\"sha256\":\"" + sha
+                  + "\"}",
+              "{\"results\":[{\"version\":\"1.6\"}]}", channel);
+        const Result result = QCoro::waitFor(manager(QStringLiteral("1.3"), platformNamed(platform))->performCheck());
+        QCOMPARE(result.kind, Result::updateAvailable);
+        QCOMPARE(result.storeVersion, std::optional(offered));
+        QCOMPARE(result.whatsNewHTML, QStringLiteral("<h2>%1</h2><p>%1 of Aug 12, 2026</p>").arg(offered));
+        QCOMPARE(result.archives.value(0).url, m_server->url(channel + QStringLiteral("Previous_Releases/0.74.html")));
+        if (asksStore) { // the store's newer version wins: no download, no checksum
+            QVERIFY(!result.downloadURL.has_value());
+            QVERIFY(!result.downloadSha256.has_value());
+        } else {
+            QCOMPARE(result.downloadURL, std::optional(QUrl(QStringLiteral("https://files.example/nimbrel_1.5_amd64.deb"))));
+            QCOMPARE(result.downloadSha256, std::optional(QString::fromLatin1(sha)));
+        }
+        QCOMPARE(m_server->requestCount(QStringLiteral("/lookup")), asksStore ? 1 : 0);
+        for (const auto &request : m_server->requests()) {
+            if (request.path != QLatin1String("/lookup"))
+                QVERIFY2(request.path.startsWith(channel), qPrintable(request.path));
+        }
+        QCOMPARE(m_server->requests().size(), asksStore ? 4 : 3);
+    }
+
+    void recordWithoutAddressOffersThePlatformsFilesFolder_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("macos") << QStringLiteral("macos") << QStringLiteral("/Nimbrel/mac/");
+        QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("/Nimbrel/linux/");
+    }
+
+    void recordWithoutAddressOffersThePlatformsFilesFolder()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, folder);
+        const Platform described = platformNamed(platform);
+        // A checksum without the record's own address has nothing to check.
+        serve("{\"version\":\"1.5\",\"sha256\":\"abc\"}", "{}", described.updateChannelPath);
+        const Result result = QCoro::waitFor(manager(QStringLiteral("1.3"), described)->performCheck());
+        QCOMPARE(result.kind, Result::updateAvailable);
+        QCOMPARE(result.downloadURL, std::optional(m_server->url(folder)));
+        QVERIFY(!result.downloadSha256.has_value());
     }
 };
 

@@ -2,13 +2,20 @@
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
 #include "testprofile.h"
+#include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <qcorotask.h>
+
+#include <memory>
 
 // The development server speaks the registration protocol the application expects.
 class TestDevServer : public QObject
@@ -73,6 +80,53 @@ private slots:
         PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
+    }
+
+    // The page carries a binding token: no cache on the way may keep it.
+    void registrationPagesAreNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("registration") << QStringLiteral("/registration.html?os=macos");
+        QTest::newRow("after a deletion") << QStringLiteral("/registration.html?os=macos&deleted=1");
+    }
+
+    void registrationPagesAreNotStored()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<QNetworkReply> reply(m_http.network().get(QNetworkRequest(QUrl(m_registration + page))));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->rawHeader("Cache-Control"), QByteArray("no-store"));
+    }
+
+    // The Linux update path against the server: its own channel, no store, a package whose
+    // published checksum matches what is downloaded.
+    void linuxChannelOffersAPackageWithItsChecksum()
+    {
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.contentServer = m_content;
+        settings.storeLookupServer = m_content;
+        m_server.readAllStandardOutput(); // the log so far
+        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forLinux()));
+        const auto result = QCoro::waitFor(manager.performCheck());
+        QCOMPARE(result.kind, AppUpdateManager::CheckResult::updateAvailable);
+        QCOMPARE(result.storeVersion, std::optional(QStringLiteral("0.76.0")));
+        QVERIFY(result.whatsNewHTML.contains(QLatin1String("Nimbrel 0.76.0 for Linux")));
+        QCOMPARE(result.downloadURL, std::optional(QUrl(m_content + QStringLiteral("/Nimbrel/linux/nimbrel_0.76.0_amd64.deb"))));
+        QVERIFY(result.downloadSha256 && result.downloadSha256->size() == 64);
+        QCOMPARE(result.archives.size(), 1);
+        QTest::qWait(100);
+        const QString log = QString::fromUtf8(m_server.readAllStandardOutput());
+        QVERIFY2(log.contains(QLatin1String("/Nimbrel/linux_whatsnew/version.json")), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("/lookup")) && !log.contains(QLatin1String("mac_whatsnew")), qPrintable(log));
+
+        TestProfile profile;
+        QVERIFY(QDir().mkpath(profile.folders().downloads));
+        const auto download = QCoro::waitFor(DMGDownloadHelper::download(
+            m_http, profile.folders(), *result.downloadURL, QUrl(m_content), Platform::forLinux(), result.downloadSha256));
+        QVERIFY2(download.success, qPrintable(download.message));
+        QCOMPARE(QFileInfo(download.file).fileName(), QStringLiteral("nimbrel_0.76.0_amd64.deb"));
+        QVERIFY(TestProfile::readFile(download.file).startsWith("NIMBREL-DEV-PACKAGE\n"));
     }
 
     void contentDocumentsAreServed()

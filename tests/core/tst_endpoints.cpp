@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+Q_DECLARE_METATYPE(Platform)
+
 namespace {
 
 BuildSettings settings()
@@ -25,30 +27,97 @@ class TestEndpoints : public QObject
 private slots:
     void registrationPageCarriesTheVersion_data()
     {
+        QTest::addColumn<Platform>("platform");
         QTest::addColumn<std::optional<QString>>("version");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("version") << std::optional(QStringLiteral("0.75.3"))
+        const Platform mac = Platform::forMacOS();
+        QTest::newRow("version") << mac << std::optional(QStringLiteral("0.75.3"))
                                  << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=0.75.3");
-        QTest::newRow("no version") << std::optional<QString>()
+        QTest::newRow("no version") << mac << std::optional<QString>()
                                     << QStringLiteral("https://register.example:3002/registration.html?os=macos");
-        QTest::newRow("empty version") << std::optional(QString())
+        QTest::newRow("empty version") << mac << std::optional(QString())
                                        << QStringLiteral("https://register.example:3002/registration.html?os=macos");
-        QTest::newRow("blank encoded") << std::optional(QStringLiteral("1.0 beta"))
+        QTest::newRow("blank encoded") << mac << std::optional(QStringLiteral("1.0 beta"))
                                        << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=1.0%20beta");
+        QTest::newRow("linux") << Platform::forLinux() << std::optional(QStringLiteral("0.75.3"))
+                               << QStringLiteral("https://register.example:3002/registration.html?os=linux&version=0.75.3");
+        QTest::newRow("linux, no version") << Platform::forLinux() << std::optional<QString>()
+                                           << QStringLiteral("https://register.example:3002/registration.html?os=linux");
+        QTest::newRow("windows") << Platform::forWindows() << std::optional(QStringLiteral("0.75.3"))
+                                 << QStringLiteral("https://register.example:3002/registration.html?os=windows&version=0.75.3");
     }
 
     void registrationPageCarriesTheVersion()
     {
+        QFETCH(Platform, platform);
         QFETCH(std::optional<QString>, version);
         QFETCH(QString, expected);
-        const Endpoints endpoints(settings(), version);
+        const Endpoints endpoints(settings(), version, platform);
         QCOMPARE(endpoints.registrationPageURL().toString(QUrl::FullyEncoded), expected);
         QVERIFY(endpoints.registrationPageURL().isValid());
     }
 
+    void updateFoldersFollowThePlatform_data()
+    {
+        QTest::addColumn<Platform>("platform");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("files");
+        QTest::newRow("macos") << Platform::forMacOS() << QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/")
+                               << QStringLiteral("https://content.example/Nimbrel/mac/");
+        QTest::newRow("linux") << Platform::forLinux() << QStringLiteral("https://content.example/Nimbrel/linux_whatsnew/")
+                               << QStringLiteral("https://content.example/Nimbrel/linux/");
+        QTest::newRow("windows") << Platform::forWindows()
+                                 << QStringLiteral("https://content.example/Nimbrel/windows_whatsnew/")
+                                 << QStringLiteral("https://content.example/Nimbrel/windows/");
+    }
+
+    void updateFoldersFollowThePlatform()
+    {
+        QFETCH(Platform, platform);
+        QFETCH(QString, channel);
+        QFETCH(QString, files);
+        const Endpoints endpoints(settings(), QStringLiteral("0.75.3"), platform);
+        QCOMPARE(endpoints.appWhatsNewBaseURL().toString(), channel);
+        QCOMPARE(endpoints.appFilesBaseURL().toString(), files);
+    }
+
+    void buildChoosesThePlatform()
+    {
+#if defined(Q_OS_LINUX)
+        QCOMPARE(Platform::current().osWord, QStringLiteral("linux"));
+        QVERIFY(!Platform::current().asksAppStore);
+#elif defined(Q_OS_MACOS)
+        QCOMPARE(Platform::current().osWord, QStringLiteral("macos"));
+#endif
+        QCOMPARE(Endpoints(settings(), std::nullopt).platform().osWord, Platform::current().osWord);
+    }
+
+    void updateFileKinds_data()
+    {
+        QTest::addColumn<Platform>("platform");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isUpdateFile");
+        QTest::newRow("mac: dmg") << Platform::forMacOS() << QStringLiteral("https://h/N-1.4.DMG") << true;
+        QTest::newRow("mac: deb") << Platform::forMacOS() << QStringLiteral("https://h/n_1.4_amd64.deb") << false;
+        QTest::newRow("mac: folder") << Platform::forMacOS() << QStringLiteral("https://h/Nimbrel/mac/") << false;
+        QTest::newRow("linux: deb") << Platform::forLinux() << QStringLiteral("https://h/n_1.4_amd64.deb?x=1") << true;
+        QTest::newRow("linux: dmg") << Platform::forLinux() << QStringLiteral("https://h/N-1.4.dmg") << false;
+        QTest::newRow("linux: deb in a query only") << Platform::forLinux() << QStringLiteral("https://h/get?f=a.deb")
+                                                    << false;
+        QTest::newRow("linux: just the extension") << Platform::forLinux() << QStringLiteral("https://h/x.debx") << false;
+    }
+
+    void updateFileKinds()
+    {
+        QFETCH(Platform, platform);
+        QFETCH(QString, address);
+        QFETCH(bool, isUpdateFile);
+        QCOMPARE(platform.namesUpdateFile(QUrl(address)), isUpdateFile);
+    }
+
     void addressesJoinBaseAndPath()
     {
-        const Endpoints endpoints(settings(), QStringLiteral("0.75.3"));
+        const Endpoints endpoints(settings(), QStringLiteral("0.75.3"), Platform::forMacOS());
         QCOMPARE(endpoints.helpPageURL().toString(), QStringLiteral("https://content.example/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
         QCOMPARE(endpoints.pendingNotificationsURL().toString(), QStringLiteral("https://register.example:3002/api/notifications/pending"));
         QCOMPARE(endpoints.appWhatsNewBaseURL().toString(), QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/"));

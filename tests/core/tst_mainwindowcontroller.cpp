@@ -1,7 +1,9 @@
 #include "app/appstate.h"
 #include "app/mainwindowcontroller.h"
 #include "managerstack.h"
+#include "updates/dmgdownloadhelper.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -65,14 +67,20 @@ class TestMainWindowController : public QObject
         return shown;
     }
 
-private slots:
-    void init()
+    // A fresh stack and controller for the application as `platform` describes it.
+    bool startAs(const Platform &platform)
     {
-        m_stack = std::make_unique<ManagerStack>();
-        QVERIFY(m_stack->started());
+        m_controller.reset();
+        m_stack = std::make_unique<ManagerStack>(platform);
+        if (!m_stack->started())
+            return false;
         m_stack->server.setDefaultResponse(TestHttpServer::json("{}"));
         m_controller = std::make_unique<MainWindowController>(managers());
+        return true;
     }
+
+private slots:
+    void init() { QVERIFY(startAs(Platform::current())); }
 
     void cleanup()
     {
@@ -192,18 +200,27 @@ private slots:
         QTest::addColumn<bool>("app");
         QTest::addColumn<QString>("download");
         QTest::addColumn<UpdateStep>("step");
-        QTest::newRow("list with data") << true << true << false << QString() << UpdateStep::installSiteList;
-        QTest::newRow("list without data") << true << false << false << QString() << UpdateStep::none;
-        QTest::newRow("nothing") << false << false << false << QString() << UpdateStep::none;
-        QTest::newRow("app, no address") << false << false << true << QString() << UpdateStep::openStore;
+        QTest::addColumn<bool>("onLinux"); // else macOS
+        QTest::newRow("list with data") << true << true << false << QString() << UpdateStep::installSiteList << false;
+        QTest::newRow("list without data") << true << false << false << QString() << UpdateStep::none << false;
+        QTest::newRow("nothing") << false << false << false << QString() << UpdateStep::none << false;
+        QTest::newRow("app, no address") << false << false << true << QString() << UpdateStep::openStore << false;
         QTest::newRow("image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
-                               << UpdateStep::downloadImage;
+                               << UpdateStep::downloadImage << false;
         QTest::newRow("image, capitals") << false << false << true << QStringLiteral("https://c.example/N-1.DMG")
-                                         << UpdateStep::downloadImage;
+                                         << UpdateStep::downloadImage << false;
         QTest::newRow("image name in the query only")
-            << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg") << UpdateStep::openInBrowser;
+            << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg") << UpdateStep::openInBrowser
+            << false;
         QTest::newRow("page") << false << false << true << QStringLiteral("https://c.example/mac/")
-                              << UpdateStep::openInBrowser;
+                              << UpdateStep::openInBrowser << false;
+        QTest::newRow("package on macOS") << false << false << true << QStringLiteral("https://c.example/n_1_amd64.deb")
+                                          << UpdateStep::openInBrowser << false;
+        QTest::newRow("linux: package") << false << false << true << QStringLiteral("https://c.example/n_1_amd64.DEB")
+                                        << UpdateStep::downloadImage << true;
+        QTest::newRow("linux: image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
+                                      << UpdateStep::openInBrowser << true;
+        QTest::newRow("linux: list") << true << true << false << QString() << UpdateStep::installSiteList << true;
     }
 
     void updateStepFollowsTheContext()
@@ -213,6 +230,7 @@ private slots:
         QFETCH(bool, app);
         QFETCH(QString, download);
         QFETCH(UpdateStep, step);
+        QFETCH(bool, onLinux);
         WhatsNewContext context;
         context.isSiteListUpdate = context.hasSiteUpdate = siteList;
         if (siteData)
@@ -220,11 +238,12 @@ private slots:
         context.isAppUpdate = context.hasAppUpdate = app;
         if (!download.isEmpty())
             context.downloadURL = QUrl(download);
-        QCOMPARE(MainWindowController::updateStepFor(context), step);
+        QCOMPARE(MainWindowController::updateStepFor(context, onLinux ? Platform::forLinux() : Platform::forMacOS()), step);
     }
 
     void updateActionCarriesOutItsStep()
     {
+        QVERIFY(startAs(Platform::forMacOS()));
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
         list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
@@ -247,26 +266,43 @@ private slots:
 
     void imageDownloadReportsItsOutcome_data()
     {
+        QTest::addColumn<bool>("onLinux"); // else macOS
         QTest::addColumn<QString>("path");
+        QTest::addColumn<std::optional<QString>>("sha256");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
-        QTest::newRow("image") << QStringLiteral("/files/Nimbrel-0.76.0.dmg") << true << QString();
-        QTest::newRow("404") << QStringLiteral("/files/missing.dmg") << false
+        const QString body = QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray(64 * 1024, 'd'), QCryptographicHash::Sha256).toHex());
+        QTest::newRow("image") << false << QStringLiteral("/files/Nimbrel-0.76.0.dmg") << std::optional<QString>() << true
+                               << QString();
+        QTest::newRow("404") << false << QStringLiteral("/files/missing.dmg") << std::optional<QString>() << false
                              << QStringLiteral("Server returned status 404.");
+        QTest::newRow("image with its checksum") << false << QStringLiteral("/files/Nimbrel-0.76.0.dmg")
+                                                 << std::optional(body) << true << QString();
+        QTest::newRow("linux: package with its checksum") << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb")
+                                                          << std::optional(body) << true << QString();
+        QTest::newRow("linux: wrong checksum") << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb")
+                                               << std::optional(QString(64, QLatin1Char('e'))) << false
+                                               << DMGDownloadHelper::checksumMismatchMessage();
     }
 
     void imageDownloadReportsItsOutcome()
     {
+        QFETCH(bool, onLinux);
         QFETCH(QString, path);
+        QFETCH(std::optional<QString>, sha256);
         QFETCH(bool, success);
         QFETCH(QString, message);
-        m_stack->server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.dmg"),
-                                    {200, QByteArray(64 * 1024, 'd'), "application/octet-stream", {}, 200, false});
+        QVERIFY(startAs(onLinux ? Platform::forLinux() : Platform::forMacOS()));
+        for (const char *file : {"/files/Nimbrel-0.76.0.dmg", "/files/nimbrel_0.76.0_amd64.deb"})
+            m_stack->server.setResponse(QLatin1String(file), {200, QByteArray(64 * 1024, 'd'), "application/octet-stream",
+                                                              {}, 200, false});
         m_stack->server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
         QDir().mkpath(m_stack->folders.downloads);
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = m_stack->server.url(path);
+        update.downloadSha256 = sha256;
         QSignalSpy outcome(m_controller.get(), &MainWindowController::downloadOutcomeReady);
         QSignalSpy downloading(m_controller.get(), &MainWindowController::isDownloadingDMGChanged);
         m_controller->performUpdateAction(update);
@@ -278,7 +314,9 @@ private slots:
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
         if (success)
-            QCOMPARE(result.file, m_stack->folders.downloads + QStringLiteral("/Nimbrel-0.76.0.dmg"));
+            QCOMPARE(result.file, m_stack->folders.downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
+        else
+            QVERIFY(QDir(m_stack->folders.downloads).isEmpty());
     }
 
     // The background work starts one turn after the first page's load ends, once; a page
@@ -335,7 +373,27 @@ private slots:
     {
         QCOMPARE(m_controller->firstPageAddress(), m_stack->endpoints.registrationPageURL());
     }
+
+    // A notification's click shows its service: nothing changes while that site is shown;
+    // from another site, the listed service of the notification's origin opens.
+    void notificationClickShowsItsService()
+    {
+        m_stack->sites.applyPendingSiteData(
+            "[{\"service\":\"One\",\"url\":\"https://one.example/chat\",\"description\":\"\"},"
+            "{\"service\":\"Two\",\"url\":\"https://two.example:8443/app\",\"description\":\"\"}]");
+        QCOMPARE(m_stack->sites.sites().size(), 2);
+        AppState &state = m_controller->state();
+        state.setCurrentURL(QUrl(QStringLiteral("https://two.example:8443/app/thread/7")));
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://two.example:8443")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://ONE.example/")));
+        QCOMPARE(state.pendingLoadURL(), QUrl(QStringLiteral("https://one.example/chat")));
+        state.setPendingLoadURL(QUrl());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://unlisted.example")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+    }
 };
+
 
 QTEST_GUILESS_MAIN(TestMainWindowController)
 #include "tst_mainwindowcontroller.moc"

@@ -87,8 +87,8 @@ private slots:
         m_secrets = std::make_unique<SecretStore>(QStringLiteral("Nimbrel tests"), SecretStore::Backend::memoryOnly);
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_server->base();
-        m_manager = std::make_unique<PushDeviceManager>(m_http, Endpoints(settings, QStringLiteral("0.75.3")),
-                                                        *m_preferences, *m_secrets);
+        m_manager = std::make_unique<PushDeviceManager>(
+            m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forMacOS()), *m_preferences, *m_secrets);
     }
 
     void lenientConversions_data()
@@ -161,6 +161,18 @@ private slots:
         QCOMPARE(QCoro::waitFor(m_secrets->read(PreferenceKeys::pushBindingToken)), std::optional<QString>());
         QCoro::waitFor(m_manager->refreshPending());
         QCOMPARE(m_server->requestsTo(bindPath).size(), 1);
+    }
+
+    void deviceNamesItsOwnPlatform()
+    {
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_server->base();
+        PushDeviceManager onLinux(m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forLinux()),
+                                  *m_preferences, *m_secrets);
+        QCoro::waitFor(onLinux.storeBindingToken(QStringLiteral("tok-9")));
+        QCoro::waitFor(onLinux.refreshPending());
+        QCOMPARE(bodyOf(m_server->requestsTo(registerPath).value(0)).value(QLatin1String("platform")), QStringLiteral("linux"));
+        QCOMPARE(bodyOf(m_server->requestsTo(bindPath).value(0)).value(QLatin1String("platform")), QStringLiteral("linux"));
     }
 
     void pendingAnswers_data()

@@ -1,13 +1,16 @@
 #include "settings/settingsmanager.h"
 #include "testprofile.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
+
+// The argument that makes this program the crashing writer of the crash test.
+const char writeThenDie[] = "--write-settings-then-die";
 
 const QByteArray defaultsFile =
     "{\n"
@@ -53,6 +56,18 @@ private slots:
                             "  \"DialogTheme\" : \"nimbrel\",\n"
                             "  \"SitesSourceUrl\" : \"https:\\/\\/example.com\\/a\\/\\\"b\\\"\xc3\xa9\"\n"
                             "}"));
+        QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
+    }
+
+    // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
+    // a replacement character, so the file read back a different theme name.
+    void loneSurrogatesReadBackTheSame()
+    {
+        const QString lone = QStringLiteral("a") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("b")
+                             + QChar(0xD83D) + QChar(0xDE00);
+        AppSettings settings;
+        settings.DialogTheme = lone;
+        QVERIFY(settings.encode().contains("\"DialogTheme\" : \"a\\ude00\\ud83db\xf0\x9f\x98\x80\""));
         QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
     }
 
@@ -140,24 +155,29 @@ private slots:
         before.DialogTheme = QStringLiteral("chiseled_steel");
         manager.update(before);
 
-        AppSettings after = before;
-        after.AppTheme = QStringLiteral("Light");
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            // The child dies after writing the new bytes but before they replace the file.
-            SettingsManager::saveSettings(after, manager.settingsFileURL(), [] { _exit(3); });
-            _exit(0);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 3);
+        // A second process of this program dies after writing the new bytes but before they
+        // replace the file (see main).
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(writeThenDie), manager.settingsFileURL()});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 3);
 
         SettingsManager next(profile.folders());
         QCOMPARE(next.settings(), before);
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], writeThenDie) == 0) {
+        AppSettings after = record("On", "On", "Light", "chiseled_steel");
+        SettingsManager::saveSettings(after, QString::fromLocal8Bit(argv[2]), [] { std::_Exit(3); });
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings.moc"

@@ -15,9 +15,9 @@ BuildSettings startedAndPointedAt(TestHttpServer &server, bool &started)
 
 } // namespace
 
-ManagerStack::ManagerStack()
+ManagerStack::ManagerStack(const Platform &platform)
     : buildSettings(startedAndPointedAt(server, m_started))
-    , endpoints(buildSettings, QStringLiteral(NIMBREL_VERSION))
+    , endpoints(buildSettings, QStringLiteral(NIMBREL_VERSION), platform)
     , preferences(profile.openPreferences())
     , settings(folders)
     , sites(folders, profile.resources(), http, endpoints)

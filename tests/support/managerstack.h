@@ -27,7 +27,8 @@ class ManagerStack
     bool m_started = false; // first: the server starts before the addresses are made
 
 public:
-    ManagerStack();
+    // The application as `platform` describes it; the build's own unless told otherwise.
+    explicit ManagerStack(const Platform &platform = Platform::current());
 
     // Whether the local server is listening; check it first (QVERIFY(stack.started())).
     bool started() const { return m_started; }

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include "services/sitelistmanager.h"
 #include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -43,6 +45,8 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+Q_DECLARE_METATYPE(Platform)
+
 class TestContentView : public QObject
 {
     Q_OBJECT
@@ -50,14 +54,15 @@ class TestContentView : public QObject
 private:
     TestHttpServer m_server;
 
-    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile)
+    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile, Platform platform = Platform::current())
     {
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences(), false});
+        return std::make_unique<NimbrelApp>(NimbrelApp::Services{settings, PackageResources::forRunningApplication(),
+                                                                 profile.folders(), profile.openPreferences(), false,
+                                                                 std::move(platform)});
     }
 
     QStringList collectedEvents() const
@@ -95,7 +100,7 @@ private slots:
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
         const auto request = m_server.requestsTo(QStringLiteral("/registration.html")).first();
-        QCOMPARE(request.query, QStringLiteral("os=macos&version=0.75.3"));
+        QCOMPARE(request.query, QStringLiteral("os=linux&version=0.75.3")); // the build platform names itself
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
@@ -252,7 +257,7 @@ private slots:
     void updateActions()
     {
         TestProfile profile;
-        auto app = makeApp(profile);
+        auto app = makeApp(profile, Platform::forMacOS());
         app->showMainWindow();
         ContentView *window = app->mainWindow();
 
@@ -283,30 +288,49 @@ private slots:
 
     void imageDownloadShowsProgressThenItsResult_data()
     {
+        QTest::addColumn<Platform>("platform");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<std::optional<QString>>("sha256");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
-        QTest::newRow("capital DMG") << QStringLiteral("/files/Nimbrel-0.76.0.DMG") << true << QString();
-        QTest::newRow("404") << QStringLiteral("/files/missing.dmg") << false << QStringLiteral("Server returned status 404.");
+        const QString dmg = QStringLiteral("/files/Nimbrel-0.76.0.DMG");
+        const QString deb = QStringLiteral("/files/nimbrel_0.76.0_amd64.deb");
+        const std::optional<QString> none;
+        QTest::newRow("capital DMG") << Platform::forMacOS() << dmg << none << true
+                                     << QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.");
+        QTest::newRow("404") << Platform::forMacOS() << QStringLiteral("/files/missing.dmg") << none << false
+                             << QStringLiteral("Server returned status 404.");
+        QTest::newRow("linux: deb") << Platform::forLinux() << deb << std::optional(QString::fromLatin1(debSha256()))
+                                    << true << QStringLiteral("Nimbrel will quit so that you can install the new version.");
+        QTest::newRow("linux: wrong sha256") << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0')))
+                                             << false << DMGDownloadHelper::checksumMismatchMessage();
     }
+
+    static QByteArray debBody() { return QByteArray(512 * 1024, 'b'); }
+    static QByteArray debSha256() { return QCryptographicHash::hash(debBody(), QCryptographicHash::Sha256).toHex(); }
 
     void imageDownloadShowsProgressThenItsResult()
     {
+        QFETCH(Platform, platform);
         QFETCH(QString, path);
+        QFETCH(std::optional<QString>, sha256);
         QFETCH(bool, success);
         QFETCH(QString, message);
         TestHttpServer::Response image{200, QByteArray(512 * 1024, 'd'), "application/octet-stream", {}, 400, false};
         m_server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.DMG"), image);
+        m_server.setResponse(QStringLiteral("/files/nimbrel_0.76.0_amd64.deb"),
+                             {200, debBody(), "application/vnd.debian.binary-package", {}, 400, false});
         m_server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
         TestProfile profile;
         QDir().mkpath(profile.folders().downloads);
-        auto app = makeApp(profile);
+        auto app = makeApp(profile, platform);
         app->showMainWindow();
         ContentView *window = app->mainWindow();
 
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = m_server.url(path);
+        update.downloadSha256 = sha256;
         QSignalSpy outcome(&window->controller(), &MainWindowController::downloadOutcomeReady);
         QString alertTitle;
         QStringList alertButtons;
@@ -324,7 +348,7 @@ private slots:
             alertTitle = box->text();
             for (QAbstractButton *button : box->buttons())
                 alertButtons << QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
-            if (box->informativeText() != message && !success)
+            if (box->informativeText() != message)
                 alertTitle += QStringLiteral(" / unexpected message: ") + box->informativeText();
             box->buttons().last()->click();
         };
@@ -338,12 +362,13 @@ private slots:
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
             QCOMPARE(alertButtons, (QStringList{QStringLiteral("Quit & Install"), QStringLiteral("Later")}));
-            QCOMPARE(result.file, profile.folders().downloads + QStringLiteral("/Nimbrel-0.76.0.DMG"));
+            QCOMPARE(result.file, profile.folders().downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
             QCOMPARE(result.id(), QStringLiteral("ok-") + result.file);
         } else {
             QCOMPARE(alertTitle, QStringLiteral("Download failed"));
             QCOMPARE(alertButtons, QStringList{QStringLiteral("OK")});
             QCOMPARE(result.id(), QStringLiteral("err-") + message);
+            QVERIFY(QDir(profile.folders().downloads).isEmpty());
         }
     }
 

@@ -1,11 +1,9 @@
 #include "analytics/clientid.h"
 
 #include "platform/preferences.h"
+#include "platform/useraccount.h"
 
 #include <QSysInfo>
-
-#include <pwd.h>
-#include <unistd.h>
 
 std::uint64_t djb2(const QByteArray &bytes)
 {
@@ -37,8 +35,5 @@ QString analyticsClientId(Preferences &preferences, const QString &hostAndUser, 
 
 QString currentHostAndUser()
 {
-    QString user;
-    if (const passwd *entry = getpwuid(getuid()))
-        user = QString::fromLocal8Bit(entry->pw_name);
-    return QSysInfo::machineHostName() + QLatin1Char('_') + user;
+    return QSysInfo::machineHostName() + QLatin1Char('_') + currentUserName();
 }

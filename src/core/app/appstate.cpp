@@ -69,6 +69,17 @@ void AppState::setFirstUse(bool value)
         setShowAnalyticsConsent(true);
 }
 
+bool AppState::openInURLMode(const QUrl &address)
+{
+    if (m_isFirstUse)
+        return false;
+    // Entering URL mode empties the bar; the address is put in afterwards.
+    setIsURLMode(true);
+    setUrlModeBarText(address.toString());
+    setPendingLoadURL(address);
+    return true;
+}
+
 std::optional<QString> AppState::savedServiceName(const QList<Site> &sites) const
 {
     const auto saved = m_preferences.stringValue(PreferenceKeys::siteIndex);

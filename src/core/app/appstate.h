@@ -76,6 +76,10 @@ public:
 
     // Records the end (false) or the return (true) of first use; see the .cpp for the steps.
     void setFirstUse(bool value);
+    // Opens `address` in URL mode, showing it in the URL bar, as an address given to the
+    // program (on its command line or by a later start); false during first use, which keeps
+    // the registration page.
+    bool openInURLMode(const QUrl &address);
     // The remembered service name when it still names an offered service of `sites`.
     std::optional<QString> savedServiceName(const QList<Site> &sites) const;
 

@@ -11,9 +11,9 @@ QString withoutTrailingSlash(QString base)
     return base;
 }
 
-QUrl joined(const QString &base, const char *pathAndQuery)
+QUrl joined(const QString &base, const QString &pathAndQuery)
 {
-    return QUrl(withoutTrailingSlash(base) + QLatin1String(pathAndQuery), QUrl::StrictMode);
+    return QUrl(withoutTrailingSlash(base) + pathAndQuery, QUrl::StrictMode);
 }
 
 // The characters a URL query may carry unencoded, besides letters and digits.
@@ -21,18 +21,18 @@ const QByteArray queryAllowed = QByteArrayLiteral("-._~!$&'()*+,;=:@/?");
 
 } // namespace
 
-Endpoints::Endpoints(BuildSettings settings, std::optional<QString> bundleShortVersion)
+Endpoints::Endpoints(BuildSettings settings, std::optional<QString> bundleShortVersion, Platform platform)
     : m_settings(std::move(settings))
+    , m_platform(std::move(platform))
     , m_appVersion(bundleShortVersion.value_or(QString()))
 {
+    const QString page = QStringLiteral("/registration.html?os=") + m_platform.osWord;
     if (m_appVersion.isEmpty()) {
-        m_registrationPageURL = registrationURL("/registration.html?os=macos");
+        m_registrationPageURL = registrationURL(page);
     } else {
         const QByteArray encoded = QUrl::toPercentEncoding(m_appVersion, queryAllowed);
         m_registrationPageURL = QUrl::fromEncoded(
-            (withoutTrailingSlash(m_settings.registrationServer)
-             + QLatin1String("/registration.html?os=macos&version="))
-                    .toUtf8()
+            (withoutTrailingSlash(m_settings.registrationServer) + page + QLatin1String("&version=")).toUtf8()
                 + encoded,
             QUrl::StrictMode);
     }
@@ -43,28 +43,28 @@ QString Endpoints::buildDate()
     return QStringLiteral("Aug 12, 2026");
 }
 
-QUrl Endpoints::contentURL(const char *pathAndQuery) const
+QUrl Endpoints::contentURL(const QString &pathAndQuery) const
 {
     return joined(m_settings.contentServer, pathAndQuery);
 }
 
-QUrl Endpoints::registrationURL(const char *pathAndQuery) const
+QUrl Endpoints::registrationURL(const QString &pathAndQuery) const
 {
     return joined(m_settings.registrationServer, pathAndQuery);
 }
 
 QUrl Endpoints::registrationPageURL() const { return m_registrationPageURL; }
-QUrl Endpoints::helpPageURL() const { return contentURL("/Nimbrel/help/mac/help_mac_v0.75.xx.html"); }
-QUrl Endpoints::deviceRegisterURL() const { return registrationURL("/api/devices/register"); }
-QUrl Endpoints::deviceBindURL() const { return registrationURL("/api/devices/bind"); }
-QUrl Endpoints::pendingNotificationsURL() const { return registrationURL("/api/notifications/pending"); }
-QUrl Endpoints::notificationsAckURL() const { return registrationURL("/api/notifications/ack"); }
-QUrl Endpoints::sitesURL() const { return contentURL("/Nimbrel/sites/sites.json"); }
-QUrl Endpoints::sitesWhatsNewURL() const { return contentURL("/Nimbrel/sites/whatsnew.html"); }
-QUrl Endpoints::appWhatsNewBaseURL() const { return contentURL("/Nimbrel/mac_whatsnew/"); }
-QUrl Endpoints::appFilesBaseURL() const { return contentURL("/Nimbrel/mac/"); }
-QUrl Endpoints::privacyPolicyURL() const { return contentURL("/Nimbrel/privacypolicy.html"); }
-QUrl Endpoints::privacyUsageDataURL() const { return contentURL("/Nimbrel/privacypolicy.html#usagedata"); }
+QUrl Endpoints::helpPageURL() const { return contentURL(QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html")); }
+QUrl Endpoints::deviceRegisterURL() const { return registrationURL(QStringLiteral("/api/devices/register")); }
+QUrl Endpoints::deviceBindURL() const { return registrationURL(QStringLiteral("/api/devices/bind")); }
+QUrl Endpoints::pendingNotificationsURL() const { return registrationURL(QStringLiteral("/api/notifications/pending")); }
+QUrl Endpoints::notificationsAckURL() const { return registrationURL(QStringLiteral("/api/notifications/ack")); }
+QUrl Endpoints::sitesURL() const { return contentURL(QStringLiteral("/Nimbrel/sites/sites.json")); }
+QUrl Endpoints::sitesWhatsNewURL() const { return contentURL(QStringLiteral("/Nimbrel/sites/whatsnew.html")); }
+QUrl Endpoints::appWhatsNewBaseURL() const { return contentURL(m_platform.updateChannelPath); }
+QUrl Endpoints::appFilesBaseURL() const { return contentURL(m_platform.updateFilesPath); }
+QUrl Endpoints::privacyPolicyURL() const { return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html")); }
+QUrl Endpoints::privacyUsageDataURL() const { return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html#usagedata")); }
 
 QUrl Endpoints::storeProductURL() const
 {
@@ -78,7 +78,7 @@ QUrl Endpoints::storeProductURL() const
 
 QUrl Endpoints::storeLookupURL() const
 {
-    QUrl url = joined(m_settings.storeLookupServer, "/lookup");
+    QUrl url = joined(m_settings.storeLookupServer, QStringLiteral("/lookup"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("id"), m_settings.storeAppId);
     query.addQueryItem(QStringLiteral("country"), QStringLiteral("us"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/buildsettings.h"
+#include "platform/platform.h"
 
 #include <QString>
 #include <QUrl>
@@ -12,8 +13,10 @@
 class Endpoints
 {
 public:
-    // `bundleShortVersion` is the package's short version, absent when the package has none.
-    Endpoints(BuildSettings settings, std::optional<QString> bundleShortVersion);
+    // `bundleShortVersion` is the package's short version, absent when the package has none;
+    // `platform` decides the registration page's "os" word and the update folders.
+    Endpoints(BuildSettings settings, std::optional<QString> bundleShortVersion,
+              Platform platform = Platform::current());
 
     // The package's short version, or the empty text.
     QString appVersion() const { return m_appVersion; }
@@ -36,12 +39,14 @@ public:
     QUrl donationURL() const;
 
     const BuildSettings &settings() const { return m_settings; }
+    const Platform &platform() const { return m_platform; }
 
 private:
-    QUrl contentURL(const char *pathAndQuery) const;
-    QUrl registrationURL(const char *pathAndQuery) const;
+    QUrl contentURL(const QString &pathAndQuery) const;
+    QUrl registrationURL(const QString &pathAndQuery) const;
 
     BuildSettings m_settings;
+    Platform m_platform;
     QString m_appVersion;
     QUrl m_registrationPageURL;
 };

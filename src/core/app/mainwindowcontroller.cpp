@@ -5,6 +5,7 @@
 #include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
 #include "app/initialaddress.h"
+#include "browser/navigation.h"
 #include "notifications/pushdevicemanager.h"
 #include "platform/appfolders.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -134,7 +135,8 @@ void MainWindowController::updateBadges()
     emit badgesChanged();
 }
 
-MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context)
+MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context,
+                                                                      const Platform &platform)
 {
     if (context.isSiteListUpdate && context.pendingSiteData)
         return UpdateStep::installSiteList;
@@ -142,18 +144,18 @@ MainWindowController::UpdateStep MainWindowController::updateStepFor(const Whats
         return UpdateStep::none;
     if (!context.downloadURL)
         return UpdateStep::openStore;
-    if (context.downloadURL->fileName().toLower().endsWith(QLatin1String(".dmg")))
+    if (platform.namesUpdateFile(*context.downloadURL))
         return UpdateStep::downloadImage;
     return UpdateStep::openInBrowser;
 }
 
 void MainWindowController::performUpdateAction(const WhatsNewContext &context)
 {
-    switch (updateStepFor(context)) {
+    switch (updateStepFor(context, m_managers.endpoints.platform())) {
     case UpdateStep::none: break;
     case UpdateStep::installSiteList: m_managers.sites.applyPendingSiteData(*context.pendingSiteData); break;
     case UpdateStep::openStore: emit openExternally(m_managers.endpoints.storeProductURL()); break;
-    case UpdateStep::downloadImage: startDownload(*context.downloadURL); break;
+    case UpdateStep::downloadImage: startDownload(*context.downloadURL, context.downloadSha256); break;
     case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
     }
 }
@@ -166,12 +168,13 @@ void MainWindowController::setDownloading(bool downloading)
     emit isDownloadingDMGChanged();
 }
 
-void MainWindowController::startDownload(const QUrl &url)
+void MainWindowController::startDownload(const QUrl &url, const std::optional<QString> &sha256)
 {
     setDownloading(true);
     QPointer<MainWindowController> self(this);
     QCoro::connect(DMGDownloadHelper::download(m_managers.http, m_managers.folders, url,
-                                               QUrl(m_managers.endpoints.settings().contentServer)),
+                                               QUrl(m_managers.endpoints.settings().contentServer),
+                                               m_managers.endpoints.platform(), sha256),
                    this, [self](const DMGDownloadHelper::Result &result) {
                        if (!self)
                            return;
@@ -226,4 +229,18 @@ void MainWindowController::showAbout()
 void MainWindowController::showSettings()
 {
     m_state->setShowSettings(true);
+}
+
+void MainWindowController::showServiceOf(const QUrl &origin)
+{
+    const QString wanted = originOf(origin);
+    if (originOf(m_state->currentURL()) == wanted)
+        return;
+    for (const Site &site : m_managers.sites.sites()) {
+        const QUrl address(site.url);
+        if (address.isValid() && originOf(address) == wanted) {
+            m_state->setPendingLoadURL(address);
+            return;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/whatsnewcontext.h"
+#include "platform/platform.h"
 
 #include <QObject>
 #include <QUrl>
@@ -45,7 +46,8 @@ public:
     enum class Sheet { whatsNew, notifications, analyticsConsent, settings, about };
     Q_ENUM(Sheet)
 
-    // What the update button of a What's New sheet does with its context.
+    // What the update button of a What's New sheet does with its context. `downloadImage`
+    // downloads the platform's kind of update file (a disk image on macOS, a package on Linux).
     enum class UpdateStep { none, installSiteList, openStore, downloadImage, openInBrowser };
     Q_ENUM(UpdateStep)
 
@@ -79,7 +81,7 @@ public:
 
     // The sheet that comes next for `state`, in the order the window presents them.
     static std::optional<Sheet> nextSheet(const AppState &state);
-    static UpdateStep updateStepFor(const WhatsNewContext &context);
+    static UpdateStep updateStepFor(const WhatsNewContext &context, const Platform &platform);
 
     std::optional<Sheet> presentedSheet() const { return m_presented; }
     // The presented sheet has closed: its request is cleared, and the next one comes.
@@ -102,6 +104,9 @@ public:
     void toggleURLMode();
     void showAbout();
     void showSettings();
+    // A click on a web notification of `origin`: when the browser shows another site, the
+    // service of that origin opens.
+    void showServiceOf(const QUrl &origin);
 
 signals:
     // Show `sheet` now; report its closing through sheetClosed().
@@ -122,7 +127,7 @@ private:
     void clearRequestOf(Sheet sheet);
     void updateBadges();
     void settleFirstPage();
-    void startDownload(const QUrl &url);
+    void startDownload(const QUrl &url, const std::optional<QString> &sha256);
     void setDownloading(bool downloading);
 
     Managers m_managers;

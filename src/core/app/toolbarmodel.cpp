@@ -63,6 +63,7 @@ WhatsNewContext whatsNewContextFor(const AppUpdateManager::CheckResult &result)
     if (context.hasAppUpdate) {
         context.availableAppVersion = result.storeVersion;
         context.downloadURL = result.downloadURL;
+        context.downloadSha256 = result.downloadSha256;
     }
     context.archives = result.archives;
     return context;

@@ -23,5 +23,6 @@ struct WhatsNewContext
     bool hasAppUpdate = false;
     std::optional<QString> availableAppVersion;
     std::optional<QUrl> downloadURL;
+    std::optional<QString> downloadSha256; // what the download must hash to, when the record says
     QList<ArchiveEntry> archives;
 };

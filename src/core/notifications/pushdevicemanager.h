@@ -29,7 +29,8 @@ public:
 
     // The notifications last fetched, highest recipient first, minus those acknowledged.
     const QList<PendingNotification> &pending() const { return m_pending; }
-    static QString platform() { return QStringLiteral("macos"); }
+    // The platform word sent to the server: the one the registration page is asked with.
+    QString platform() const { return m_endpoints.platform().osWord; }
 
     // The stored installation identifier, created (a lower-case UUID) when there is none.
     QString installId();

@@ -95,10 +95,13 @@ std::optional<AppUpdateManager::Offer> AppUpdateManager::decide(const QString &r
 {
     const bool hostedNewer = hosted && isNewerVersion(hosted->version, running);
     const bool storeNewer = store && isNewerVersion(*store, running);
-    if (hostedNewer && (!storeNewer || isNewerVersion(hosted->version, *store)))
-        return Offer{hosted->version, hosted->downloadURL.value_or(filesBase)};
+    if (hostedNewer && (!storeNewer || isNewerVersion(hosted->version, *store))) {
+        if (hosted->downloadURL)
+            return Offer{hosted->version, hosted->downloadURL, hosted->sha256};
+        return Offer{hosted->version, filesBase, std::nullopt};
+    }
     if (storeNewer)
-        return Offer{*store, std::nullopt};
+        return Offer{*store, std::nullopt, std::nullopt};
     return std::nullopt;
 }
 
@@ -142,11 +145,13 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
     if (!notes || !self)
         co_return failed();
 
-    // Both sources are asked at once; tasks start running when they are created.
+    // Both sources are asked at once; tasks start running when they are created. A platform
+    // without an app store has only the record.
     auto hostedTask = fetchHostedVersion(timestamp);
-    auto storeTask = fetchStoreVersion();
+    std::optional<QString> store;
+    if (m_endpoints.platform().asksAppStore)
+        store = co_await fetchStoreVersion();
     const std::optional<HostedVersion> hosted = co_await hostedTask;
-    const std::optional<QString> store = co_await storeTask;
     if (!self)
         co_return failed();
 
@@ -158,6 +163,7 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
         result.kind = CheckResult::updateAvailable;
         result.storeVersion = offer->version;
         result.downloadURL = offer->downloadURL;
+        result.downloadSha256 = offer->sha256;
     } else {
         result.kind = CheckResult::current;
     }
@@ -170,13 +176,20 @@ QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fe
     if (!url)
         co_return std::nullopt;
     const HttpResponse response = co_await m_http.get(*url);
-    const auto document = response.transportOk ? parseJsonValue(response.body) : std::nullopt;
-    if (!document || !document->isObject())
+    if (!response.transportOk)
         co_return std::nullopt;
+    co_return parseHostedVersion(response.body);
+}
+
+std::optional<AppUpdateManager::HostedVersion> AppUpdateManager::parseHostedVersion(const QByteArray &body)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return std::nullopt;
     const QJsonObject record = document->toObject();
     const QJsonValue version = record.value(QLatin1String("version"));
     if (!version.isString() || version.toString().isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     HostedVersion hosted{version.toString(), std::nullopt};
     const QJsonValue download = record.value(QLatin1String("downloadURL"));
     if (download.isString()) {
@@ -184,25 +197,37 @@ QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fe
         if (address && !address->isRelative())
             hosted.downloadURL = address;
     }
-    co_return hosted;
+    // A checksum that is not text still promises a check: it is kept empty, which nothing
+    // matches, rather than dropped.
+    const QJsonValue sha256 = record.value(QLatin1String("sha256"));
+    if (!sha256.isUndefined() && !sha256.isNull())
+        hosted.sha256 = sha256.isString() ? sha256.toString() : QString();
+    return hosted;
 }
 
 QCoro::Task<std::optional<QString>> AppUpdateManager::fetchStoreVersion()
 {
     const HttpResponse response = co_await m_http.get(m_endpoints.storeLookupURL());
-    const auto document = response.transportOk ? parseJsonValue(response.body) : std::nullopt;
-    if (!document || !document->isObject())
+    if (!response.transportOk)
         co_return std::nullopt;
+    co_return parseStoreVersion(response.body);
+}
+
+std::optional<QString> AppUpdateManager::parseStoreVersion(const QByteArray &body)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return std::nullopt;
     const QJsonValue results = document->toObject().value(QLatin1String("results"));
     if (!results.isArray() || results.toArray().isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonArray list = results.toArray();
     if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }))
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonValue version = list.first().toObject().value(QLatin1String("version"));
     if (!version.isString())
-        co_return std::nullopt;
-    co_return version.toString();
+        return std::nullopt;
+    return version.toString();
 }
 
 QCoro::Task<QList<ArchiveEntry>> AppUpdateManager::fetchReleaseArchive(qint64 timestamp)

@@ -24,8 +24,15 @@ class AppUpdateManager : public QObject
 public:
     struct HostedVersion
     {
+        HostedVersion(QString version, std::optional<QUrl> downloadURL, std::optional<QString> sha256 = std::nullopt)
+            : version(std::move(version)), downloadURL(std::move(downloadURL)), sha256(std::move(sha256))
+        {
+        }
+
         QString version; // never empty
         std::optional<QUrl> downloadURL;
+        // The record's "sha256" of the download; the download must match it when present.
+        std::optional<QString> sha256;
     };
 
     struct CheckResult
@@ -36,6 +43,7 @@ public:
         QList<ArchiveEntry> archives;       // updateAvailable, current
         std::optional<QString> storeVersion; // updateAvailable: the version offered
         std::optional<QUrl> downloadURL;    // updateAvailable: present when the record decided
+        std::optional<QString> downloadSha256; // with the record's own downloadURL, when it has one
         QString message;                    // networkError
     };
 
@@ -44,6 +52,7 @@ public:
     {
         QString version;
         std::optional<QUrl> downloadURL;
+        std::optional<QString> sha256; // what the download must hash to, when known
     };
 
     AppUpdateManager(HttpClient &http, Endpoints endpoints, QObject *parent = nullptr);
@@ -63,9 +72,15 @@ public:
     // True when `a` is strictly newer than `b`, comparing dot-separated integers.
     static bool isNewerVersion(const QString &a, const QString &b);
     // The record wins only when it is newer than the running version and strictly newer
-    // than a newer store version; a record without an address offers `filesBase`.
+    // than a newer store version; a record without an address offers `filesBase`. Only the
+    // record's own address carries its checksum.
     static std::optional<Offer> decide(const QString &running, const std::optional<HostedVersion> &hosted,
                                        const std::optional<QString> &store, const QUrl &filesBase);
+    // The version record: none unless it is an object with a non-empty "version" text; an
+    // absolute "downloadURL" text is kept.
+    static std::optional<HostedVersion> parseHostedVersion(const QByteArray &body);
+    // The store lookup answer: the "version" text of the first of its "results" objects.
+    static std::optional<QString> parseStoreVersion(const QByteArray &body);
     // Fills in "{{VERSION}}" and "{{BUILD_DATE}}".
     static QString fillTemplate(QString html, const QString &version);
 

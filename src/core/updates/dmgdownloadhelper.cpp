@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/httpclient.h"
+#include "updates/hashingsink.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,17 @@ std::optional<QString> moveTo(const QString &temporary, const QString &target)
 
 } // namespace
 
-QString fileNameFor(const QUrl &address)
+QString checksumMismatchMessage()
 {
-    const QString last = address.fileName();
-    if (!last.isEmpty() && last.toLower().endsWith(QLatin1String(".dmg")))
-        return last;
-    return QStringLiteral("Nimbrel.dmg");
+    return QStringLiteral("The downloaded update does not match the SHA-256 checksum published with it, "
+                          "so it was deleted. Try again later.");
+}
+
+QString fileNameFor(const QUrl &address, const Platform &platform)
+{
+    if (platform.namesUpdateFile(address))
+        return address.fileName();
+    return platform.defaultUpdateFileName();
 }
 
 bool isAllowedSource(const QUrl &address, const QUrl &contentServer)
@@ -53,17 +59,20 @@ bool isAllowedSource(const QUrl &address, const QUrl &contentServer)
     return scheme == QLatin1String("http") && contentServer.scheme().toLower() == QLatin1String("http");
 }
 
-QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address, QUrl contentServer)
+QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address, QUrl contentServer,
+                             Platform platform, std::optional<QString> sha256)
 {
     if (!isAllowedSource(address, contentServer))
         co_return failure(QStringLiteral("The update could not be downloaded: its address is not a secure (HTTPS) address."));
 
-    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("nimbrel-update-XXXXXX.dmg")));
+    QTemporaryFile temporary(QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("nimbrel-update-XXXXXX.") + platform.updateFileExtension));
     temporary.setAutoRemove(false);
     if (!temporary.open())
         co_return failure(temporary.errorString());
 
-    const HttpResponse response = co_await http.download(address, temporary);
+    HashingSink sink(temporary);
+    const HttpResponse response = co_await http.download(address, sink);
     temporary.close();
     if (!response.transportOk)
         co_return failure(response.errorString);
@@ -71,8 +80,13 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
         QFile::remove(temporary.fileName());
         co_return failure(QStringLiteral("Server returned status %1.").arg(response.status));
     }
+    // A file that is not the published one is never offered for installing, nor kept.
+    if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower()) {
+        QFile::remove(temporary.fileName());
+        co_return failure(checksumMismatchMessage());
+    }
 
-    const QString name = fileNameFor(address);
+    const QString name = fileNameFor(address, platform);
     if (!folders.downloads.isEmpty()) {
         // An earlier file that cannot be deleted is an error; a move that fails tries the
         // fallback folder.

@@ -9,8 +9,11 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
+#include "permissions/sitepermissionstore.h"
 #include "platform/httpclient.h"
 #include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -22,8 +25,7 @@
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
-#include <QMenuBar>
-#include <QKeySequence>
+#include <QDir>
 #include <QDateTime>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -38,7 +40,7 @@ NimbrelApp::Services NimbrelApp::Services::standard()
 NimbrelApp::NimbrelApp(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_endpoints(m_services.buildSettings, m_services.resources.shortVersion())
+    , m_endpoints(m_services.buildSettings, m_services.resources.shortVersion(), m_services.platform)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_http(std::make_unique<HttpClient>(*m_network))
     , m_settingsManager(std::make_unique<SettingsManager>(m_services.folders))
@@ -57,9 +59,13 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                                                                                ? SecretStore::Backend::platform
                                                                                : SecretStore::Backend::memoryOnly))
     , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
+    , m_sitePermissions(std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
-    , m_browserProfile(WebViewRepresentable::createBrowserProfile())
+    , m_browserProfile(WebViewRepresentable::createBrowserProfile(m_endpoints.registrationPageURL()))
+    , m_downloadList(std::make_unique<DownloadListModel>(
+          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
+    , m_downloads(std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -93,6 +99,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
+    // check waiting on a reply goes on with a failure, and what it asks next fails at once.
+    m_clock->stop();
+    m_http->shutDown();
     delete m_mainWindow;
 }
 
@@ -105,9 +115,19 @@ void NimbrelApp::showMainWindow()
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
-        installMenuBar(m_mainWindow);
     }
     m_mainWindow->show();
+}
+
+void NimbrelApp::activate(const std::optional<QUrl> &address)
+{
+    showMainWindow();
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    if (address)
+        m_mainWindow->appState().openInURLMode(*address);
 }
 
 ContentView *NimbrelApp::createMainWindow()
@@ -120,25 +140,11 @@ ContentView *NimbrelApp::createMainWindow()
          {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager, *m_services.preferences,
           m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
-          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion()}});
+          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);
     connect(this, &NimbrelApp::showAboutRequested, controller, &MainWindowController::showAbout);
     return window;
-}
-
-void NimbrelApp::installMenuBar(QMainWindow *window)
-{
-    // The commands the platform's application menu carries elsewhere.
-    QMenu *menu = window->menuBar()->addMenu(QStringLiteral("Nimbrel"));
-    menu->addAction(QStringLiteral("About Nimbrel"), this, &NimbrelApp::showAboutRequested);
-    QAction *settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->controller().showSettings();
-    });
-    settings->setShortcut(QKeySequence::Preferences);
-    menu->addSeparator();
-    QAction *quit = menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
-    quit->setShortcut(QKeySequence::Quit);
 }

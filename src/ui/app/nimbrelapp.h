@@ -5,6 +5,7 @@
 #include "platform/appfolders.h"
 #include "platform/buildsettings.h"
 #include "platform/packageresources.h"
+#include "platform/platform.h"
 #include "platform/preferences.h"
 
 #include <QObject>
@@ -24,10 +25,13 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class DownloadCoordinator;
+class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
 class SettingsManager;
 class SiteListManager;
+class SitePermissionStore;
 class ThemeManager;
 
 // The process's application object: creates the shared managers once and shows the main
@@ -46,6 +50,8 @@ public:
         std::unique_ptr<Preferences> preferences;
         // Tests keep secrets in memory instead of the user's secret store.
         bool platformSecretStore = true;
+        // Tests run the application as another platform describes it.
+        Platform platform = Platform::current();
 
         static Services standard();
     };
@@ -54,6 +60,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // Another start asked for the window: it comes forward, and opens `address` in URL mode
+    // when one was given (after first use).
+    void activate(const std::optional<QUrl> &address);
 
     const Endpoints &endpoints() const { return m_endpoints; }
     Preferences &preferences() { return *m_services.preferences; }
@@ -69,7 +78,10 @@ public:
     AnalyticsWebView &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
+    // The pages' downloads (not the application's own update download).
+    DownloadCoordinator &downloads() { return *m_downloads; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -80,7 +92,6 @@ signals:
 
 private:
     ContentView *createMainWindow();
-    void installMenuBar(QMainWindow *window);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -96,10 +107,13 @@ private:
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
+    std::unique_ptr<SitePermissionStore> m_sitePermissions;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<DownloadListModel> m_downloadList;
+    std::unique_ptr<DownloadCoordinator> m_downloads;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

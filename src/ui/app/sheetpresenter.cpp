@@ -78,7 +78,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
-            m_window);
+            m_sources.sitePermissions, m_window);
     }
     case MainWindowController::Sheet::about:
         break;
@@ -105,7 +105,7 @@ void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
     if (outcome.success) {
         box.setWindowTitle(QStringLiteral("Update Ready to Install"));
         box.setText(QStringLiteral("Update Ready to Install"));
-        box.setInformativeText(QStringLiteral("Nimbrel will quit so you can drag the new version into Applications."));
+        box.setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
         // "&&": one "&", no mnemonic
         QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);

@@ -1,15 +1,18 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/navigation.h"
+#include "browser/nostoreinterceptor.h"
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -17,11 +20,14 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
+std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
+    profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
+    if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
     return profile;
 }
 

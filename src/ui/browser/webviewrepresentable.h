@@ -22,8 +22,9 @@ class WebViewRepresentable : public QWebEngineView
     Q_OBJECT
 
 public:
-    // The profile the browser's pages share: cookies and logins persist across runs.
-    static std::unique_ptr<QWebEngineProfile> createBrowserProfile();
+    // The profile the browser's pages share: cookies and logins persist across runs; the
+    // registration server's pages, which carry the binding token, stay out of its disk cache.
+    static std::unique_ptr<QWebEngineProfile> createBrowserProfile(const QUrl &registrationPage);
 
     // Opens `initialURL`, or the registration page when it is empty.
     WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,

@@ -4,8 +4,9 @@
 
 namespace DMGDownloadHelper {
 
-// Asks the desktop to open the downloaded image with its default application, then quits
-// the application in the orderly way 1.5 seconds later, so that termination handling runs.
+// Asks the desktop to open the downloaded update with its default application (the disk
+// image mounts; a package goes to the software installer), then quits the application in the
+// orderly way 1.5 seconds later, so that termination handling runs.
 void openImageAndQuit(const QString &file);
 
 } // namespace DMGDownloadHelper

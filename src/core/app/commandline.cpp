@@ -1,0 +1,117 @@
+#include "app/commandline.h"
+
+#include "browser/navigation.h"
+#include "platform/packageresources.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// The one definition of the command line, for parsing and for the help text.
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+
+    Parser()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("One window for the web front ends of chat services.\n"
+                           "A running Nimbrel is brought forward instead of starting a second one; "
+                           "an address given then opens in its window."));
+        parser.addPositionalArgument(QStringLiteral("url"),
+                                     QStringLiteral("A web address to open in URL mode (after first use)."),
+                                     QStringLiteral("[url]"));
+    }
+};
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    Parser definition;
+    CommandLine line;
+    // The options that were understood count even when others were not.
+    if (!definition.parser.parse(arguments))
+        line.error = definition.parser.errorText();
+    line.showHelp = definition.parser.isSet(definition.help);
+    line.showHelpAll = definition.parser.isSet(QStringLiteral("help-all"));
+    line.showVersion = definition.parser.isSet(definition.version);
+    const QStringList positional = definition.parser.positionalArguments();
+    if (!line.error.isEmpty()) {
+        return line;
+    } else if (positional.size() > 1) {
+        line.error = QStringLiteral("Only one address can be opened at a time.");
+    } else if (!positional.isEmpty()) {
+        line.address = webAddress(positional.first());
+        if (!line.address)
+            line.error = QStringLiteral("Not a web address: %1").arg(positional.first());
+    }
+    return line;
+}
+
+std::optional<QUrl> CommandLine::webAddress(const QString &text)
+{
+    // Read as the URL bar reads a typed address, except that an address naming another
+    // scheme (ftp://) is refused rather than turned into a host name, and only web pages
+    // count: another program may be the one passing the address.
+    const QString trimmed = text.trimmed();
+    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
+    if (separator >= 0) {
+        const QString scheme = trimmed.left(separator).toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return std::nullopt;
+    }
+    const std::optional<QUrl> url = normalizedTypedAddress(trimmed);
+    if (!url || !mayLoad(*url, AddressSource::serviceList))
+        return std::nullopt;
+    return url;
+}
+
+QString CommandLine::helpText()
+{
+    return Parser().parser.helpText();
+}
+
+QString CommandLine::versionText(const PackageResources &resources)
+{
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+           + QStringLiteral("\nResources: ") + QDir::toNativeSeparators(resources.directory()) + QLatin1Char('\n');
+}
+
+std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Options of the toolkit itself ("-platform xcb") are not ours and may make this parse
+    // fail; such a line is judged again once the application object has taken them out.
+    const CommandLine line = parse(arguments);
+    if (!line.showHelp && !line.showHelpAll && !line.showVersion)
+        return std::nullopt;
+    QCoreApplication application(argc, argv);
+    if (line.showHelpAll)
+        Parser().parser.process(application); // prints and ends the program
+    if (line.showHelp)
+        print(stdout, helpText());
+    else
+        print(stdout, versionText(PackageResources::forRunningApplication()));
+    return 0;
+}
+
+int CommandLine::reportError(const QString &error)
+{
+    print(stderr, QStringLiteral("nimbrel: ") + error + QStringLiteral("\nTry \"nimbrel --help\".\n"));
+    return 2;
+}

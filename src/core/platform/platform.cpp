@@ -1,0 +1,52 @@
+#include "platform/platform.h"
+
+QString Platform::defaultUpdateFileName() const
+{
+    return QStringLiteral("Nimbrel.") + updateFileExtension;
+}
+
+bool Platform::namesUpdateFile(const QUrl &address) const
+{
+    return address.fileName().toLower().endsWith(QLatin1Char('.') + updateFileExtension);
+}
+
+Platform Platform::forMacOS()
+{
+    return {QStringLiteral("macos"),
+            QStringLiteral("/Nimbrel/mac_whatsnew/"),
+            QStringLiteral("/Nimbrel/mac/"),
+            true,
+            QStringLiteral("dmg"),
+            QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.")};
+}
+
+Platform Platform::forLinux()
+{
+    return {QStringLiteral("linux"),
+            QStringLiteral("/Nimbrel/linux_whatsnew/"),
+            QStringLiteral("/Nimbrel/linux/"),
+            false,
+            QStringLiteral("deb"),
+            QStringLiteral("Nimbrel will quit so that you can install the new version.")};
+}
+
+Platform Platform::forWindows()
+{
+    return {QStringLiteral("windows"),
+            QStringLiteral("/Nimbrel/windows_whatsnew/"),
+            QStringLiteral("/Nimbrel/windows/"),
+            false,
+            QStringLiteral("msi"),
+            QStringLiteral("Nimbrel will quit so that you can install the new version.")};
+}
+
+Platform Platform::current()
+{
+#if defined(Q_OS_MACOS)
+    return forMacOS();
+#elif defined(Q_OS_WIN)
+    return forWindows();
+#else
+    return forLinux();
+#endif
+}

@@ -1,0 +1,113 @@
+#include "app/commandline.h"
+#include "app/singleinstance.h"
+#include "platform/packageresources.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    static QStringList line(const QStringList &arguments) { return QStringList{QStringLiteral("nimbrel")} + arguments; }
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<QString>("address"); // empty: none
+        QTest::addColumn<QString>("error");   // start of the error text; empty: none
+        QTest::newRow("nothing") << QStringList() << false << false << QString() << QString();
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true << false << QString() << QString();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << true << false << QString() << QString();
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << false << true << QString() << QString();
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << false << true << QString() << QString();
+        QTest::newRow("https address") << QStringList{QStringLiteral("https://chat.example/c/1?x=1")} << false << false
+                                       << QStringLiteral("https://chat.example/c/1?x=1") << QString();
+        QTest::newRow("bare host") << QStringList{QStringLiteral("chat.example")} << false << false
+                                   << QStringLiteral("https://chat.example") << QString();
+        QTest::newRow("plain http kept") << QStringList{QStringLiteral("http://127.0.0.1:8470/x")} << false << false
+                                         << QStringLiteral("http://127.0.0.1:8470/x") << QString();
+        QTest::newRow("file address") << QStringList{QStringLiteral("file:///etc/passwd")} << false << false << QString()
+                                      << QStringLiteral("Not a web address: file:///etc/passwd");
+        QTest::newRow("other scheme") << QStringList{QStringLiteral("ftp://files.example/")} << false << false
+                                      << QString() << QStringLiteral("Not a web address");
+        QTest::newRow("two addresses") << QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")} << false
+                                       << false << QString() << QStringLiteral("Only one address");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << false << false << QString()
+                                        << QStringLiteral("Unknown option");
+        QTest::newRow("help beside an unknown option") << QStringList{QStringLiteral("-platform"), QStringLiteral("--help")}
+                                                       << true << false << QString() << QStringLiteral("Unknown option");
+    }
+
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        QFETCH(QString, address);
+        QFETCH(QString, error);
+        const CommandLine parsed = CommandLine::parse(line(arguments));
+        QCOMPARE(parsed.showHelp, help);
+        QCOMPARE(parsed.showVersion, version);
+        QCOMPARE(parsed.address.has_value(), !address.isEmpty());
+        if (parsed.address)
+            QCOMPARE(parsed.address->toString(), address);
+        QVERIFY2(error.isEmpty() ? parsed.error.isEmpty() : parsed.error.startsWith(error), qPrintable(parsed.error));
+    }
+
+    void helpAndVersionTexts()
+    {
+        const QString help = CommandLine::helpText();
+        for (const char *expected : {"--help", "--version", "[url]", "URL mode"})
+            QVERIFY2(help.contains(QLatin1String(expected)), expected);
+        const QString version = CommandLine::versionText(PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt));
+        QCOMPARE(version, QStringLiteral("Nimbrel 0.75.3\nResources: /opt/x/share/nimbrel\n"));
+    }
+
+    // What a later start sends the running one, and what the running one takes.
+    void handOverRequests_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("activate") << SingleInstance::encodeRequest({}) << true << QString();
+        QTest::newRow("with address") << SingleInstance::encodeRequest({QUrl(QStringLiteral("https://a.example/p?q=1 2"))})
+                                      << true << QStringLiteral("https://a.example/p?q=1%202");
+        QTest::newRow("file address refused") << QByteArray("{\"request\":\"activate\",\"address\":\"file:///etc/passwd\"}\n")
+                                              << false << QString();
+        QTest::newRow("address not text") << QByteArray("{\"request\":\"activate\",\"address\":5}\n") << false << QString();
+        QTest::newRow("other request") << QByteArray("{\"request\":\"quit\"}\n") << false << QString();
+        QTest::newRow("not JSON") << QByteArray("activate\n") << false << QString();
+        QTest::newRow("JSON array") << QByteArray("[\"activate\"]\n") << false << QString();
+    }
+
+    void handOverRequests()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, taken);
+        QFETCH(QString, address);
+        QVERIFY(line.endsWith('\n'));
+        QCOMPARE(line.count('\n'), 1);
+        const auto request = SingleInstance::decodeRequest(line);
+        QCOMPARE(request.has_value(), taken);
+        if (request) {
+            QCOMPARE(request->address.has_value(), !address.isEmpty());
+            if (request->address)
+                QCOMPARE(request->address->toString(QUrl::FullyEncoded), address);
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
+    TestCommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commandline.moc"
