@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -550,6 +552,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
                                   QStringLiteral("a.txt"), 10000);
         QCOMPARE(shownFolder, QFileInfo(a).absolutePath());
+    }
+
+    void filesDroppedOntoThePage()
+    {
+        startApp();
+        const QString file = QDir(m_files.path()).filePath(QStringLiteral("dropped.txt"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("12345");
+        }
+        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
+                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                                     .toList();
+        QVERIFY(box.size() == 2);
+        const QPoint at(box[0].toInt(), box[1].toInt());
+        QWidget *target = m_window->browser().focusProxy();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        // What the desktop's drag sends as the file crosses the window and is let go.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        for (int step = 0; step < 5; ++step) {
+            QDragMoveEvent move(at + QPoint(step, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &move);
+            QTest::qWait(100);
+        }
+        QDropEvent drop(at + QPoint(4, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("dropped")), QStringLiteral("dropped.txt:5"), 10000);
     }
 
     void languagesAreSent()
