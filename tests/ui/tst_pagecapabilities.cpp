@@ -370,6 +370,45 @@ private slots:
         QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decision(origin(), permission), stored);
     }
 
+    // Requests the engine takes only after a click of the user's.
+    void requestsAfterAGesture_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("pointer lock allowed") << "lock" << "pointer-lock" << true;
+        QTest::newRow("pointer lock denied") << "lock" << "pointer-lock" << false;
+        QTest::newRow("screen sharing allowed") << "share" << "screen-sharing" << true;
+        QTest::newRow("screen sharing denied") << "share" << "screen-sharing" << false;
+    }
+
+    void requestsAfterAGesture()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, kind);
+        QFETCH(bool, allow);
+        startApp();
+        click(button);
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        const SitePermission permission = *permissionFromKey(kind);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
+        QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"), 10000);
+        QCOMPARE(store().decision(origin(), permission), std::optional(allow));
+    }
+
+    void locationIsAsked()
+    {
+        startApp();
+        js(QStringLiteral("ask('location')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), SitePermission::location));
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("location")), QStringLiteral("denied"), 10000);
+    }
+
     void requestsWaitInTurn()
     {
         startApp();
