@@ -30,6 +30,8 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -184,6 +186,32 @@ private slots:
         m_state.setPendingLoadURL(QUrl());
     }
 
+    void consentBodyFitsAtTheSheetsSize()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        const PackageResources resources = PackageResources::forRunningApplication();
+        const QFont standard = QApplication::font();
+        const auto restore = qScopeGuard([standard] { QApplication::setFont(standard); });
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = standard;
+            font.setPointSizeF(standard.pointSizeF() * scale);
+            QApplication::setFont(font);
+            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *area = view.findChild<QScrollArea *>();
+            QVERIFY(area);
+            QVERIFY(area->height() >= 230);
+            const bool fits = scale == 1.0;
+            // At the sheet's own size the body fits; with larger text it scrolls.
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !fits);
+            QCOMPARE(area->widget()->height() <= area->viewport()->height(), fits);
+        }
+    }
+
     void consentColours_data()
     {
         QTest::addColumn<QString>("appearance");
@@ -308,6 +336,51 @@ private slots:
         QCOMPARE(m_state.pendingURLAfterNotifications(), QUrl(QStringLiteral("https://in.example/page")));
         QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 2);
         m_state.setPendingURLAfterNotifications(QUrl());
+    }
+
+    void notificationBodyTakesTheThemeColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        // The default theme's cards are dark slate; the light theme's are pale.
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+    }
+
+    void notificationBodyTakesTheThemeColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.registrationServer = server.base();
+        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
+        const ThemeManager themes(PackageResources::forRunningApplication());
+        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        view.show();
+
+        // The colours as the page draws them.
+        const auto computed = [&view](const char *id) {
+            QString colour;
+            bool done = false;
+            view.bodyView()->page()->runJavaScript(
+                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                    .arg(QLatin1String(id)),
+                [&](const QVariant &value) { colour = value.toString(); done = true; });
+            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
+        QCOMPARE(computed("t"), text);
+        QCOMPARE(computed("l"), link);
     }
 
     void aboutLinks_data()

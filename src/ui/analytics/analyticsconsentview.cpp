@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A symbol in one colour: the shape of its drawing filled with `colour`.
@@ -88,9 +90,9 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     column->addWidget(DialogPalette::divider(this));
 
     auto *scroll = new QScrollArea(this);
-    scroll->setFixedHeight(230);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The body fits at the sheet's size; the bar comes only when larger text needs it.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget(scroll);
     auto *bodyColumn = new QVBoxLayout(body);
@@ -108,14 +110,16 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
                                  .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
     bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
     auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
     note->setForegroundRole(QPalette::PlaceholderText);
     bodyColumn->addWidget(note);
-    bodyColumn->addStretch(1);
     scroll->setWidget(body);
+    // As tall as the column needs at the sheet's width, at least 230 points, so that it shows
+    // without a scroll bar; larger text stops at 320 points and scrolls.
+    scroll->setFixedHeight(std::clamp(body->layout()->totalHeightForWidth(width()), 230, 320));
     column->addWidget(scroll);
     column->addWidget(DialogPalette::divider(this));
 
