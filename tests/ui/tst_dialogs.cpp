@@ -4,7 +4,9 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "app/symbolicon.h"
+#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QListWidget>
 
 #include <qcorotask.h>
@@ -33,8 +36,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+
+// Catches the addresses handed to the desktop for a scheme.
+class DesktopCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestDialogs : public QObject
 {
@@ -124,6 +140,38 @@ private slots:
         m_state.setPendingLoadURL(QUrl());
     }
 
+    // Real clicks: a "_blank" link opens only on a user gesture.
+    void htmlViewSendsLinksWhereItsPolicySays()
+    {
+        DesktopCatcher desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+        QList<QUrl> inApp;
+        HtmlView view(LinkDestination::Policy::notificationBody, [&](const QUrl &url) { inApp << url; });
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.showHtml(QStringLiteral("<body style='margin:0'>"
+                                     "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
+                                     "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
+                                     "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
+        QVERIFY(loaded.wait(10000));
+        view.showHtml(view.lastHTML()); // the same text: not loaded again
+        QVERIFY(!loaded.wait(500));
+        const QUrl shown = view.url();
+        QTRY_VERIFY(view.focusProxy());
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 25));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 75));
+        QTRY_COMPARE_WITH_TIMEOUT(inApp, QList<QUrl>{QUrl(QStringLiteral("https://in.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 125));
+        QTest::qWait(500);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(inApp.size(), 1);
+        QCOMPARE(view.url(), shown); // no link changed the page
+    }
+
     void settingsKeepWhatTheyDoNotShow()
     {
         TestProfile profile;
@@ -154,6 +202,31 @@ private slots:
 
         SettingsView standalone(settings, m_analytics, m_colors, {});
         QVERIFY(standalone.privacyButton()->isHidden());
+    }
+
+    void keptServicesLimitIsASetting()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QSpinBox *kept = view.keptServices();
+        QCOMPARE(kept->value(), KeptPagesLimits::defaultKeepLimit);
+        kept->setFocus();
+        QTest::keyClick(kept, Qt::Key_Up);
+        QTest::keyClick(kept, Qt::Key_Up);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().KeepServicesOpen, std::optional(QStringLiteral("6")));
+
+        // Its bounds hold whatever the file says.
+        AppSettings huge = settings.settings();
+        huge.KeepServicesOpen = QStringLiteral("90");
+        settings.update(huge);
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+        QTest::keyClick(again.keptServices(), Qt::Key_Up);
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
     }
 
     void consentReturnEnables()
