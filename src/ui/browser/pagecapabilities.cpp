@@ -60,6 +60,9 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // Writes only: the engine lets a page write after a gesture with this; a read is asked
     // for (below).
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    // Screen sharing is then asked for like the camera; without this the engine refuses it
+    // before anyone is asked.
+    page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this, [this, view](QWebEngineNewWindowRequest &request) {
         if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
