@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON
 
-.PHONY: run test bench build deps configure clean
+.PHONY: run test bench build deps configure clean format format-check
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,15 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@scripts/with-display bench/startup $(BUILD_DIR)
+
+# The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
+FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD_DIR)
