@@ -8,7 +8,7 @@
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"

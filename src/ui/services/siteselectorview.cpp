@@ -1,4 +1,4 @@
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
