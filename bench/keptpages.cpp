@@ -10,7 +10,7 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"
 #include "settings/settingsmanager.h"
