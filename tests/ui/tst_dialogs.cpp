@@ -1,16 +1,20 @@
+#include "buildconfig.h"
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "app/symbolicon.h"
+#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "managerstack.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QListWidget>
 
 #include <qcorotask.h>
@@ -30,9 +35,24 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+
+// Catches the addresses handed to the desktop for a scheme.
+class DesktopCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestDialogs : public QObject
 {
@@ -70,7 +90,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3")},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION)},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -107,7 +127,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3")},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION)},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -120,6 +140,38 @@ private slots:
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    // Real clicks: a "_blank" link opens only on a user gesture.
+    void htmlViewSendsLinksWhereItsPolicySays()
+    {
+        DesktopCatcher desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+        QList<QUrl> inApp;
+        HtmlView view(LinkDestination::Policy::notificationBody, [&](const QUrl &url) { inApp << url; });
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.showHtml(QStringLiteral("<body style='margin:0'>"
+                                     "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
+                                     "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
+                                     "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
+        QVERIFY(loaded.wait(10000));
+        view.showHtml(view.lastHTML()); // the same text: not loaded again
+        QVERIFY(!loaded.wait(500));
+        const QUrl shown = view.url();
+        QTRY_VERIFY(view.focusProxy());
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 25));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 75));
+        QTRY_COMPARE_WITH_TIMEOUT(inApp, QList<QUrl>{QUrl(QStringLiteral("https://in.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 125));
+        QTest::qWait(500);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(inApp.size(), 1);
+        QCOMPARE(view.url(), shown); // no link changed the page
     }
 
     void settingsKeepWhatTheyDoNotShow()
@@ -154,6 +206,31 @@ private slots:
         QVERIFY(standalone.privacyButton()->isHidden());
     }
 
+    void keptServicesLimitIsASetting()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QSpinBox *kept = view.keptServices();
+        QCOMPARE(kept->value(), KeptPagesLimits::defaultKeepLimit);
+        kept->setFocus();
+        QTest::keyClick(kept, Qt::Key_Up);
+        QTest::keyClick(kept, Qt::Key_Up);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().KeepServicesOpen, std::optional(QStringLiteral("6")));
+
+        // Its bounds hold whatever the file says.
+        AppSettings huge = settings.settings();
+        huge.KeepServicesOpen = QStringLiteral("90");
+        settings.update(huge);
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+        QTest::keyClick(again.keptServices(), Qt::Key_Up);
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+    }
+
     void consentReturnEnables()
     {
         TestProfile profile;
@@ -182,6 +259,32 @@ private slots:
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    void consentBodyFitsAtTheSheetsSize()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        const PackageResources resources = PackageResources::forRunningApplication();
+        const QFont standard = QApplication::font();
+        const auto restore = qScopeGuard([standard] { QApplication::setFont(standard); });
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = standard;
+            font.setPointSizeF(standard.pointSizeF() * scale);
+            QApplication::setFont(font);
+            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *area = view.findChild<QScrollArea *>();
+            QVERIFY(area);
+            QVERIFY(area->height() >= 230);
+            const bool fits = scale == 1.0;
+            // At the sheet's own size the body fits; with larger text it scrolls.
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !fits);
+            QCOMPARE(area->widget()->height() <= area->viewport()->height(), fits);
+        }
     }
 
     void consentColours_data()
@@ -256,19 +359,15 @@ private slots:
 
     void notificationsReadAndCopy()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setDefaultResponse(TestHttpServer::json("{}"));
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
             "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
         server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
         NotificationsView view(manager, m_state, QString(), m_colors);
@@ -310,6 +409,47 @@ private slots:
         m_state.setPendingURLAfterNotifications(QUrl());
     }
 
+    void notificationBodyTakesTheThemeColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        // The default theme's cards are dark slate; the light theme's are pale.
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+    }
+
+    void notificationBodyTakesTheThemeColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        PushDeviceManager &manager = stack.notifications;
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
+        const ThemeManager themes(PackageResources::forRunningApplication());
+        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        view.show();
+
+        // The colours as the page draws them.
+        const auto computed = [&view](const char *id) {
+            QString colour;
+            bool done = false;
+            view.bodyView()->page()->runJavaScript(
+                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                    .arg(QLatin1String(id)),
+                [&](const QVariant &value) { colour = value.toString(); done = true; });
+            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
+        QCOMPARE(computed("t"), text);
+        QCOMPARE(computed("l"), link);
+    }
+
     void aboutLinks_data()
     {
         QTest::addColumn<QString>("theme");
@@ -329,12 +469,12 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),
                         QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();
