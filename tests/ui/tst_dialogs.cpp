@@ -375,6 +375,11 @@ private slots:
         QCOMPARE(view.size(), QSize(540, 480));
         QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
         QCOMPARE(view.list()->count(), 2);
+        QStringList shown; // each row: its title and the preview made when it was fetched
+        for (const QLabel *label : view.list()->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY2(shown.contains(QStringLiteral("plain")) && shown.contains(QStringLiteral("See this")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
         QVERIFY(view.button(QStringLiteral("Dismiss All")));
 
         // Copies 0.5 s apart: "Copied" stays until 1.2 s after the second.

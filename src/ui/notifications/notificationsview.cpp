@@ -164,7 +164,8 @@ void NotificationsView::refresh()
         texts->setContentsMargins(4, 4, 4, 4);
         auto *title = new QLabel(NotificationText::displayTitle(notification), open);
         title->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(DialogPalette::css(m_colors.text)));
-        auto *preview = new QLabel(NotificationText::previewText(notification.body, 90), open);
+        // Made once, when the notification was fetched: opening the list does no text work.
+        auto *preview = new QLabel(notification.preview, open);
         preview->setStyleSheet(QStringLiteral("font-size: 9pt; color: %1;").arg(DialogPalette::css(m_colors.textMuted)));
         texts->addWidget(title);
         texts->addWidget(preview);
