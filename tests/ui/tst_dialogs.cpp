@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QListWidget>
 
 #include <qcorotask.h>
@@ -35,6 +36,18 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+// Takes the addresses handed to the system for a scheme, as QDesktopServices would pass them on.
+class SystemHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestDialogs : public QObject
 {
@@ -121,6 +134,50 @@ private slots:
         view.webView()->page()->runJavaScript(QStringLiteral("document.getElementById('web').click()"));
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
+        m_state.setPendingLoadURL(QUrl());
+    }
+
+    // A "_blank" link arrives as a new-window request, which the engine grants only to a user
+    // gesture: a real mouse click.
+    void whatsNewBlankLinksFollowTheLinkRule()
+    {
+        SystemHandler mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        const auto unregister = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        WhatsNewContext context;
+        context.isSiteListUpdate = true;
+        const QString block = QStringLiteral(" target=_blank style='display:block;width:240px;height:40px'");
+        WhatsNewView view({m_state, m_http, QString(), m_colors,
+                           QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
+                                          "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
+                           QStringLiteral("0.75.3")},
+                          context, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("mail\nweb"), 10000);
+        QTest::qWait(300);
+        QSignalSpy finished(&view, &QDialog::finished);
+        const auto click = [&view](const char *id) {
+            QWidget *target = view.webView()->focusProxy();
+            QString script = QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
+                                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(QLatin1String(id));
+            QVariantList box;
+            bool done = false;
+            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) { box = v.toList(); done = true; });
+            if (!QTest::qWaitFor([&] { return done; }, 5000) || box.size() != 2)
+                return false;
+            const QPoint at(box.at(0).toInt(), box.at(1).toInt());
+            QTest::mouseMove(target, at);
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            return true;
+        };
+
+        QVERIFY(click("mail"));
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:help@nimbrel.example"))}), 5000);
+        QVERIFY(view.isVisible()); // a mail link leaves the dialog open
+        QVERIFY(click("web"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/blank")));
         m_state.setPendingLoadURL(QUrl());
     }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -19,31 +20,42 @@
 namespace {
 
 // Link activations leave the page: web links through `onOpenLink`, mail links to the system.
+// Links aimed at a new window ("_blank") come as new-window requests and go the same way.
 class WhatsNewPageFilter : public QWebEnginePage
 {
 public:
     WhatsNewPageFilter(std::function<void(const QUrl &)> onOpenLink, QObject *parent)
-        : QWebEnginePage(parent), m_onOpenLink(std::move(onOpenLink)) {}
+        : QWebEnginePage(parent), m_onOpenLink(std::move(onOpenLink))
+    {
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest &request) { leave(request.requestedUrl()); });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
     {
-        if (type != NavigationTypeLinkClicked || url.scheme().isEmpty())
+        if (type != NavigationTypeLinkClicked)
             return true;
+        return !leave(url);
+    }
+
+private:
+    // True when the link was taken out of the page.
+    bool leave(const QUrl &url)
+    {
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
             if (m_onOpenLink)
                 m_onOpenLink(url);
-            return false;
+            return true;
         }
         if (scheme == QLatin1String("mailto")) {
             QDesktopServices::openUrl(url);
-            return false;
+            return true;
         }
-        return true;
+        return false;
     }
 
-private:
     std::function<void(const QUrl &)> m_onOpenLink;
 };
 
