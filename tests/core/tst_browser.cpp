@@ -5,6 +5,7 @@
 #include "browser/filechoice.h"
 #include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
+#include "browser/linkdestination.h"
 #include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
@@ -16,6 +17,9 @@
 #include <QTest>
 
 using Command = std::optional<PageCommand>;
+
+Q_DECLARE_METATYPE(LinkDestination::Policy)
+Q_DECLARE_METATYPE(LinkDestination::Where)
 
 class TestBrowser : public QObject
 {
@@ -187,6 +191,48 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, deleted);
         QCOMPARE(isDeletedProfileAddress(QUrl(address), {QStringLiteral("reg.example")}), deleted);
+    }
+
+    void linksOfOurOwnPages_data()
+    {
+        using LinkDestination::Policy;
+        using LinkDestination::Where;
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("newWindow");
+        QTest::addColumn<Where>("where");
+        const Policy notes = Policy::releaseNotes;
+        const Policy body = Policy::notificationBody;
+        QTest::newRow("notes: web") << notes << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
+        QTest::newRow("notes: plain web, capitals") << notes << QStringLiteral("HTTP://n.example/") << false
+                                                    << Where::mainBrowser;
+        QTest::newRow("notes: mail") << notes << QStringLiteral("mailto:a@n.example") << false << Where::desktop;
+        QTest::newRow("notes: store") << notes << QStringLiteral("itms-apps://x") << false << Where::inPage;
+        QTest::newRow("notes: fragment") << notes << QStringLiteral("#part") << false << Where::inPage;
+        // A link aimed at a new window follows the same rule; only the page itself cannot take one.
+        QTest::newRow("notes: web, new window") << notes << QStringLiteral("https://n.example/a") << true << Where::mainBrowser;
+        QTest::newRow("notes: mail, new window") << notes << QStringLiteral("mailto:a@n.example") << true << Where::desktop;
+        QTest::newRow("notes: store, new window") << notes << QStringLiteral("itms-apps://x") << true << Where::nowhere;
+        QTest::newRow("body: web") << body << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
+        QTest::newRow("body: web, new window") << body << QStringLiteral("https://n.example/a") << true
+                                               << Where::desktop;
+        QTest::newRow("body: mail") << body << QStringLiteral("MAILTO:a@n.example") << false << Where::desktop;
+        QTest::newRow("body: store") << body << QStringLiteral("itms-apps://x") << false << Where::desktop;
+        QTest::newRow("body: secure store, new window") << body << QStringLiteral("itms-appss://x") << true
+                                                        << Where::desktop;
+        QTest::newRow("body: file") << body << QStringLiteral("file:///etc/passwd") << false << Where::nowhere;
+        QTest::newRow("body: script") << body << QStringLiteral("javascript:alert(1)") << false << Where::nowhere;
+        QTest::newRow("body: empty") << body << QString() << false << Where::inPage;
+        QTest::newRow("body: empty, new window") << body << QString() << true << Where::nowhere;
+    }
+
+    void linksOfOurOwnPages()
+    {
+        QFETCH(LinkDestination::Policy, policy);
+        QFETCH(QString, url);
+        QFETCH(bool, newWindow);
+        QFETCH(LinkDestination::Where, where);
+        QCOMPARE(LinkDestination::of(policy, QUrl(url), newWindow), where);
     }
 
     void origins()

@@ -4,6 +4,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "app/symbolicon.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
@@ -37,8 +38,8 @@
 #include <QTest>
 #include <QToolButton>
 
-// Takes the addresses handed to the system for a scheme, as QDesktopServices would pass them on.
-class SystemHandler : public QObject
+// Catches the addresses handed to the desktop for a scheme.
+class DesktopCatcher : public QObject
 {
     Q_OBJECT
 
@@ -141,7 +142,7 @@ private slots:
     // gesture: a real mouse click.
     void whatsNewBlankLinksFollowTheLinkRule()
     {
-        SystemHandler mail;
+        DesktopCatcher mail;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
         const auto unregister = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
         WhatsNewContext context;
@@ -179,6 +180,38 @@ private slots:
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/blank")));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    // Real clicks: a "_blank" link opens only on a user gesture.
+    void htmlViewSendsLinksWhereItsPolicySays()
+    {
+        DesktopCatcher desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+        QList<QUrl> inApp;
+        HtmlView view(LinkDestination::Policy::notificationBody, [&](const QUrl &url) { inApp << url; });
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.showHtml(QStringLiteral("<body style='margin:0'>"
+                                     "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
+                                     "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
+                                     "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
+        QVERIFY(loaded.wait(10000));
+        view.showHtml(view.lastHTML()); // the same text: not loaded again
+        QVERIFY(!loaded.wait(500));
+        const QUrl shown = view.url();
+        QTRY_VERIFY(view.focusProxy());
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 25));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 75));
+        QTRY_COMPARE_WITH_TIMEOUT(inApp, QList<QUrl>{QUrl(QStringLiteral("https://in.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 125));
+        QTest::qWait(500);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(inApp.size(), 1);
+        QCOMPARE(view.url(), shown); // no link changed the page
     }
 
     void settingsKeepWhatTheyDoNotShow()

@@ -40,6 +40,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *makeUpdatesGroup(QWidget *form);
+    QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
+    QWidget *makeAppearanceGroup(QWidget *form);
     void loadDraft();
 
     SettingsManager &m_settingsManager;
