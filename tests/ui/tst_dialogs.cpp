@@ -61,6 +61,14 @@ class TestDialogs : public QObject
     AnalyticsManager m_analytics{QStringLiteral("1_rel"), std::nullopt};
     AppState m_state{*m_preferences, m_analytics};
     const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
+    const PackageResources m_resources = PackageResources::forRunningApplication();
+    const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) { return symbolIcon(m_resources, name); };
+
+    // A symbol is drawn, not a character of the font, which may not have the glyph.
+    static bool showsADrawnSymbol(const QAbstractButton *button)
+    {
+        return button->text().isEmpty() && !button->icon().pixmap(16, 16).isNull();
+    }
 
     QString pageText(WhatsNewView &view)
     {
@@ -86,7 +94,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3")},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3"), m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -96,6 +104,8 @@ private slots:
         QCOMPARE(view.buttons().at(0)->text(), QStringLiteral("Cancel"));
         QVERIFY(view.buttons().at(1)->isDefault());
         QVERIFY(!view.newerButton()->isEnabled());
+        QVERIFY(showsADrawnSymbol(view.olderButton()));
+        QVERIFY(showsADrawnSymbol(view.newerButton()));
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("current notes"), 10000);
 
         view.olderButton()->click();
@@ -123,7 +133,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3")},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3"), m_symbols},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -151,7 +161,7 @@ private slots:
         WhatsNewView view({m_state, m_http, QString(), m_colors,
                            QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
                                           "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
-                           QStringLiteral("0.75.3")},
+                           QStringLiteral("0.75.3"), m_symbols},
                           context, {});
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -389,11 +399,15 @@ private slots:
         PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
-        NotificationsView view(manager, m_state, QString(), m_colors);
+        NotificationsView view(manager, m_state, QString(), m_colors, m_symbols);
         view.show();
         QCOMPARE(view.size(), QSize(540, 480));
         QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
         QCOMPARE(view.list()->count(), 2);
+        const auto copyButtons = view.list()->findChildren<QToolButton *>();
+        QCOMPARE(copyButtons.size(), 2);
+        for (const QToolButton *copy : copyButtons)
+            QVERIFY(showsADrawnSymbol(copy));
         QVERIFY(view.button(QStringLiteral("Dismiss All")));
 
         // Copies 0.5 s apart: "Copied" stays until 1.2 s after the second.
