@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "browser/htmlview.h"
 #include "app/symbolicon.h"
+#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -35,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -254,6 +256,31 @@ private slots:
 
         SettingsView standalone(settings, m_analytics, m_colors, {});
         QVERIFY(standalone.privacyButton()->isHidden());
+    }
+
+    void keptServicesLimitIsASetting()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QSpinBox *kept = view.keptServices();
+        QCOMPARE(kept->value(), KeptPagesLimits::defaultKeepLimit);
+        kept->setFocus();
+        QTest::keyClick(kept, Qt::Key_Up);
+        QTest::keyClick(kept, Qt::Key_Up);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().KeepServicesOpen, std::optional(QStringLiteral("6")));
+
+        // Its bounds hold whatever the file says.
+        AppSettings huge = settings.settings();
+        huge.KeepServicesOpen = QStringLiteral("90");
+        settings.update(huge);
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+        QTest::keyClick(again.keptServices(), Qt::Key_Up);
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
     }
 
     void consentReturnEnables()
