@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
 #include "notifications/notificationsview.h"
@@ -13,6 +14,7 @@
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "managerstack.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -96,7 +98,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3"), m_symbols},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -135,7 +137,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3"), m_symbols},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -163,7 +165,7 @@ private slots:
         WhatsNewView view({m_state, m_http, QString(), m_colors,
                            QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
                                           "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
-                           QStringLiteral("0.75.3"), m_symbols},
+                           QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -411,19 +413,15 @@ private slots:
 
     void notificationsReadAndCopy()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setDefaultResponse(TestHttpServer::json("{}"));
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
             "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
         server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
         NotificationsView view(manager, m_state, QString(), m_colors, m_symbols);
@@ -484,16 +482,12 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QString, text);
         QFETCH(QString, link);
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
         const ThemeManager themes(PackageResources::forRunningApplication());
         NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
@@ -533,12 +527,12 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),
                         QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();
