@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <qcorotask.h>
+
+#include <memory>
 
 // The development server speaks the registration protocol the application expects.
 class TestDevServer : public QObject
@@ -77,6 +80,23 @@ private slots:
         PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
+    }
+
+    // The page carries a binding token: no cache on the way may keep it.
+    void registrationPagesAreNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("registration") << QStringLiteral("/registration.html?os=macos");
+        QTest::newRow("after a deletion") << QStringLiteral("/registration.html?os=macos&deleted=1");
+    }
+
+    void registrationPagesAreNotStored()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<QNetworkReply> reply(m_http.network().get(QNetworkRequest(QUrl(m_registration + page))));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->rawHeader("Cache-Control"), QByteArray("no-store"));
     }
 
     // The Linux update path against the server: its own channel, no store, a package whose

@@ -117,6 +117,34 @@ private slots:
                                             QStringLiteral("notify")}));
     }
 
+    // At quit nothing is left waiting: a run on a hung request and the tick loop asleep end.
+    void quittingEndsTheRunAndTheTickLoop()
+    {
+        QNetworkAccessManager network;
+        HttpClient http(network);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
+        const Endpoints endpoints(build, QStringLiteral("0.75.3"));
+        SiteListManager sites(m_profile->folders(), m_profile->resources(), http, endpoints);
+        AppUpdateManager updates(http, endpoints);
+        PushDeviceManager push(http, endpoints, *m_preferences, *m_secrets);
+        StatusRefreshCoordinator coordinator(*m_clock, &push, [] { return 1.0; });
+        m_server->setResponse(pendingPath, {200, "{\"notifications\":[]}", "application/json", {}, 600000, false});
+        coordinator.start(&sites, &updates, m_settings.get());
+        QTRY_COMPARE(m_server->requestCount(pendingPath), 1);
+        QVERIFY(coordinator.isBusy());
+
+        http.shutDown();
+        QVERIFY(!coordinator.isBusy()); // the run went on at once, every check failing...
+        QCOMPARE(checksSeen(), QStringList{QStringLiteral("notify")}); // ...without the network
+        const QDateTime due = coordinator.nextNotifyDue();
+
+        m_clock->stop();
+        m_clock->advance(StatusRefreshCoordinator::retryInterval + 3 * StatusRefreshCoordinator::tickInterval);
+        QCoreApplication::processEvents();
+        QCOMPARE(coordinator.nextNotifyDue(), due); // no tick looked at what is due any more
+    }
+
     void spreadStaysWithinFifteenPercent()
     {
         StatusRefreshCoordinator low(*m_clock, nullptr, [] { return 0.85; });

@@ -8,12 +8,15 @@
 class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
+class QAction;
 class AppState;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
+class SitePermissionStore;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -40,6 +43,9 @@ public:
         SheetPresenter::Sources sheets;
         DownloadCoordinator &downloads;
         QString zoomFile; // where the zoom chosen per host is kept
+        SitePermissionStore &sitePermissions; // what the pages were allowed
+        // Where the icons of visited services are kept; none keeps them for the run only.
+        QString serviceIconsFolder;
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -49,6 +55,9 @@ public:
     AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    // Control+1 to Control+9: the services of the list, for the Go menu.
+    const QList<QAction *> &serviceActions() const { return m_serviceActions; }
+    PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
@@ -62,13 +71,19 @@ private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
     void showDownloading();
+    void installServiceIcons(const QString &folder);
+    void installServiceShortcuts();
+    void nameServiceActions();
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
     WebViewRepresentable *m_browser;
+    PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     ToolbarView *m_toolbar;
+    SiteListManager &m_sites;
+    QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended

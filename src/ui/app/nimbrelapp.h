@@ -31,6 +31,7 @@ class QNetworkAccessManager;
 class QWebEngineProfile;
 class SettingsManager;
 class SiteListManager;
+class SitePermissionStore;
 class ThemeManager;
 
 // The process's application object: creates the shared managers once and shows the main
@@ -77,6 +78,7 @@ public:
     AnalyticsWebView &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
+    std::unique_ptr<SitePermissionStore> m_sitePermissions;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.

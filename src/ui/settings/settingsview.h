@@ -12,7 +12,9 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 class SettingsManager;
+class SitePermissionStore;
 
 // The settings dialog: edits a draft of the settings and stores it on "OK".
 class SettingsView : public QDialog
@@ -21,14 +23,17 @@ class SettingsView : public QDialog
 
 public:
     // `onPrivacyPolicy` hands the privacy page to a main window; without one the link is hidden.
+    // With `sitePermissions`, the dialog lists the sites' remembered permissions.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                 std::function<void()> onPrivacyPolicy, QWidget *parent = nullptr);
+                 std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
+                 QWidget *parent = nullptr);
 
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
     QCheckBox *analyticsSwitch() const { return m_analytics; }
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
+    QSpinBox *keptServices() const { return m_keptServices; }
     QPushButton *privacyButton() const { return m_privacy; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -37,6 +42,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *makeUpdatesGroup(QWidget *form);
+    QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
+    QWidget *makeAppearanceGroup(QWidget *form);
+    QWidget *makeServicesGroup(QWidget *form);
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -46,6 +55,7 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QSpinBox *m_keptServices;
     QPushButton *m_privacy;
     QPushButton *m_ok;
     QPushButton *m_cancel;
