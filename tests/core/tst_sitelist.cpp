@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "platform/httpclient.h"
 #include "services/siteiconstore.h"
 #include "services/sitelistmanager.h"
@@ -32,7 +33,7 @@ class TestSiteList : public QObject
 
     QNetworkAccessManager m_network;
     HttpClient m_http{m_network};
-    const Endpoints m_endpoints{BuildSettings::compiledDefaults(), QStringLiteral("0.75.3")};
+    const Endpoints m_endpoints{BuildSettings::compiledDefaults(), QStringLiteral(NIMBREL_VERSION)};
 
     std::unique_ptr<SiteListManager> makeManager(const TestProfile &profile)
     {

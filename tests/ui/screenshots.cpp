@@ -3,7 +3,7 @@
 // find bar, menu bar), the notifications list and detail and the main window after a failed
 // load, against the local development server. Run by scripts/screenshots; not a test.
 
-#include "analytics/analyticsurlschemehandler.h"
+#include "webenginetestmain.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
@@ -115,12 +115,8 @@ QUrl refusedAddress()
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION_TEXT));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
 

@@ -1,7 +1,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
