@@ -8,7 +8,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench build deps configure clean test-sanitize test-sanitize-core fuzz
+.PHONY: run test bench build deps configure clean test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,15 @@ test: build
 bench: build
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@scripts/with-display bench/startup $(BUILD_DIR)
+
+# The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
+FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The core, ui and corpus-replay tests built with AddressSanitizer and UBSan, in a build folder
 # of their own; tests/sanitizers holds the suppressions.

@@ -102,7 +102,7 @@ void DevServer::handleContent(const QHttpServerRequest &request, QHttpServerResp
     if (path == QLatin1String("/lookup")) {
         logLine("content", request, 200);
         responder.write(QJsonDocument(QJsonObject{{QStringLiteral("resultCount"), 1},
-                                                  {QStringLiteral("results"), QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral("0.75.3")}}}}}));
+                                                  {QStringLiteral("results"), QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral(NIMBREL_VERSION)}}}}}));
         return;
     }
     if (path == QLatin1String("/g/collect")) {

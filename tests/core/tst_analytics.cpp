@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
@@ -118,7 +119,7 @@ private slots:
         });
         m_direct = std::make_unique<AnalyticsNativeCollect>(m_http, m_collector->url(QStringLiteral("/g/collect")),
                                                             QStringLiteral("G-TEST000001"));
-        m_manager = std::make_unique<AnalyticsManager>(QStringLiteral("123.456_rel"), QStringLiteral("0.75.3"),
+        m_manager = std::make_unique<AnalyticsManager>(QStringLiteral("123.456_rel"), QStringLiteral(NIMBREL_VERSION),
                                                        m_bridge.get(), m_direct.get());
         m_manager->setEnabledDirectly(true);
     }
@@ -137,7 +138,7 @@ private slots:
                  (QJsonObject{{QStringLiteral("client_id"), QStringLiteral("123.456_rel")},
                               {QStringLiteral("send_page_views"), false}, {QStringLiteral("debug_mode"), false}}));
         QCOMPARE(configure.value(QStringLiteral("properties")).toObject().value(QStringLiteral("app_version")).toString(),
-                 QStringLiteral("0.75.3"));
+                 QStringLiteral(NIMBREL_VERSION));
 
         m_manager->trackMenuOpen();            // after ready, before configured: straight to the page
         QTRY_COMPARE(m_page.kinds(), (QStringList{QStringLiteral("configure"), QStringLiteral("menu_open")}));
@@ -320,8 +321,8 @@ private slots:
         qputenv("LC_ALL", "de_DE.UTF-8");
         const QUrlQuery first = m_direct->nextHitQuery(QStringLiteral("app_end"),
                                                        {{QStringLiteral("session_duration_seconds"), qint64(42)}},
-                                                       QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
-        const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
+                                                       QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
+        const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
         qunsetenv("LC_ALL"); // then LC_MESSAGES before LANG
         qputenv("LC_MESSAGES", "fr");
         qputenv("LANG", "de_DE.UTF-8");
@@ -395,7 +396,7 @@ private slots:
     void directHitsArePostedAsText()
     {
         m_direct->sendHit(QStringLiteral("menu_open"), {{QStringLiteral("event_label"), QStringLiteral("Main Menu & more")}},
-                          QStringLiteral("9.9_rel"), QStringLiteral("0.75.3"));
+                          QStringLiteral("9.9_rel"), QStringLiteral(NIMBREL_VERSION));
         QTRY_COMPARE(m_collector->requests().size(), 1);
         const auto &hit = m_collector->requests().first();
         QCOMPARE(hit.method, QByteArray("POST"));

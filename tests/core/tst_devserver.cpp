@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -56,7 +57,7 @@ private slots:
         SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_registration;
-        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *preferences, secrets);
 
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 0); // not bound yet: nothing waits
 
@@ -77,7 +78,7 @@ private slots:
         // A token is good once: a second bind with it is refused.
         TestProfile otherProfile;
         auto otherPreferences = otherProfile.openPreferences();
-        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *otherPreferences, secrets);
+        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
     }
@@ -107,7 +108,7 @@ private slots:
         settings.contentServer = m_content;
         settings.storeLookupServer = m_content;
         m_server.readAllStandardOutput(); // the log so far
-        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forLinux()));
+        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
         const auto result = QCoro::waitFor(manager.performCheck());
         QCOMPARE(result.kind, AppUpdateManager::CheckResult::updateAvailable);
         QCOMPARE(result.storeVersion, std::optional(QStringLiteral("0.76.0")));

@@ -3,7 +3,7 @@
 // window after a failed load, against the local development server. Run by
 // scripts/screenshots; not a test.
 
-#include "analytics/analyticsurlschemehandler.h"
+#include "webenginetestmain.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
@@ -12,6 +12,10 @@
 #include "browser/webviewrepresentable.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
+#include "browser/pagecapabilities.h"
+#include "browser/permissionprompt.h"
+#include "browser/sitepermissionbroker.h"
+#include "permissions/sitepermissionstore.h"
 #include "settings/settingsmanager.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
@@ -25,6 +29,7 @@
 #include <QWindow>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -66,12 +71,8 @@ QUrl refusedAddress()
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION_TEXT));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
 
@@ -145,6 +146,34 @@ int main(int argc, char *argv[])
         loadAndWait(window, app.endpoints().helpPageURL());
         loadAndWait(window, refusedAddress());
         save(window, folder, QStringLiteral("main-window-failed") + suffix);
+    }
+
+    // What pages may do: the permission prompt over the page and the Settings list of the
+    // remembered decisions, in the light and the dark window theme, over a page that loaded.
+    loadAndWait(window, app.endpoints().helpPageURL());
+    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::microphone, true);
+    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::notifications, false);
+    app.sitePermissions().remember(QStringLiteral("https://assistant.example.org"), SitePermission::clipboardRead, true);
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        settings.DialogTheme = QStringLiteral("default");
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        const QString suffix = QLatin1Char('-') + windowTheme.toLower();
+        SitePermissionBroker &permissions = window->pageCapabilities().permissions();
+        permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone, [](bool) {});
+        if (PermissionPrompt *prompt = permissions.prompt()) {
+            save(window, folder, QStringLiteral("permission-prompt") + suffix);
+            prompt->closeButton()->click();
+        }
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (QDialog *dialog = window->openDialog()) {
+            save(dialog, folder, QStringLiteral("site-permissions") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"

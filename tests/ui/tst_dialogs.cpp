@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
 #include "notifications/notificationsview.h"
@@ -6,12 +7,14 @@
 #include "app/appstate.h"
 #include "browser/htmlview.h"
 #include "app/symbolicon.h"
+#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "managerstack.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -35,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,7 +90,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3")},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION)},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -123,7 +127,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3")},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION)},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -200,6 +204,31 @@ private slots:
 
         SettingsView standalone(settings, m_analytics, m_colors, {});
         QVERIFY(standalone.privacyButton()->isHidden());
+    }
+
+    void keptServicesLimitIsASetting()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QSpinBox *kept = view.keptServices();
+        QCOMPARE(kept->value(), KeptPagesLimits::defaultKeepLimit);
+        kept->setFocus();
+        QTest::keyClick(kept, Qt::Key_Up);
+        QTest::keyClick(kept, Qt::Key_Up);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().KeepServicesOpen, std::optional(QStringLiteral("6")));
+
+        // Its bounds hold whatever the file says.
+        AppSettings huge = settings.settings();
+        huge.KeepServicesOpen = QStringLiteral("90");
+        settings.update(huge);
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+        QTest::keyClick(again.keptServices(), Qt::Key_Up);
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
     }
 
     void consentReturnEnables()
@@ -330,19 +359,15 @@ private slots:
 
     void notificationsReadAndCopy()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setDefaultResponse(TestHttpServer::json("{}"));
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
             "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
         server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
         NotificationsView view(manager, m_state, QString(), m_colors);
@@ -399,16 +424,12 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QString, text);
         QFETCH(QString, link);
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
         const ThemeManager themes(PackageResources::forRunningApplication());
         NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
@@ -448,12 +469,12 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),
                         QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();

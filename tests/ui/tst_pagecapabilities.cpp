@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -368,6 +370,45 @@ private slots:
         QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decision(origin(), permission), stored);
     }
 
+    // Requests the engine takes only after a click of the user's.
+    void requestsAfterAGesture_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("pointer lock allowed") << "lock" << "pointer-lock" << true;
+        QTest::newRow("pointer lock denied") << "lock" << "pointer-lock" << false;
+        QTest::newRow("screen sharing allowed") << "share" << "screen-sharing" << true;
+        QTest::newRow("screen sharing denied") << "share" << "screen-sharing" << false;
+    }
+
+    void requestsAfterAGesture()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, kind);
+        QFETCH(bool, allow);
+        startApp();
+        click(button);
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        const SitePermission permission = *permissionFromKey(kind);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
+        QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"), 10000);
+        QCOMPARE(store().decision(origin(), permission), std::optional(allow));
+    }
+
+    void locationIsAsked()
+    {
+        startApp();
+        js(QStringLiteral("ask('location')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), SitePermission::location));
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("location")), QStringLiteral("denied"), 10000);
+    }
+
     void requestsWaitInTurn()
     {
         startApp();
@@ -550,6 +591,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
                                   QStringLiteral("a.txt"), 10000);
         QCOMPARE(shownFolder, QFileInfo(a).absolutePath());
+    }
+
+    void filesDroppedOntoThePage()
+    {
+        startApp();
+        const QString file = QDir(m_files.path()).filePath(QStringLiteral("dropped.txt"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("12345");
+        }
+        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
+                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                                     .toList();
+        QVERIFY(box.size() == 2);
+        const QPoint at(box[0].toInt(), box[1].toInt());
+        QWidget *target = m_window->browser().focusProxy();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        // What the desktop's drag sends as the file crosses the window and is let go.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        for (int step = 0; step < 5; ++step) {
+            QDragMoveEvent move(at + QPoint(step, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &move);
+            QTest::qWait(100);
+        }
+        QDropEvent drop(at + QPoint(4, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("dropped")), QStringLiteral("dropped.txt:5"), 10000);
     }
 
     void languagesAreSent()

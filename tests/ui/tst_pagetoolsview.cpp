@@ -450,15 +450,17 @@ private slots:
         QStringList menus;
         for (QAction *menu : m_window->menuBar()->actions()) {
             QStringList entries;
-            for (QAction *action : menu->menu()->actions())
-                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            for (QAction *action : menu->menu()->actions()) {
+                if (action->isVisible())
+                    entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
             menus << menu->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
         }
         const QStringList expected{
             QStringLiteral("&File: Save Page as PDF\u2026, Print\u2026, -, Quit"),
             QStringLiteral("&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
             QStringLiteral("&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
-            QStringLiteral("&Go: Back, Forward, Home"),
+            QStringLiteral("&Go: Back, Forward, Home, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };
         QCOMPARE(menus, expected);

@@ -69,6 +69,14 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
         settings.SitesSourceUrl = source.toString();
     else if (!source.isUndefined() && !source.isNull())
         return std::nullopt;
+
+    const auto optionalText = [&object](const char *key, std::optional<QString> &field) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString())
+            field = value.toString();
+    };
+    optionalText("KeepServicesOpen", settings.KeepServicesOpen);
+    optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
     return settings;
 }
 
@@ -80,8 +88,15 @@ QByteArray AppSettings::encode() const
         {"AppTheme", AppTheme},
         {"DialogTheme", DialogTheme},
     };
-    if (SitesSourceUrl)
-        members.emplace("SitesSourceUrl", *SitesSourceUrl);
+    const std::pair<const char *, const std::optional<QString> &> optionalMembers[] = {
+        {"SitesSourceUrl", SitesSourceUrl},
+        {"KeepServicesOpen", KeepServicesOpen},
+        {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+    };
+    for (const auto &[key, value] : optionalMembers) {
+        if (value)
+            members.emplace(key, *value);
+    }
 
     QByteArray out = "{\n";
     bool first = true;

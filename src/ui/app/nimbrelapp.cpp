@@ -130,6 +130,16 @@ void NimbrelApp::activate(const std::optional<QUrl> &address)
         m_mainWindow->appState().openInURLMode(*address);
 }
 
+namespace {
+
+QString serviceIconsFolder(const AppFolders &folders)
+{
+    const QString data = folders.nimbrelData();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/icons");
+}
+
+} // namespace
+
 ContentView *NimbrelApp::createMainWindow()
 {
     auto *controller = new MainWindowController({*m_services.preferences, *m_analyticsManager, *m_siteListManager,
@@ -141,7 +151,8 @@ ContentView *NimbrelApp::createMainWindow()
           m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
           m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
-         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions});
+         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions,
+         serviceIconsFolder(m_services.folders)});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);

@@ -3,7 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/symbolicon.h"
 #include "app/toolbarmodel.h"
 #include "services/sitelistmanager.h"

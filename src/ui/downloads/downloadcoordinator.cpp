@@ -160,6 +160,15 @@ void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
     }
 }
 
+bool DownloadCoordinator::hasRunningDownload(const QWebEnginePage *page) const
+{
+    for (const QPointer<QWebEngineDownloadRequest> &request : m_requests) {
+        if (request && !request->isFinished() && request->page() == page)
+            return true;
+    }
+    return false;
+}
+
 void DownloadCoordinator::cancel(int id)
 {
     if (QPointer<QWebEngineDownloadRequest> request = m_requests.value(id)) {

@@ -24,13 +24,13 @@ SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidg
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list sits on the group's own background, like the other sections' controls.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(6);
     scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll);
     connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionsSection::rebuild);
     rebuild();
