@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(fromText == parseMessage(*json));
     for (const auto &message : {fromText, json ? parseMessage(*json) : std::nullopt}) {
         if (message && message->bindingToken)
-            FUZZ_REQUIRE(!message->bindingToken->isEmpty() && *message->bindingToken == message->bindingToken->trimmed());
+            FUZZ_REQUIRE(!message->bindingToken->isEmpty()
+                         && *message->bindingToken == message->bindingToken->trimmed());
     }
     if (const auto command = normalizedCommand(text))
-        FUZZ_REQUIRE(normalizedCommand(QStringLiteral(" ") + text.toUpper() + QStringLiteral("\n")) == command);
+        FUZZ_REQUIRE(normalizedCommand(QStringLiteral(" ") + text.toUpper() + QStringLiteral("\n"))
+                     == command);
 
     AnalyticsWebView bridge;
     int scripts = 0;

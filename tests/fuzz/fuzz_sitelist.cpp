@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto address = siteStartAddress(*sites, site.service);
         FUZZ_REQUIRE(address.has_value() == (first != offered.end()));
         if (address) {
-            FUZZ_REQUIRE(address->scheme() == QLatin1String("http") || address->scheme() == QLatin1String("https"));
+            FUZZ_REQUIRE(address->scheme() == QLatin1String("http")
+                         || address->scheme() == QLatin1String("https"));
             FUZZ_REQUIRE(*address == QUrl(first->url, QUrl::StrictMode));
         }
     }
