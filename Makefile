@@ -26,8 +26,10 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@scripts/with-display bench/startup $(BUILD_DIR)
+	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
 
 # The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
 FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)

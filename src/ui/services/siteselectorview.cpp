@@ -2,10 +2,10 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
-#include "app/siteicons.h"
 #include "browser/keptpages.h"
 #include "browser/navigation.h"
 #include "platform/preferences.h"
+#include "services/siteicons.h"
 #include "services/sitelistmanager.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/siteicons.h"
+#include "services/siteicons.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
