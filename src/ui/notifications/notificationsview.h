@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppState;
+class DialogFrame;
 class HtmlView;
 class PushDeviceManager;
 class QLabel;
@@ -45,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *makeContent();
+    void addButtons(DialogFrame &frame);
+    void makeCopiedNotice();
     void pendingChanged();
     void refresh();
     void navigateInApp(const QUrl &url);
