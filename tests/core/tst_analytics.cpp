@@ -79,11 +79,24 @@ class TestAnalytics : public QObject
 
         explicit Loopback(const QString &page)
         {
-            server->startServer(page, [this](const AnalyticsLocalHTTPServer::Outcome &o) { QMutexLocker l(&lock); outcomes << o; });
-            if (QTest::qWaitFor([this] { QMutexLocker l(&lock); return !outcomes.isEmpty(); }, 5000) && outcomes.first().address)
+            server->startServer(page, [this](const AnalyticsLocalHTTPServer::Outcome &o) {
+                QMutexLocker l(&lock);
+                outcomes << o;
+            });
+            if (QTest::qWaitFor(
+                    [this] {
+                        QMutexLocker l(&lock);
+                        return !outcomes.isEmpty();
+                    },
+                    5000)
+                && outcomes.first().address)
                 port = quint16(outcomes.first().address->port());
         }
-        int reports() { QMutexLocker l(&lock); return int(outcomes.size()); }
+        int reports()
+        {
+            QMutexLocker l(&lock);
+            return int(outcomes.size());
+        }
     };
 
     // Everything the server sends on one connection until it closes it.
@@ -438,9 +451,12 @@ private slots:
     void loopbackServerAnswersEveryRequestTheSame_data()
     {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("GET page") << QByteArray("GET /analytics.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
-        QTest::newRow("icon, localhost") << QByteArray("GET /favicon.ico HTTP/1.1\r\nhost:  LOCALHOST:PORT \r\n\r\n");
-        QTest::newRow("POST") << QByteArray("POST /x HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 3\r\n\r\nabc");
+        QTest::newRow("GET page") << QByteArray(
+            "GET /analytics.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
+        QTest::newRow("icon, localhost")
+            << QByteArray("GET /favicon.ico HTTP/1.1\r\nhost:  LOCALHOST:PORT \r\n\r\n");
+        QTest::newRow("POST") << QByteArray(
+            "POST /x HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 3\r\n\r\nabc");
         QTest::newRow("over 4096 bytes")
             << QByteArray("GET /" + QByteArray(10000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
     }
@@ -471,20 +487,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("status");
-        QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << QByteArray("421 Misdirected Request");
+        QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n")
+                                 << QByteArray("421 Misdirected Request");
         QTest::newRow("rebound name") << QByteArray("GET / HTTP/1.1\r\nHost: attacker.example:PORT\r\n\r\n")
                                       << QByteArray("421 Misdirected Request");
         QTest::newRow("another port") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n")
                                       << QByteArray("421 Misdirected Request");
         QTest::newRow("no port") << QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")
                                  << QByteArray("421 Misdirected Request");
-        QTest::newRow("two hosts")
-            << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nHost: attacker.example\r\n\r\n")
-            << QByteArray("421 Misdirected Request");
-        QTest::newRow("head over 16 KiB")
-            << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nX-Pad: " + QByteArray(17000, 'a') + "\r\n\r\n")
-            << QByteArray("413 Content Too Large");
-        QTest::newRow("endless head") << QByteArray("GET /" + QByteArray(20000, 'a')) << QByteArray("413 Content Too Large");
+        QTest::newRow("two hosts") << QByteArray(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nHost: attacker.example\r\n\r\n")
+                                   << QByteArray("421 Misdirected Request");
+        QTest::newRow("head over 16 KiB") << QByteArray(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nX-Pad: " + QByteArray(17000, 'a') + "\r\n\r\n")
+                                          << QByteArray("413 Content Too Large");
+        QTest::newRow("endless head")
+            << QByteArray("GET /" + QByteArray(20000, 'a')) << QByteArray("413 Content Too Large");
         QTest::newRow("body over 16 KiB")
             << QByteArray("POST / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 20000\r\n\r\nabc")
             << QByteArray("413 Content Too Large");
@@ -536,8 +554,9 @@ private slots:
         // A place freed is a place for the next request.
         held.front()->abort();
         QTest::qWait(200);
-        QVERIFY(exchange(loopback.port, withPort("GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n", loopback.port))
-                    .startsWith("HTTP/1.1 200 OK\r\n"));
+        QVERIFY(
+            exchange(loopback.port, withPort("GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n", loopback.port))
+                .startsWith("HTTP/1.1 200 OK\r\n"));
     }
 
     void loopbackServerListensOnLoopbackOnly()

@@ -94,7 +94,8 @@ private slots:
     void registrationPagesAreNotStored()
     {
         QFETCH(QString, page);
-        std::unique_ptr<QNetworkReply> reply(m_http.network().get(QNetworkRequest(QUrl(m_registration + page))));
+        std::unique_ptr<QNetworkReply> reply(
+            m_http.network().get(QNetworkRequest(QUrl(m_registration + page))));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QCOMPARE(reply->rawHeader("Cache-Control"), QByteArray("no-store"));

@@ -121,7 +121,8 @@ private slots:
         AppUpdateManager updates(http, endpoints);
         PushDeviceManager push(http, endpoints, *m_stack->preferences, m_stack->secrets);
         StatusRefreshCoordinator coordinator(*m_clock, &push, [] { return 1.0; });
-        m_server->setResponse(pendingPath, {200, "{\"notifications\":[]}", "application/json", {}, 600000, false});
+        m_server->setResponse(pendingPath,
+                              {200, "{\"notifications\":[]}", "application/json", {}, 600000, false});
         coordinator.start(&sites, &updates, m_settings);
         QTRY_COMPARE(m_server->requestCount(pendingPath), 1);
         QVERIFY(coordinator.isBusy());
@@ -132,7 +133,8 @@ private slots:
         const QDateTime due = coordinator.nextNotifyDue();
 
         m_clock->stop();
-        m_clock->advance(StatusRefreshCoordinator::retryInterval + 3 * StatusRefreshCoordinator::tickInterval);
+        m_clock->advance(StatusRefreshCoordinator::retryInterval
+                         + 3 * StatusRefreshCoordinator::tickInterval);
         QCoreApplication::processEvents();
         QCOMPARE(coordinator.nextNotifyDue(), due); // no tick looked at what is due any more
     }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ArchiveEntry &entry : parseArchiveIndex(body, base)) {
         FUZZ_REQUIRE(!entry.title.isEmpty());
         FUZZ_REQUIRE(entry.url.isValid());
-        FUZZ_REQUIRE(entry.url.scheme() == QLatin1String("http") && entry.url.host() == QLatin1String("127.0.0.1"));
+        FUZZ_REQUIRE(entry.url.scheme() == QLatin1String("http")
+                     && entry.url.host() == QLatin1String("127.0.0.1"));
     }
     if (const auto text = nonEmptyUtf8Text(body)) {
         FUZZ_REQUIRE(!text->isEmpty());

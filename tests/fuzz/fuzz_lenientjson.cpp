@@ -15,8 +15,11 @@ namespace {
 bool isSignedDigits(const QString &text)
 {
     const QStringView digits = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))
-                                   ? QStringView(text).mid(1) : QStringView(text);
-    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+                                   ? QStringView(text).mid(1)
+                                   : QStringView(text);
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c.isDigit() && c.unicode() < 128;
+    });
 }
 
 } // namespace
@@ -29,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError) {
         FUZZ_REQUIRE(value.has_value());
-        FUZZ_REQUIRE(document.isObject() ? *value == QJsonValue(document.object()) : *value == QJsonValue(document.array()));
+        FUZZ_REQUIRE(document.isObject() ? *value == QJsonValue(document.object())
+                                         : *value == QJsonValue(document.array()));
     }
     if (value && (value->isObject() || value->isArray()))
         FUZZ_REQUIRE(error.error == QJsonParseError::NoError);

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_REQUIRE(!escaped.contains(QLatin1Char('<')) && !escaped.contains(QLatin1Char('>')));
 
     if (const auto link = linkURL(notification.url)) {
-        static const QStringList usable = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                           QStringLiteral("itms-apps"), QStringLiteral("itms-appss")};
+        static const QStringList usable = {QStringLiteral("http"), QStringLiteral("https"),
+                                           QStringLiteral("mailto"), QStringLiteral("itms-apps"),
+                                           QStringLiteral("itms-appss")};
         FUZZ_REQUIRE(link->isValid() && usable.contains(link->scheme().toLower()));
     }
 

@@ -14,14 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(bytes);
     const auto fromText = parseMessage(QJsonValue(text));
     const auto json = parseJsonValue(bytes);
-    if (json && json->isObject() && !normalizedCommand(text))
+    // A page posts JavaScript strings, always valid Unicode; bytes that are not valid UTF-8 do
+    // not stand for one (the JSON parser reads them leniently, the text holds U+FFFD instead).
+    const bool validUtf8 = text.toUtf8() == bytes;
+    if (json && json->isObject() && validUtf8 && !normalizedCommand(text))
         FUZZ_REQUIRE(fromText == parseMessage(*json));
     for (const auto &message : {fromText, json ? parseMessage(*json) : std::nullopt}) {
         if (message && message->bindingToken)
-            FUZZ_REQUIRE(!message->bindingToken->isEmpty() && *message->bindingToken == message->bindingToken->trimmed());
+            FUZZ_REQUIRE(!message->bindingToken->isEmpty()
+                         && *message->bindingToken == message->bindingToken->trimmed());
     }
     if (const auto command = normalizedCommand(text))
-        FUZZ_REQUIRE(normalizedCommand(QStringLiteral(" ") + text.toUpper() + QStringLiteral("\n")) == command);
+        FUZZ_REQUIRE(normalizedCommand(QStringLiteral(" ") + text.toUpper() + QStringLiteral("\n"))
+                     == command);
 
     AnalyticsWebView bridge;
     int scripts = 0;

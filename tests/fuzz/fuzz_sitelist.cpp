@@ -1,5 +1,5 @@
 // The service list document: a list that decodes encodes back to one that decodes the same,
-// and every start address offered is an absolute address with a host.
+// and only web pages (http, https) are offered or started, never a script or data address.
 #include "fuzzcheck.h"
 
 #include "services/site.h"
@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,12 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!sites)
         return 0;
     FUZZ_REQUIRE(decodeSiteList(encoded(*sites)) == sites);
+    // A service starts at its first offered entry.
+    const QList<Site> offered = offeredSites(*sites);
+    for (const Site &site : offered)
+        FUZZ_REQUIRE(sites->contains(site));
     for (const Site &site : *sites) {
         const Site *found = findSite(*sites, site.service);
         FUZZ_REQUIRE(found && found->service == site.service);
-        if (const auto address = siteStartAddress(*sites, site.service)) {
-            FUZZ_REQUIRE(address->isValid() && !address->isRelative() && !address->host().isEmpty());
-            FUZZ_REQUIRE(*address == QUrl(found->url, QUrl::StrictMode));
+        const auto first = std::find_if(offered.begin(), offered.end(),
+                                        [&site](const Site &o) { return o.service == site.service; });
+        const auto address = siteStartAddress(*sites, site.service);
+        FUZZ_REQUIRE(address.has_value() == (first != offered.end()));
+        if (address) {
+            FUZZ_REQUIRE(address->scheme() == QLatin1String("http")
+                         || address->scheme() == QLatin1String("https"));
+            FUZZ_REQUIRE(*address == QUrl(first->url, QUrl::StrictMode));
         }
     }
     return 0;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // rgb() takes any number a theme writes; a hexadecimal colour is always within 0 and 1.
     const QString text = QString::fromUtf8(bytes);
-    if (const auto color = parseThemeColor(text); color && trimmedBlanksAndTabs(text).startsWith(QLatin1Char('#'))) {
+    if (const auto color = parseThemeColor(text);
+        color && trimmedBlanksAndTabs(text).startsWith(QLatin1Char('#'))) {
         for (const double component : {color->red, color->green, color->blue, color->alpha})
             FUZZ_REQUIRE(std::isfinite(component) && component >= 0 && component <= 1);
     }

@@ -7,7 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<QString> v = fuzzTexts(data, size, 3);
-    const auto newer = [](const QString &x, const QString &y) { return AppUpdateManager::isNewerVersion(x, y); };
+    const auto newer = [](const QString &x, const QString &y) {
+        return AppUpdateManager::isNewerVersion(x, y);
+    };
     const auto same = [&](const QString &x, const QString &y) { return !newer(x, y) && !newer(y, x); };
     for (const QString &x : v)
         FUZZ_REQUIRE(!newer(x, x));

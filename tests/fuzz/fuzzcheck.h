@@ -11,12 +11,12 @@
 
 // A property that must hold for every input. When it does not, the input is a finding: the
 // process aborts, so libFuzzer keeps the input and the corpus replay fails on it.
-#define FUZZ_REQUIRE(condition)                                                                    \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
+#define FUZZ_REQUIRE(condition) \
+    do { \
+        if (!(condition)) { \
             std::fprintf(stderr, "%s:%d: property does not hold: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                          \
-        }                                                                                          \
+            std::abort(); \
+        } \
     } while (false)
 
 inline QByteArray fuzzBytes(const uint8_t *data, size_t size)

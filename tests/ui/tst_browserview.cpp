@@ -200,12 +200,14 @@ private slots:
     void bindingTokenReachesNoFileOfTheProfile()
     {
         const QByteArray token = "tok-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-        m_registration.setResponse(QStringLiteral("/registration.html"), TestHttpServer::html(
-            "<html><body><script>var bindingToken = '" + token + "';</script>register</body></html>"));
+        m_registration.setResponse(QStringLiteral("/registration.html"),
+                                   TestHttpServer::html("<html><body><script>var bindingToken = '" + token
+                                                        + "';</script>register</body></html>"));
         startApp(true);
         m_registration.setResponse(QStringLiteral("/registration.html"), TestHttpServer::html("<p>page</p>"));
         QVERIFY(js(QStringLiteral("typeof bindingToken")).toString() == QStringLiteral("string"));
-        js(QStringLiteral("window.chrome.webview.postMessage({type: 'binddevice', bindingToken: bindingToken})"));
+        js(QStringLiteral(
+            "window.chrome.webview.postMessage({type: 'binddevice', bindingToken: bindingToken})"));
         QTRY_VERIFY_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/api/devices/bind")) >= 1, 5000);
         // Another page in between, so that the engine is done with the first.
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/one"))));

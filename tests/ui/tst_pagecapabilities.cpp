@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/acceptlanguage.h"
 #include "browser/fullscreencontroller.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDialog>
@@ -122,6 +124,7 @@ class TestPageCapabilities : public QObject
     Q_OBJECT
 
     TestHttpServer m_server;
+    TestHttpServer m_other; // a second service, of another origin
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
     ContentView *m_window = nullptr;
@@ -159,7 +162,8 @@ class TestPageCapabilities : public QObject
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
                                  "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
-                                     + "\",\"description\":\"\"}]");
+                                     + "\",\"description\":\"\"},{\"service\":\"Other\",\"url\":\""
+                                     + m_other.url(QStringLiteral("/other")).toEncoded() + "\",\"description\":\"\"}]");
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
         }
         BuildSettings settings = BuildSettings::compiledDefaults();
@@ -235,6 +239,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        QVERIFY(m_other.start());
+        m_other.setDefaultResponse(TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
         m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
         m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
         m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
@@ -564,6 +570,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("clicked")), QStringLiteral("New answer"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), 10000);
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
+    }
+
+    // A notification of a service kept behind the one shown reaches the desktop even with the
+    // window in front, and its click brings that service back.
+    void notificationClickShowsItsService()
+    {
+        startApp();
+        store().remember(origin(), SitePermission::notifications, true);
+        js(QStringLiteral("ask('notifications')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1); // "Other", as the selector's menu does
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QVERIFY(caps && caps != page());
+        m_recorder.shown.clear();
+
+        QVERIFY(m_window->isActiveWindow());
+        caps->runJavaScript(QStringLiteral("notify('From behind')"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
+        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("From behind"));
+        emit m_recorder.ActionInvoked(m_recorder.shown.first().id, QStringLiteral("default"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/caps"), 10000);
+        QCOMPARE(page(), caps.data());
+        QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), QStringLiteral("Caps"));
+        QCOMPARE(outcome(QStringLiteral("clicked")), QStringLiteral("From behind"));
     }
 
     void filesFromTheDesktopsDialog()

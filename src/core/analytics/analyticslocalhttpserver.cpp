@@ -75,7 +75,8 @@ void AnalyticsLocalHTTPServer::startServer(const QString &html, std::function<vo
     });
 }
 
-AnalyticsLocalHTTPServer::Verdict AnalyticsLocalHTTPServer::examineRequest(const QByteArray &received, quint16 port)
+AnalyticsLocalHTTPServer::Verdict AnalyticsLocalHTTPServer::examineRequest(const QByteArray &received,
+                                                                           quint16 port)
 {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -107,7 +108,8 @@ AnalyticsLocalHTTPServer::Verdict AnalyticsLocalHTTPServer::examineRequest(const
     }
     // A browser names the host it meant; a rebound name or another listener's port is not us.
     const QByteArray portText = ':' + QByteArray::number(port);
-    if (hosts.size() != 1 || (hosts.first() != "127.0.0.1" + portText && hosts.first() != "localhost" + portText))
+    if (hosts.size() != 1
+        || (hosts.first() != "127.0.0.1" + portText && hosts.first() != "localhost" + portText))
         return Verdict::wrongHost;
     if (bodySize > maximumRequestSize - headSize)
         return Verdict::tooLarge;

@@ -19,7 +19,7 @@ public:
     Wakeup &operator=(const Wakeup &) = delete;
     ~Wakeup() { disconnectAll(); }
 
-    template <typename Sender, typename Signal>
+    template<typename Sender, typename Signal>
     void watch(const Sender *sender, Signal signal)
     {
         m_connections << QObject::connect(sender, signal, sender, [this] { fire(); });

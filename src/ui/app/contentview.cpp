@@ -90,7 +90,11 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_capabilities->equipWindowView(m_browser);
     connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
             [capabilities = m_capabilities](const QString &, QWebEnginePage *page) { capabilities->equipWindowPage(page); });
-    connect(m_capabilities, &PageCapabilities::serviceActivated, &m_controller, &MainWindowController::showServiceOf);
+    // As if chosen in the selector: the service's kept page comes back.
+    connect(m_capabilities, &PageCapabilities::serviceActivated, this, [this](const QUrl &origin) {
+        if (const auto index = m_controller.serviceToShowFor(origin))
+            m_toolbar->selector()->showServiceAt(*index);
+    });
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller, &MainWindowController::firstPageLoadEnded,
             Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,

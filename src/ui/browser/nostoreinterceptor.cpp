@@ -5,8 +5,7 @@
 NoStoreInterceptor::NoStoreInterceptor(QString origin, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , m_origin(std::move(origin))
-{
-}
+{}
 
 void NoStoreInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
