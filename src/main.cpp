@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AnalyticsURLSchemeHandler::registerScheme();
     QApplication application(argc, argv);
+    // Ties the windows to the installed desktop entry (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);
