@@ -1,8 +1,11 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/toolbarmodel.h"
+#include "browser/acceptlanguage.h"
+#include "browser/filechoice.h"
 #include "browser/browserconfig.h"
 #include "browser/injectedscripts.h"
+#include "browser/linkdestination.h"
 #include "browser/loadfailure.h"
 #include "browser/navigation.h"
 #include "browser/pagemessage.h"
@@ -14,6 +17,9 @@
 #include <QTest>
 
 using Command = std::optional<PageCommand>;
+
+Q_DECLARE_METATYPE(LinkDestination::Policy)
+Q_DECLARE_METATYPE(LinkDestination::Where)
 
 class TestBrowser : public QObject
 {
@@ -187,6 +193,45 @@ private slots:
         QCOMPARE(isDeletedProfileAddress(QUrl(address), {QStringLiteral("reg.example")}), deleted);
     }
 
+    void linksOfOurOwnPages_data()
+    {
+        using LinkDestination::Policy;
+        using LinkDestination::Where;
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("newWindow");
+        QTest::addColumn<Where>("where");
+        const Policy notes = Policy::releaseNotes;
+        const Policy body = Policy::notificationBody;
+        QTest::newRow("notes: web") << notes << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
+        QTest::newRow("notes: plain web, capitals") << notes << QStringLiteral("HTTP://n.example/") << false
+                                                    << Where::mainBrowser;
+        QTest::newRow("notes: mail") << notes << QStringLiteral("mailto:a@n.example") << false << Where::desktop;
+        QTest::newRow("notes: store") << notes << QStringLiteral("itms-apps://x") << false << Where::inPage;
+        QTest::newRow("notes: fragment") << notes << QStringLiteral("#part") << false << Where::inPage;
+        QTest::newRow("notes: new window") << notes << QStringLiteral("https://n.example/a") << true << Where::nowhere;
+        QTest::newRow("body: web") << body << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
+        QTest::newRow("body: web, new window") << body << QStringLiteral("https://n.example/a") << true
+                                               << Where::desktop;
+        QTest::newRow("body: mail") << body << QStringLiteral("MAILTO:a@n.example") << false << Where::desktop;
+        QTest::newRow("body: store") << body << QStringLiteral("itms-apps://x") << false << Where::desktop;
+        QTest::newRow("body: secure store, new window") << body << QStringLiteral("itms-appss://x") << true
+                                                        << Where::desktop;
+        QTest::newRow("body: file") << body << QStringLiteral("file:///etc/passwd") << false << Where::nowhere;
+        QTest::newRow("body: script") << body << QStringLiteral("javascript:alert(1)") << false << Where::nowhere;
+        QTest::newRow("body: empty") << body << QString() << false << Where::inPage;
+        QTest::newRow("body: empty, new window") << body << QString() << true << Where::nowhere;
+    }
+
+    void linksOfOurOwnPages()
+    {
+        QFETCH(LinkDestination::Policy, policy);
+        QFETCH(QString, url);
+        QFETCH(bool, newWindow);
+        QFETCH(LinkDestination::Where, where);
+        QCOMPARE(LinkDestination::of(policy, QUrl(url), newWindow), where);
+    }
+
     void origins()
     {
         QCOMPARE(originOf(QUrl(QStringLiteral("https://Reg.Example:3002/a?b"))), QStringLiteral("https://reg.example:3002"));
@@ -284,6 +329,61 @@ private slots:
         QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError), QStringLiteral("network_error"));
     }
 
+    void acceptLanguage_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("regional tag gets its language") << QStringList{QStringLiteral("de-AT")} << QStringLiteral("de-AT,de;q=0.9");
+        QTest::newRow("language listed later keeps its place")
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("en")}
+            << QStringLiteral("en-US,fr-FR;q=0.9,fr;q=0.8,en;q=0.7");
+        QTest::newRow("underscores and duplicates") << QStringList{QStringLiteral("pt_BR"), QStringLiteral("pt-br"), QStringLiteral("pt")}
+                                                    << QStringLiteral("pt-BR,pt;q=0.9");
+        QTest::newRow("C locale leaves the default") << QStringList{QStringLiteral("C")} << QString();
+        QTest::newRow("nothing") << QStringList{} << QString();
+        QStringList many;
+        for (const char *tag : {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "i1", "j1", "k1", "l1"})
+            many << QString::fromLatin1(tag);
+        QTest::newRow("weights stop at 0.1")
+            << many << QStringLiteral("a1,b1;q=0.9,c1;q=0.8,d1;q=0.7,e1;q=0.6,f1;q=0.5,g1;q=0.4,h1;q=0.3,i1;q=0.2,j1;q=0.1,k1;q=0.1,l1;q=0.1");
+    }
+
+    void acceptLanguage()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, header);
+        QCOMPARE(acceptLanguageHeader(uiLanguages), header);
+    }
+
+    void fileDialogFilters_data()
+    {
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("filters");
+        const QString all = QStringLiteral("All files (*)");
+        QTest::newRow("nothing named") << QStringList{} << QStringList{all};
+        QTest::newRow("extensions, any case, once each")
+            << QStringList{QStringLiteral(".PDF"), QStringLiteral(" .txt"), QStringLiteral(".pdf")}
+            << QStringList{QStringLiteral("Accepted files (*.pdf *.txt)"), all};
+        QTest::newRow("a type") << QStringList{QStringLiteral("image/png")} << QStringList{QStringLiteral("Accepted files (*.png)"), all};
+        QTest::newRow("unknown type names nothing") << QStringList{QStringLiteral("x-nimbrel/none")} << QStringList{all};
+    }
+
+    void fileDialogFilters()
+    {
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, filters);
+        QCOMPARE(fileDialogNameFilters(accepted), filters);
+    }
+
+    void fileDialogFiltersForATypeGroup()
+    {
+        // "image/*" stands for every image type the system knows.
+        const QString filter = fileDialogNameFilters({QStringLiteral("image/*")}).first();
+        for (const char *pattern : {"*.png", "*.jpg", "*.gif"})
+            QVERIFY2(filter.contains(QLatin1String(pattern)), qPrintable(filter));
+        QVERIFY(!filter.contains(QLatin1String("*.pdf")));
+    }
+
     void loadFailureReasons_data()
     {
         QTest::addColumn<int>("netError");
@@ -315,6 +415,8 @@ private slots:
         QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout), QStringLiteral("No answer for 60 seconds."));
     }
 };
+
+
 
 
 QTEST_GUILESS_MAIN(TestBrowser)

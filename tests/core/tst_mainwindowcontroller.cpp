@@ -373,7 +373,27 @@ private slots:
     {
         QCOMPARE(m_controller->firstPageAddress(), m_stack->endpoints.registrationPageURL());
     }
+
+    // A notification's click shows its service: nothing changes while that site is shown;
+    // from another site, the listed service of the notification's origin opens.
+    void notificationClickShowsItsService()
+    {
+        m_stack->sites.applyPendingSiteData(
+            "[{\"service\":\"One\",\"url\":\"https://one.example/chat\",\"description\":\"\"},"
+            "{\"service\":\"Two\",\"url\":\"https://two.example:8443/app\",\"description\":\"\"}]");
+        QCOMPARE(m_stack->sites.sites().size(), 2);
+        AppState &state = m_controller->state();
+        state.setCurrentURL(QUrl(QStringLiteral("https://two.example:8443/app/thread/7")));
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://two.example:8443")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://ONE.example/")));
+        QCOMPARE(state.pendingLoadURL(), QUrl(QStringLiteral("https://one.example/chat")));
+        state.setPendingLoadURL(QUrl());
+        m_controller->showServiceOf(QUrl(QStringLiteral("https://unlisted.example")));
+        QVERIFY(state.pendingLoadURL().isEmpty());
+    }
 };
+
 
 QTEST_GUILESS_MAIN(TestMainWindowController)
 #include "tst_mainwindowcontroller.moc"

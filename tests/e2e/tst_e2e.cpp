@@ -1,6 +1,7 @@
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"

@@ -143,8 +143,15 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         out += "Connection: close\r\n";
         for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
             out += it.key() + ": " + it.value() + "\r\n";
-        out += "\r\n" + response.body;
+        const bool cutOff = response.cutOffAfter >= 0 && response.cutOffAfter < response.body.size();
+        out += "\r\n" + (cutOff ? response.body.left(response.cutOffAfter) : response.body);
         guarded->write(out);
+        if (cutOff) {
+            // The bytes sent so far go out first; then the connection ends mid-body.
+            guarded->flush();
+            QTimer::singleShot(response.closeAfterCutOffMs, guarded.data(), [guarded] { if (guarded) guarded->abort(); });
+            return;
+        }
         guarded->disconnectFromHost();
     });
 }

@@ -23,6 +23,9 @@ public:
         QMap<QByteArray, QByteArray> headers;
         int delayMs = 0;
         bool dropConnection = false; // close the socket without answering
+        // Announce the whole body, send only this many bytes of it, then close (-1: all).
+        qsizetype cutOffAfter = -1;
+        int closeAfterCutOffMs = 200; // how long the cut-off connection stays open, silent
     };
 
     struct Request

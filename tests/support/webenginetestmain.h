@@ -8,9 +8,13 @@
 
 // main() for tests that run the web engine: a temporary home for the browser's persistent
 // profile, the private scheme registered before the application object, as the program does.
-#define NIMBREL_WEBENGINE_TEST_MAIN(TestClass)                                                        \
+#define NIMBREL_WEBENGINE_TEST_MAIN(TestClass) NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestClass, [] {})
+
+// The same, running `prepare` first, before anything reads the environment.
+#define NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestClass, prepare)                                      \
     int main(int argc, char *argv[])                                                                  \
     {                                                                                                 \
+        prepare();                                                                                    \
         QTemporaryDir home;                                                                           \
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());               \
         qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());              \

@@ -4,6 +4,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "app/symbolicon.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QListWidget>
 
 #include <qcorotask.h>
@@ -30,9 +32,23 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+// Catches the addresses handed to the desktop for a scheme.
+class DesktopCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestDialogs : public QObject
 {
@@ -122,6 +138,38 @@ private slots:
         m_state.setPendingLoadURL(QUrl());
     }
 
+    // Real clicks: a "_blank" link opens only on a user gesture.
+    void htmlViewSendsLinksWhereItsPolicySays()
+    {
+        DesktopCatcher desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+        QList<QUrl> inApp;
+        HtmlView view(LinkDestination::Policy::notificationBody, [&](const QUrl &url) { inApp << url; });
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.showHtml(QStringLiteral("<body style='margin:0'>"
+                                     "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
+                                     "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
+                                     "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
+        QVERIFY(loaded.wait(10000));
+        view.showHtml(view.lastHTML()); // the same text: not loaded again
+        QVERIFY(!loaded.wait(500));
+        const QUrl shown = view.url();
+        QTRY_VERIFY(view.focusProxy());
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 25));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 75));
+        QTRY_COMPARE_WITH_TIMEOUT(inApp, QList<QUrl>{QUrl(QStringLiteral("https://in.example/p"))}, 5000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 125));
+        QTest::qWait(500);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(inApp.size(), 1);
+        QCOMPARE(view.url(), shown); // no link changed the page
+    }
+
     void settingsKeepWhatTheyDoNotShow()
     {
         TestProfile profile;
@@ -182,6 +230,32 @@ private slots:
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
         m_state.setPendingLoadURL(QUrl());
+    }
+
+    void consentBodyFitsAtTheSheetsSize()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        auto preferences = profile.openPreferences();
+        const PackageResources resources = PackageResources::forRunningApplication();
+        const QFont standard = QApplication::font();
+        const auto restore = qScopeGuard([standard] { QApplication::setFont(standard); });
+        for (const qreal scale : {1.0, 2.0}) {
+            QFont font = standard;
+            font.setPointSizeF(standard.pointSizeF() * scale);
+            QApplication::setFont(font);
+            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
+                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            auto *area = view.findChild<QScrollArea *>();
+            QVERIFY(area);
+            QVERIFY(area->height() >= 230);
+            const bool fits = scale == 1.0;
+            // At the sheet's own size the body fits; with larger text it scrolls.
+            QTRY_COMPARE(area->verticalScrollBar()->isVisible(), !fits);
+            QCOMPARE(area->widget()->height() <= area->viewport()->height(), fits);
+        }
     }
 
     void consentColours_data()
@@ -308,6 +382,51 @@ private slots:
         QCOMPARE(m_state.pendingURLAfterNotifications(), QUrl(QStringLiteral("https://in.example/page")));
         QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 2);
         m_state.setPendingURLAfterNotifications(QUrl());
+    }
+
+    void notificationBodyTakesTheThemeColours_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("link");
+        // The default theme's cards are dark slate; the light theme's are pale.
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+    }
+
+    void notificationBodyTakesTheThemeColours()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, text);
+        QFETCH(QString, link);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
+            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        TestProfile profile;
+        auto preferences = profile.openPreferences();
+        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.registrationServer = server.base();
+        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
+        const ThemeManager themes(PackageResources::forRunningApplication());
+        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        view.show();
+
+        // The colours as the page draws them.
+        const auto computed = [&view](const char *id) {
+            QString colour;
+            bool done = false;
+            view.bodyView()->page()->runJavaScript(
+                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                    .arg(QLatin1String(id)),
+                [&](const QVariant &value) { colour = value.toString(); done = true; });
+            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
+        QCOMPARE(computed("t"), text);
+        QCOMPARE(computed("l"), link);
     }
 
     void aboutLinks_data()

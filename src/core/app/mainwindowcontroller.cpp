@@ -5,6 +5,7 @@
 #include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
 #include "app/initialaddress.h"
+#include "browser/navigation.h"
 #include "notifications/pushdevicemanager.h"
 #include "platform/appfolders.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -228,4 +229,18 @@ void MainWindowController::showAbout()
 void MainWindowController::showSettings()
 {
     m_state->setShowSettings(true);
+}
+
+void MainWindowController::showServiceOf(const QUrl &origin)
+{
+    const QString wanted = originOf(origin);
+    if (originOf(m_state->currentURL()) == wanted)
+        return;
+    for (const Site &site : m_managers.sites.sites()) {
+        const QUrl address(site.url);
+        if (address.isValid() && originOf(address) == wanted) {
+            m_state->setPendingLoadURL(address);
+            return;
+        }
+    }
 }

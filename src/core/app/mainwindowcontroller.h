@@ -104,6 +104,9 @@ public:
     void toggleURLMode();
     void showAbout();
     void showSettings();
+    // A click on a web notification of `origin`: when the browser shows another site, the
+    // service of that origin opens.
+    void showServiceOf(const QUrl &origin);
 
 signals:
     // Show `sheet` now; report its closing through sheetClosed().

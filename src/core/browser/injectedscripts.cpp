@@ -51,6 +51,50 @@ QString colorSchemeScript(const QString &appTheme)
     return QStringLiteral("document.documentElement.style.colorScheme = '") + scheme + QStringLiteral("';");
 }
 
+QString clipboardReadScript()
+{
+    return QStringLiteral(R"JS(
+(function() {
+    if (!navigator.clipboard) return;
+    var log = console.debug.bind(console), token = '%1', waiting = {}, next = 0;
+    var wrap = function(name) {
+        var own = navigator.clipboard[name];
+        if (!own) return;
+        Object.defineProperty(navigator.clipboard, name, { configurable: true, writable: true, value: function() {
+            var clipboard = this, args = arguments;
+            return new Promise(function(resolve, reject) {
+                var id = ++next;
+                waiting[id] = function(allowed) {
+                    if (!allowed) {
+                        reject(new DOMException('Read permission denied.', 'NotAllowedError'));
+                        return;
+                    }
+                    // The engine reads only for a focused document; the prompt had the focus.
+                    var read = function() { own.apply(clipboard, args).then(resolve, reject); };
+                    if (document.hasFocus()) read(); else window.addEventListener('focus', read, { once: true });
+                };
+                log(token + id);
+            });
+        } });
+    };
+    wrap('readText');
+    wrap('read');
+    Object.defineProperty(window, '__nimbrelClipboardReadAnswer', { configurable: false, value: function(id, allowed) {
+        var answer = waiting[id];
+        delete waiting[id];
+        if (answer) answer(allowed);
+    } });
+})();
+)JS").arg(clipboardReadToken);
+}
+
+QString clipboardReadAnswerScript(int request, bool allowed)
+{
+    return QStringLiteral("window.__nimbrelClipboardReadAnswer && window.__nimbrelClipboardReadAnswer(%1, %2)")
+        .arg(request)
+        .arg(allowed ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 QString sameViewFormScript()
 {
     // The submission's target is read after the submit event, so aiming the form at the top

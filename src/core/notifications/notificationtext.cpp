@@ -57,7 +57,10 @@ QString bodyHTML(const PendingNotification &notification, const QString &themeCS
     QString document = QStringLiteral(
                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n"
                            "<style>\n"
-                           "html,body{margin:0;padding:12px;font:14px -apple-system,BlinkMacSystemFont,sans-serif;color:inherit;}\n"
+                           // The theme block only defines variables: the body takes its colours
+                           // from them, or it would be black on the dark cards.
+                           "html,body{margin:0;padding:12px;font:14px -apple-system,BlinkMacSystemFont,sans-serif;"
+                           "color:var(--content-text,var(--text));}\n"
                            "a{color:var(--link,#8ec8ff);}\n"
                            ".footer-link{margin-top:16px;font-size:0.9rem;}\n"
                            ".footer-link a{text-decoration:underline;}\n"

@@ -13,6 +13,7 @@ inline const QString analyticsConsentShown = QStringLiteral("AnalyticsConsentSho
 inline const QString pushInstallId = QStringLiteral("push_install_id");
 inline const QString pushBindingToken = QStringLiteral("push_binding_token");
 inline const QString analyticsClientId = QStringLiteral("AnalyticsClientId");
+inline const QString lastFileFolder = QStringLiteral("LastFileFolder");
 } // namespace PreferenceKeys
 
 // The per-user key-value store for the application's small state.

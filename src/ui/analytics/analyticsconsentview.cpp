@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "settings/settingsdialogmodel.h"
+#include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
 
 #include <QFrame>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,50 @@ QWidget *labelledItem(const QPixmap &symbol, const QString &title, const QString
 
 } // namespace
 
+QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString &)> &symbols,
+                                         const DialogThemeColors &colors)
+{
+    const QColor primary = DialogPalette::color(colors.buttonPrimary);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    // The body fits at the sheet's size; the bar comes only when larger text needs it.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(20, 20, 20, 20);
+    bodyColumn->setSpacing(12);
+    auto *intro = new QLabel(QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
+                                            "and provide a better user experience."),
+                             body);
+    intro->setWordWrap(true);
+    bodyColumn->addWidget(intro);
+    bodyColumn->addWidget(labelledItem(
+        tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
+        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
+        body));
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
+                                       QStringLiteral("Privacy & Control"),
+                                       QStringLiteral("All data is anonymous and cannot identify you personally. "
+                                                      "Analytics can be changed at any time in Settings."),
+                                       body));
+    bodyColumn->addWidget(DialogPalette::divider(body));
+    m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
+    m_privacy->setFlat(true);
+    m_privacy->setCursor(Qt::PointingHandCursor);
+    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
+                                 .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
+    bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
+    auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    bodyColumn->addWidget(note);
+    scroll->setWidget(body);
+    // As tall as the column needs at the sheet's width, at least 230 points, so that it shows
+    // without a scroll bar; larger text stops at 320 points and scrolls.
+    scroll->setFixedHeight(std::clamp(body->layout()->totalHeightForWidth(width()), 230, 320));
+    return scroll;
+}
+
 AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
                                            AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
                                            std::function<QIcon(const QString &)> symbols, QWidget *parent)
@@ -69,69 +116,24 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     setObjectName(QStringLiteral("analyticsConsentView"));
     setWindowTitle(QStringLiteral("Analytics Data Collection"));
     setFixedWidth(440);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    DialogFrame frame(this, colors);
 
-    auto *header = DialogPalette::strip(this, QStringLiteral("header"),
-                                        DialogPalette::verticalGradient(colors.card1, colors.card2, colors.card3));
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 14, 20, 14);
-    auto *chart = new QLabel(header);
-    const QColor primary = DialogPalette::color(colors.buttonPrimary);
-    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), primary, 28));
-    auto *title = new QLabel(QStringLiteral("Analytics Data Collection"), header);
-    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(colors.text)));
-    headerRow->addWidget(chart);
-    headerRow->addWidget(title, 1);
-    column->addWidget(header);
-    column->addWidget(DialogPalette::divider(this));
+    DialogFrame::HeaderLook look;
+    look.titlePointSize = 13;
+    look.headingColour = false;
+    const DialogFrame::Header header = frame.addHeader(look);
+    header.title->setText(QStringLiteral("Analytics Data Collection"));
+    auto *chart = new QLabel(header.strip);
+    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
+    header.row->insertWidget(0, chart);
+    frame.addDivider();
+    frame.addBody(makeBody(symbols, colors));
+    frame.addDivider();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFixedHeight(230);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(20, 20, 20, 20);
-    bodyColumn->setSpacing(12);
-    auto *intro = new QLabel(QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
-                                            "and provide a better user experience."), body);
-    intro->setWordWrap(true);
-    bodyColumn->addWidget(intro);
-    bodyColumn->addWidget(labelledItem(tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
-                                       QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."), body));
-    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22), QStringLiteral("Privacy & Control"),
-                                       QStringLiteral("All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings."), body));
-    bodyColumn->addWidget(DialogPalette::divider(body));
-    m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
-    m_privacy->setFlat(true);
-    m_privacy->setCursor(Qt::PointingHandCursor);
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; }")
-                                 .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
-    bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
-    auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
-    note->setForegroundRole(QPalette::PlaceholderText);
-    bodyColumn->addWidget(note);
-    bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll);
-    column->addWidget(DialogPalette::divider(this));
-
-    auto *footer = DialogPalette::strip(this, QStringLiteral("footer"), DialogPalette::css(colors.card1, 0.18));
-    auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(20, 12, 20, 12);
-    buttons->setSpacing(12);
-    buttons->addStretch(1);
-    m_disable = new QPushButton(QStringLiteral("Disable Analytics"), footer);
-    m_enable = new QPushButton(QStringLiteral("Enable Analytics"), footer);
-    m_enable->setStyleSheet(DialogPalette::prominentButton(colors.buttonPrimary, colors.buttonCornerRadius));
-    m_enable->setDefault(true);
+    QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"), 12);
+    m_disable = frame.addButton(bar, QStringLiteral("Disable Analytics"));
+    m_enable = frame.addButton(bar, QStringLiteral("Enable Analytics"), DialogFrame::Button::primary);
     m_enable->setAutoDefault(true);
-    buttons->addWidget(m_disable);
-    buttons->addWidget(m_enable);
-    column->addWidget(footer);
 
     const auto choose = [this, &settings, &analytics, &preferences](bool enable) {
         AnalyticsConsent::choose(enable, settings, analytics, preferences);

@@ -4,6 +4,8 @@
 #include "app/appstate.h"
 #include "app/endpoints.h"
 #include "app/mainwindowcontroller.h"
+#include "browser/pagecapabilities.h"
+#include "app/pagetools.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
 
@@ -64,6 +66,9 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
+    m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
+    m_capabilities->equipWindowView(m_browser);
+    connect(m_capabilities, &PageCapabilities::serviceActivated, &m_controller, &MainWindowController::showServiceOf);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller, &MainWindowController::firstPageLoadEnded,
             Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
@@ -72,6 +77,9 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
+    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads, parts.toolbar.resources,
+                             parts.zoomFile, parts.endpoints.helpPageURL()},
+                            this);
 
     connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &WebViewRepresentable::updateView);
     m_browser->updateView(m_controller.appTheme());

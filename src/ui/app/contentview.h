@@ -9,9 +9,13 @@ class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class AppState;
+class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageCapabilities;
+class PageTools;
 class PushDeviceManager;
+class SitePermissionStore;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -36,6 +40,9 @@ public:
         const Endpoints &endpoints;
         ToolbarView::Managers toolbar;
         SheetPresenter::Sources sheets;
+        DownloadCoordinator &downloads;
+        QString zoomFile; // where the zoom chosen per host is kept
+        SitePermissionStore &sitePermissions; // what the pages were allowed
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -45,6 +52,8 @@ public:
     AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    PageCapabilities &pageCapabilities() { return *m_capabilities; }
+    PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -61,9 +70,11 @@ private:
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
     WebViewRepresentable *m_browser;
+    PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     ToolbarView *m_toolbar;
     SheetPresenter *m_sheets;
+    PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
 };

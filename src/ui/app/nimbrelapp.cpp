@@ -9,8 +9,11 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
+#include "permissions/sitepermissionstore.h"
 #include "platform/httpclient.h"
 #include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -22,8 +25,7 @@
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
-#include <QMenuBar>
-#include <QKeySequence>
+#include <QDir>
 #include <QDateTime>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -57,9 +59,13 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                                                                                ? SecretStore::Backend::platform
                                                                                : SecretStore::Backend::memoryOnly))
     , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
+    , m_sitePermissions(std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(WebViewRepresentable::createBrowserProfile())
+    , m_downloadList(std::make_unique<DownloadListModel>(
+          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
+    , m_downloads(std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -105,7 +111,6 @@ void NimbrelApp::showMainWindow()
         m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
-        installMenuBar(m_mainWindow);
     }
     m_mainWindow->show();
 }
@@ -131,25 +136,11 @@ ContentView *NimbrelApp::createMainWindow()
          {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager, *m_services.preferences,
           m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
-          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion()}});
+          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);
     connect(this, &NimbrelApp::showAboutRequested, controller, &MainWindowController::showAbout);
     return window;
-}
-
-void NimbrelApp::installMenuBar(QMainWindow *window)
-{
-    // The commands the platform's application menu carries elsewhere.
-    QMenu *menu = window->menuBar()->addMenu(QStringLiteral("Nimbrel"));
-    menu->addAction(QStringLiteral("About Nimbrel"), this, &NimbrelApp::showAboutRequested);
-    QAction *settings = menu->addAction(QStringLiteral("Settings\u2026"), this, [this] {
-        if (m_mainWindow)
-            m_mainWindow->controller().showSettings();
-    });
-    settings->setShortcut(QKeySequence::Preferences);
-    menu->addSeparator();
-    QAction *quit = menu->addAction(QStringLiteral("Quit"), qApp, &QCoreApplication::quit);
-    quit->setShortcut(QKeySequence::Quit);
 }

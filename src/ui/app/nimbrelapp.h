@@ -25,10 +25,13 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class DownloadCoordinator;
+class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
 class SettingsManager;
 class SiteListManager;
+class SitePermissionStore;
 class ThemeManager;
 
 // The process's application object: creates the shared managers once and shows the main
@@ -75,7 +78,10 @@ public:
     AnalyticsWebView &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
+    // The pages' downloads (not the application's own update download).
+    DownloadCoordinator &downloads() { return *m_downloads; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -86,7 +92,6 @@ signals:
 
 private:
     ContentView *createMainWindow();
-    void installMenuBar(QMainWindow *window);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -102,10 +107,13 @@ private:
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
+    std::unique_ptr<SitePermissionStore> m_sitePermissions;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<DownloadListModel> m_downloadList;
+    std::unique_ptr<DownloadCoordinator> m_downloads;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

@@ -78,7 +78,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
-            m_window);
+            m_sources.sitePermissions, m_window);
     }
     case MainWindowController::Sheet::about:
         break;

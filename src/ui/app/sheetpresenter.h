@@ -12,6 +12,7 @@ class HttpClient;
 class PackageResources;
 class Preferences;
 class PushDeviceManager;
+class SitePermissionStore;
 
 class QWidget;
 class SettingsManager;
@@ -36,6 +37,7 @@ public:
         const Endpoints &endpoints;
         const PackageResources &resources;
         QString runningVersion; // as the update check shows it
+        SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
     };
 
     SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);

@@ -86,8 +86,17 @@ void NavButtonStyle::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(QPen(palette().color(QPalette::Mid), 1.5));
     painter.drawRoundedRect(frame, 6, 6);
-    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    icon().paint(&painter, QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18), Qt::AlignCenter, mode);
+    // The symbols are drawn in the palette's button text colour, the disabled one for a
+    // disabled button: the style's generated disabled look lightens a dark glyph, so on a dark
+    // palette it would read brighter than an enabled one.
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    QPixmap glyph = icon().pixmap(QSize(18, 18), devicePixelRatioF());
+    {
+        QPainter tint(&glyph);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(glyph.rect(), ink);
+    }
+    painter.drawPixmap(QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18), glyph);
     if (m_redDot) {
         painter.setOpacity(1.0);
         painter.setPen(Qt::NoPen);

@@ -1,5 +1,7 @@
 #include "browser/browserpage.h"
 
+#include "browser/injectedscripts.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -54,4 +56,25 @@ bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const Q
         return false;
     *result = field->text();
     return true;
+}
+
+QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes)
+{
+    if (m_fileChooser)
+        return m_fileChooser(mode, oldFiles, acceptedMimeTypes);
+    return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+}
+
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                           const QString &sourceID)
+{
+    // A page could log the token itself; that only asks what its own clipboard read would.
+    if (message.startsWith(clipboardReadToken)) {
+        bool ok = false;
+        const int request = message.mid(clipboardReadToken.size()).toInt(&ok);
+        if (ok)
+            emit clipboardReadRequested(request);
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }

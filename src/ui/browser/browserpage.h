@@ -2,17 +2,35 @@
 
 #include <QWebEnginePage>
 
+#include <functional>
+
 // The browser's page: the page's alert, confirm and prompt dialogs become native alerts.
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT
 
 public:
+    using FileChooser = std::function<QStringList(FileSelectionMode mode, const QStringList &oldFiles,
+                                                  const QStringList &acceptedMimeTypes)>;
     using QWebEnginePage::QWebEnginePage;
+
+    // Who answers the page's file inputs; without one, the engine's own dialog does.
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+
+signals:
+    // The page's script wants to read the clipboard; the answer goes back under `request`.
+    void clipboardReadRequested(int request);
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
+
+private:
+    FileChooser m_fileChooser;
 };

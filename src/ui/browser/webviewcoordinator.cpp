@@ -159,7 +159,10 @@ void WebViewCoordinator::onLoadFinished()
 
 void WebViewCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
-    // Pop-ups open in this same view; no second view is ever made.
+    // New-window links and plain window.open() load in this same view. A pop-up with window
+    // features (a sign-in page) is the page capabilities' to open in a window of its own.
+    if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+        return;
     if (m_view && request.requestedUrl().isValid())
         m_view->load(request.requestedUrl());
 }

@@ -18,7 +18,7 @@ class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
 // Keeps a window's AppState in step with its browser, applies the window theme to pages,
-// keeps pop-ups in the same view, and acts on the registration page's messages. It also
+// keeps new-window links in the same view, and acts on the registration page's messages. It also
 // stops a load that gets no answer and says why a page could not be opened.
 class WebViewCoordinator : public QObject
 {

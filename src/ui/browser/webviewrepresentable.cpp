@@ -1,6 +1,7 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
@@ -10,6 +11,7 @@
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -22,6 +24,8 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
+    if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
+        profile->setHttpAcceptLanguage(languages);
     return profile;
 }
 

@@ -1,12 +1,13 @@
 #include "notifications/notificationsview.h"
 
 #include "app/appstate.h"
+#include "browser/htmlview.h"
 #include "notifications/notificationtext.h"
 #include "notifications/pushdevicemanager.h"
+#include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,67 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
 
 #include <qcorotask.h>
-
-namespace {
-
-class BodyPage : public QWebEnginePage
-{
-public:
-    BodyPage(NotificationBodyWebView *view) : QWebEnginePage(view), m_view(view) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (type != NavigationTypeLinkClicked || url.isEmpty())
-            return true;
-        // A link in the page itself; links asking for a new window come as new-window requests.
-        Q_UNUSED(isMainFrame);
-        m_view->openLink(url, false);
-        return false;
-    }
-
-private:
-    NotificationBodyWebView *m_view;
-};
-
-} // namespace
-
-NotificationBodyWebView::NotificationBodyWebView(std::function<void(const QUrl &)> onNavigateInApp, QWidget *parent)
-    : QWebEngineView(parent)
-    , m_onNavigateInApp(std::move(onNavigateInApp))
-{
-    auto *page = new BodyPage(this);
-    page->setBackgroundColor(Qt::transparent);
-    QWebEngineView::setPage(page);
-    // Links that ask for a new window (the footer link's "_blank") leave for the desktop.
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { openLink(request.requestedUrl(), true); });
-}
-
-void NotificationBodyWebView::setPage(const QString &html)
-{
-    if (html == m_lastHTML)
-        return;
-    m_lastHTML = html;
-    setHtml(html);
-}
-
-void NotificationBodyWebView::openLink(const QUrl &url, bool external)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        if (external)
-            QDesktopServices::openUrl(url);
-        else if (m_onNavigateInApp)
-            m_onNavigateInApp(url);
-    } else if (scheme == QLatin1String("mailto") || scheme == QLatin1String("itms-apps") || scheme == QLatin1String("itms-appss")) {
-        QDesktopServices::openUrl(url);
-    }
-}
 
 NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS,
                                      DialogThemeColors colors, QWidget *parent)
@@ -90,26 +32,18 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     , m_themeCSS(std::move(themeCSS))
     , m_colors(colors)
 {
-    const DialogThemeColors &c = m_colors;
     setObjectName(QStringLiteral("notificationsView"));
     setWindowTitle(QStringLiteral("Notifications"));
     setFixedSize(540, 480);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#notificationsView { background: %1; }").arg(DialogPalette::verticalGradient(c.card1, c.card2, c.card3)));
+    DialogFrame frame(this, m_colors);
+    frame.fill(DialogFrame::Fill::cards);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *header = DialogPalette::strip(this, QStringLiteral("header"),
-                                        DialogPalette::verticalGradient(c.background1, c.background2, c.background3));
-    header->setFixedHeight(52);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 0, 20, 0);
-    m_title = new QLabel(header);
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13pt; color: %1;").arg(DialogPalette::css(c.headingText)));
-    headerRow->addWidget(m_title);
-    column->addWidget(header);
+    DialogFrame::HeaderLook look;
+    look.fill = DialogFrame::Fill::backgrounds;
+    look.titlePointSize = 13;
+    look.margins = QMargins(20, 0, 20, 0);
+    look.fixedHeight = 52;
+    m_title = frame.addHeader(look).title;
 
     m_content = new QStackedWidget(this);
     m_list = new QListWidget(m_content);
@@ -120,34 +54,25 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     auto *detail = new QWidget(m_content);
     auto *detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(8, 8, 8, 8);
-    m_body = new NotificationBodyWebView([this](const QUrl &url) { navigateInApp(url); }, detail);
+    m_body = new HtmlView(LinkDestination::Policy::notificationBody, [this](const QUrl &url) { navigateInApp(url); },
+                          detail);
     detailLayout->addWidget(m_body);
     m_content->addWidget(detail);
-    column->addWidget(m_content, 1);
+    frame.addBody(m_content, 1);
 
-    auto *bar = new QWidget(this);
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(16, 16, 16, 16);
-    const QString prominent = DialogPalette::prominentButton(c.buttonPrimary, c.buttonCornerRadius);
-    m_back = new QPushButton(QStringLiteral("Back"), bar);
-    m_copy = new QPushButton(QStringLiteral("Copy"), bar);
+    QHBoxLayout *bar = frame.addButtonBar(QString());
+    m_back = frame.addButton(bar, QStringLiteral("Back"));
+    m_dismissAll = frame.addButton(bar, QStringLiteral("Dismiss All"));
+    bar->addStretch(1);
+    m_copy = frame.addButton(bar, QStringLiteral("Copy"));
     m_copy->setToolTip(QStringLiteral("Copy this notification to the clipboard"));
-    m_closeDetail = new QPushButton(QStringLiteral("Close"), bar);
+    // Return presses "Close" only where it marks read: set as the default in refresh().
+    m_closeDetail = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
     m_closeDetail->setToolTip(QStringLiteral("Mark as read and close"));
-    m_closeDetail->setStyleSheet(prominent);
-    m_dismissAll = new QPushButton(QStringLiteral("Dismiss All"), bar);
-    m_closeList = new QPushButton(QStringLiteral("Close"), bar);
+    m_closeList = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
     m_closeList->setToolTip(QStringLiteral("Close without marking as read"));
-    m_closeList->setStyleSheet(prominent);
     for (QPushButton *b : {m_back, m_copy, m_dismissAll})
         b->setAutoDefault(false);
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_dismissAll);
-    buttons->addStretch(1);
-    buttons->addWidget(m_copy);
-    buttons->addWidget(m_closeDetail);
-    buttons->addWidget(m_closeList);
-    column->addWidget(bar);
 
     m_copied = new QLabel(QStringLiteral("Copied"), this);
     m_copied->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,191); border-radius: 6px; padding: 6px 12px;"));
@@ -159,13 +84,7 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     m_copiedHide->setSingleShot(true);
     m_copiedHide->setInterval(1200);
 
-    connect(m_copiedHide, &QTimer::timeout, this, [this, fade] {
-        auto *animation = new QPropertyAnimation(fade, "opacity", this);
-        animation->setDuration(200);
-        animation->setEasingCurve(QEasingCurve::InOutQuad);
-        animation->setEndValue(0.0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    connect(m_copiedHide, &QTimer::timeout, this, [this] { fadeCopied(0.0); });
     connect(m_back, &QPushButton::clicked, this, [this] { select(std::nullopt); });
     connect(m_copy, &QPushButton::clicked, this, [this] {
         if (const auto n = currentNotification())
@@ -228,7 +147,7 @@ void NotificationsView::refresh()
     m_closeList->setVisible(!detail);
     m_closeDetail->setDefault(detail);
     if (detail) {
-        m_body->setPage(NotificationText::bodyHTML(*current, m_themeCSS));
+        m_body->showHtml(NotificationText::bodyHTML(*current, m_themeCSS));
         return;
     }
 
@@ -274,13 +193,17 @@ void NotificationsView::copyToClipboard(const QString &text)
     QGuiApplication::clipboard()->setText(trimmed);
     // A new copy restarts the 1.2 seconds.
     m_copiedHide->start();
-    auto *fade = static_cast<QGraphicsOpacityEffect *>(m_copied->graphicsEffect());
-    auto *animation = new QPropertyAnimation(fade, "opacity", this);
+    fadeCopied(1.0);
+    m_copied->raise();
+}
+
+void NotificationsView::fadeCopied(double opacity)
+{
+    auto *animation = new QPropertyAnimation(m_copied->graphicsEffect(), "opacity", this);
     animation->setDuration(200);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
-    animation->setEndValue(1.0);
+    animation->setEndValue(opacity);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-    m_copied->raise();
 }
 
 void NotificationsView::markReadAndClose(const PendingNotification &notification)

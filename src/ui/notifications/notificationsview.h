@@ -4,38 +4,18 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
-#include <QWebEngineView>
 
 #include <functional>
 #include <optional>
 
 class AppState;
+class HtmlView;
 class PushDeviceManager;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
-
-// A notification body as a small page. Links never navigate the page itself: web links go
-// to the main browser (or, for new-window links, the desktop's browser), mail and store
-// links to the system.
-class NotificationBodyWebView : public QWebEngineView
-{
-    Q_OBJECT
-
-public:
-    explicit NotificationBodyWebView(std::function<void(const QUrl &)> onNavigateInApp, QWidget *parent = nullptr);
-
-    void setPage(const QString &html);
-    QString lastHTML() const { return m_lastHTML; }
-    // Where a chosen link goes; `external` for links that target a new window.
-    void openLink(const QUrl &url, bool external);
-
-private:
-    std::function<void(const QUrl &)> m_onNavigateInApp;
-    QString m_lastHTML;
-};
 
 // The pending notifications: a list, or one of them in detail, to read, copy, follow and
 // mark as read.
@@ -52,7 +32,7 @@ public:
     QString headerTitle() const;
     QListWidget *list() const { return m_list; }
     QPushButton *button(const QString &text) const;
-    NotificationBodyWebView *bodyView() const { return m_body; }
+    HtmlView *bodyView() const { return m_body; }
 
     void select(const std::optional<PendingNotification> &notification);
     void copyToClipboard(const QString &text);
@@ -66,6 +46,8 @@ private:
     void pendingChanged();
     void refresh();
     void navigateInApp(const QUrl &url);
+    // The "Copied" label fades in (1) or out (0) over 0.2 seconds.
+    void fadeCopied(double opacity);
 
     PushDeviceManager &m_manager;
     AppState &m_state;
@@ -75,7 +57,7 @@ private:
     QLabel *m_title;
     QStackedWidget *m_content;
     QListWidget *m_list;
-    NotificationBodyWebView *m_body;
+    HtmlView *m_body;
     QPushButton *m_back;
     QPushButton *m_copy;
     QPushButton *m_closeDetail;

@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "settings/abouttext.h"
+#include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
 
 #include <QDesktopServices>
@@ -42,14 +43,10 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     setObjectName(QStringLiteral("aboutView"));
     setWindowTitle(QStringLiteral("About Nimbrel"));
     setFixedWidth(460);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#aboutView { background: %1; } QLabel { color: %2; }")
-                      .arg(DialogPalette::verticalGradient(c.background1, c.background2, c.background3), DialogPalette::css(c.text)));
+    DialogFrame frame(this, c, QMargins(20, 20, 20, 20), 10);
+    frame.fill(DialogFrame::Fill::backgrounds, QStringLiteral(" QLabel { color: %1; }").arg(DialogPalette::css(c.text)));
     const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(10);
+    QVBoxLayout *column = frame.column();
 
     auto *icon = new QLabel(this);
     icon->setPixmap(QIcon(m_inputs.iconFile).pixmap(80, 80));
@@ -83,17 +80,14 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     column->addLayout(links);
 
     auto *buttons = new QHBoxLayout;
-    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
-    donate->setStyleSheet(DialogPalette::prominentButton(c.buttonDonate, c.buttonCornerRadius)
-                          + QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setStyleSheet(DialogPalette::prominentButton(c.buttonPrimary, c.buttonCornerRadius));
-    ok->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(donate);
-    buttons->addWidget(ok);
-    buttons->addStretch(1);
     column->addLayout(buttons);
+    buttons->addStretch(1);
+    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
+    DialogFrame::makeProminent(donate, c.buttonDonate, c.buttonCornerRadius,
+                               QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
+    buttons->addWidget(donate);
+    QPushButton *ok = frame.addButton(buttons, QStringLiteral("OK"), DialogFrame::Button::primary);
+    buttons->addStretch(1);
 
     connect(support, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(AboutText::supportMailURL(m_inputs.supportAddress)); });
     connect(privacy, &QPushButton::clicked, this, [this] {

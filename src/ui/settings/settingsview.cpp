@@ -2,7 +2,8 @@
 
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
-#include "theme/dialogpalette.h"
+#include "settings/sitepermissionssection.h"
+#include "theme/dialogframe.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,7 +25,7 @@ QString onOff(bool on)
 } // namespace
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                           std::function<void()> onPrivacyPolicy, QWidget *parent)
+                           std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions, QWidget *parent)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -32,20 +33,49 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     setObjectName(QStringLiteral("settingsView"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedWidth(400);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 12, 0, 0);
-    column->setSpacing(0);
+    DialogFrame frame(this, colors, QMargins(0, 12, 0, 0));
 
     auto *form = new QWidget(this);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(16, 0, 16, 12);
+    formColumn->addWidget(makeUpdatesGroup(form));
+    formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
+    formColumn->addWidget(makeAppearanceGroup(form));
+    if (sitePermissions)
+        formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
+    frame.addBody(form);
 
+    frame.addDivider();
+    QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"));
+    m_cancel = frame.addButton(bar, QStringLiteral("Cancel"));
+    m_ok = frame.addButton(bar, QStringLiteral("OK"), DialogFrame::Button::primary);
+
+    // Controls change only the draft; "OK" stores it.
+    connect(m_siteList, &QCheckBox::clicked, this, [this](bool on) { m_draft.AllowSiteListUpdates = onOff(on); });
+    connect(m_analytics, &QCheckBox::clicked, this, [this](bool on) { m_draft.AnalyticsEnabled = onOff(on); });
+    connect(m_windowTheme, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
+    connect(m_dialogTheme, &QComboBox::activated, this,
+            [this](int index) { m_draft.DialogTheme = m_dialogTheme->itemData(index).toString(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        SettingsDialogModel::confirm(m_draft, m_settingsManager, m_analyticsManager);
+        accept();
+    });
+    loadDraft();
+}
+
+QWidget *SettingsView::makeUpdatesGroup(QWidget *form)
+{
     auto *updates = new QGroupBox(QStringLiteral("Updates"), form);
     auto *updatesLayout = new QVBoxLayout(updates);
     m_siteList = new QCheckBox(QStringLiteral("Allow service list updates"), updates);
     updatesLayout->addWidget(m_siteList);
-    formColumn->addWidget(updates);
+    return updates;
+}
 
+QWidget *SettingsView::makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy)
+{
     auto *privacy = new QGroupBox(QStringLiteral("Privacy && Analytics"), form) /* && shows one "&" */;
     auto *privacyLayout = new QVBoxLayout(privacy);
     m_analytics = new QCheckBox(QStringLiteral("Enable analytics"), privacy);
@@ -54,7 +84,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
     // The form keeps the window's own background, so the link takes the window's link colour.
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; border: none; text-align: left; }"));
+    m_privacy->setStyleSheet(QStringLiteral(
+        "QPushButton { color: palette(link); text-decoration: underline; border: none; text-align: left; }"));
     privacyLayout->addWidget(m_privacy, 0, Qt::AlignLeft);
     if (onPrivacyPolicy) {
         connect(m_privacy, &QPushButton::clicked, this, [this, onPrivacyPolicy] {
@@ -64,8 +95,11 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     } else {
         m_privacy->hide();
     }
-    formColumn->addWidget(privacy);
+    return privacy;
+}
 
+QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
+{
     auto *appearance = new QGroupBox(QStringLiteral("Appearance"), form);
     auto *appearanceLayout = new QFormLayout(appearance);
     auto *segments = new QWidget(appearance);
@@ -86,35 +120,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     for (const auto &[label, value] : SettingsDialogModel::dialogThemeOptions())
         m_dialogTheme->addItem(label, value);
     appearanceLayout->addRow(QStringLiteral("Dialog theme"), m_dialogTheme);
-    formColumn->addWidget(appearance);
-    column->addWidget(form);
-
-    column->addWidget(DialogPalette::divider(this));
-    auto *bar = DialogPalette::strip(this, QStringLiteral("buttonBar"), DialogPalette::css(colors.card1, 0.18));
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(20, 12, 20, 12);
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), bar);
-    m_ok = new QPushButton(QStringLiteral("OK"), bar);
-    m_ok->setStyleSheet(DialogPalette::prominentButton(colors.buttonPrimary, colors.buttonCornerRadius));
-    m_ok->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
-    column->addWidget(bar);
-
-    // Controls change only the draft; "OK" stores it.
-    connect(m_siteList, &QCheckBox::clicked, this, [this](bool on) { m_draft.AllowSiteListUpdates = onOff(on); });
-    connect(m_analytics, &QCheckBox::clicked, this, [this](bool on) { m_draft.AnalyticsEnabled = onOff(on); });
-    connect(m_windowTheme, &QButtonGroup::buttonClicked, this,
-            [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
-    connect(m_dialogTheme, &QComboBox::activated, this,
-            [this](int index) { m_draft.DialogTheme = m_dialogTheme->itemData(index).toString(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        SettingsDialogModel::confirm(m_draft, m_settingsManager, m_analyticsManager);
-        accept();
-    });
-    loadDraft();
+    return appearance;
 }
 
 void SettingsView::showEvent(QShowEvent *event)

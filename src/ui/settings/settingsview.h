@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class SettingsManager;
+class SitePermissionStore;
 
 // The settings dialog: edits a draft of the settings and stores it on "OK".
 class SettingsView : public QDialog
@@ -21,8 +22,10 @@ class SettingsView : public QDialog
 
 public:
     // `onPrivacyPolicy` hands the privacy page to a main window; without one the link is hidden.
+    // With `sitePermissions`, the dialog lists the sites' remembered permissions.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                 std::function<void()> onPrivacyPolicy, QWidget *parent = nullptr);
+                 std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
+                 QWidget *parent = nullptr);
 
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
@@ -37,6 +40,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *makeUpdatesGroup(QWidget *form);
+    QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
+    QWidget *makeAppearanceGroup(QWidget *form);
     void loadDraft();
 
     SettingsManager &m_settingsManager;

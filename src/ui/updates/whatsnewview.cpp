@@ -1,9 +1,10 @@
 #include "updates/whatsnewview.h"
 
 #include "app/appstate.h"
+#include "browser/htmlview.h"
+#include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,59 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 #include <qcorotask.h>
-
-namespace {
-
-// Link activations leave the page: web links through `onOpenLink`, mail links to the system.
-class WhatsNewPageFilter : public QWebEnginePage
-{
-public:
-    WhatsNewPageFilter(std::function<void(const QUrl &)> onOpenLink, QObject *parent)
-        : QWebEnginePage(parent), m_onOpenLink(std::move(onOpenLink)) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
-    {
-        if (type != NavigationTypeLinkClicked || url.scheme().isEmpty())
-            return true;
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-            if (m_onOpenLink)
-                m_onOpenLink(url);
-            return false;
-        }
-        if (scheme == QLatin1String("mailto")) {
-            QDesktopServices::openUrl(url);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    std::function<void(const QUrl &)> m_onOpenLink;
-};
-
-} // namespace
-
-WhatsNewWebView::WhatsNewWebView(std::function<void(const QUrl &)> onOpenLink, QWidget *parent)
-    : QWebEngineView(parent)
-{
-    auto *page = new WhatsNewPageFilter(std::move(onOpenLink), this);
-    page->setBackgroundColor(Qt::transparent);
-    QWebEngineView::setPage(page);
-}
-
-void WhatsNewWebView::setPage(const QString &html)
-{
-    if (html == m_lastHTML)
-        return;
-    m_lastHTML = html;
-    setHtml(html);
-}
 
 WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate, QWidget *parent)
     : QDialog(parent)
@@ -72,83 +22,64 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
     , m_onUpdate(std::move(onUpdate))
     , m_manifest(WhatsNewPage::manifest(m_context))
 {
-    const DialogThemeColors &c = m_inputs.colors;
     setObjectName(QStringLiteral("whatsNewView"));
     setFixedSize(560, 500);
-    DialogPalette::applyTextColours(this, c);
+    DialogPalette::applyTextColours(this, m_inputs.colors);
+    DialogFrame frame(this, m_inputs.colors);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    DialogFrame::HeaderLook look;
+    look.subtitle = true;
+    const DialogFrame::Header header = frame.addHeader(look);
+    m_title = header.title;
+    m_status = header.subtitle;
+    if (m_manifest.size() >= 2)
+        header.row->addLayout(makePaging(header.strip));
+    frame.addDivider();
 
-    auto *header = DialogPalette::strip(this, QStringLiteral("header"), DialogPalette::verticalGradient(c.card1, c.card2, c.card3));
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 14, 20, 14);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = new QLabel(header);
-    m_title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14pt; color: %1;").arg(DialogPalette::css(c.headingText)));
-    m_status = new QLabel(header);
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
-    titles->addWidget(m_title);
-    titles->addWidget(m_status);
-    headerRow->addLayout(titles, 1);
-    if (m_manifest.size() >= 2) {
-        auto *paging = new QHBoxLayout;
-        paging->setSpacing(2);
-        m_older = new QToolButton(header);
-        m_older->setText(QStringLiteral("\u2039"));
-        m_older->setToolTip(QStringLiteral("Older update"));
-        m_newer = new QToolButton(header);
-        m_newer->setText(QStringLiteral("\u203A"));
-        m_newer->setToolTip(QStringLiteral("Newer update"));
-        for (QToolButton *button : {m_older, m_newer}) {
-            QFont font = button->font();
-            font.setPointSize(11);
-            font.setWeight(QFont::DemiBold);
-            button->setFont(font);
-            paging->addWidget(button);
-        }
-        connect(m_older, &QToolButton::clicked, this, [this] { navigate(std::min(m_currentIndex + 1, int(m_manifest.size()) - 1)); });
-        connect(m_newer, &QToolButton::clicked, this, [this] { navigate(std::max(m_currentIndex - 1, 0)); });
-        headerRow->addLayout(paging);
-    }
-    column->addWidget(header);
-    column->addWidget(DialogPalette::divider(this));
+    m_web = new HtmlView(LinkDestination::Policy::releaseNotes, [this](const QUrl &url) { openLink(url); }, this);
+    frame.addBody(m_web, 1);
+    frame.addDivider();
 
-    m_web = new WhatsNewWebView([this](const QUrl &url) { openLink(url); }, this);
-    column->addWidget(m_web, 1);
-    column->addWidget(DialogPalette::divider(this));
-
-    auto *footer = DialogPalette::strip(this, QStringLiteral("footer"), DialogPalette::css(c.card1, 0.18));
-    auto *buttonRow = new QHBoxLayout(footer);
-    buttonRow->setContentsMargins(20, 12, 20, 12);
-    buttonRow->addStretch(1);
-    const QString prominent = DialogPalette::prominentButton(c.buttonPrimary, c.buttonCornerRadius);
+    QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"));
     if (WhatsNewPage::hasUpdate(m_context)) {
-        auto *cancel = new QPushButton(QStringLiteral("Cancel"), footer);
-        auto *update = new QPushButton(QStringLiteral("Update"), footer);
-        update->setStyleSheet(prominent);
-        update->setDefault(true);
+        QPushButton *cancel = frame.addButton(bar, QStringLiteral("Cancel"));
+        QPushButton *update = frame.addButton(bar, QStringLiteral("Update"), DialogFrame::Button::primary);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(update, &QPushButton::clicked, this, [this] {
             if (m_onUpdate)
                 m_onUpdate();
             accept();
         });
-        buttonRow->addWidget(cancel);
-        buttonRow->addWidget(update);
         m_buttons = {cancel, update};
     } else {
-        auto *close = new QPushButton(QStringLiteral("Close"), footer);
-        close->setStyleSheet(prominent);
-        close->setDefault(true);
+        QPushButton *close = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::primary);
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
-        buttonRow->addWidget(close);
         m_buttons = {close};
     }
-    column->addWidget(footer);
     refresh();
+}
+
+QHBoxLayout *WhatsNewView::makePaging(QWidget *header)
+{
+    auto *paging = new QHBoxLayout;
+    paging->setSpacing(2);
+    m_older = new QToolButton(header);
+    m_older->setText(QStringLiteral("\u2039"));
+    m_older->setToolTip(QStringLiteral("Older update"));
+    m_newer = new QToolButton(header);
+    m_newer->setText(QStringLiteral("\u203A"));
+    m_newer->setToolTip(QStringLiteral("Newer update"));
+    for (QToolButton *button : {m_older, m_newer}) {
+        QFont font = button->font();
+        font.setPointSize(11);
+        font.setWeight(QFont::DemiBold);
+        button->setFont(font);
+        paging->addWidget(button);
+    }
+    connect(m_older, &QToolButton::clicked, this,
+            [this] { navigate(std::min(m_currentIndex + 1, int(m_manifest.size()) - 1)); });
+    connect(m_newer, &QToolButton::clicked, this, [this] { navigate(std::max(m_currentIndex - 1, 0)); });
+    return paging;
 }
 
 QString WhatsNewView::pageTitle() const
@@ -168,7 +99,7 @@ void WhatsNewView::refresh()
     }
     const QString content = m_currentIndex == 0 ? m_inputs.mainPageHTML
                                                 : m_archiveCache.value(m_currentIndex, WhatsNewPage::loadingHTML());
-    m_web->setPage(WhatsNewPage::pageHTML(m_inputs.themeCSS, content));
+    m_web->showHtml(WhatsNewPage::pageHTML(m_inputs.themeCSS, content));
 }
 
 void WhatsNewView::navigate(int index)

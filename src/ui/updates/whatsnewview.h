@@ -6,31 +6,16 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QWebEngineView>
 
 #include <functional>
 
 class AppState;
+class HtmlView;
 class HttpClient;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
-
-// The view of a release-notes page: no background of its own; web links leave the dialog
-// for the main browser, mail links go to the mail program.
-class WhatsNewWebView : public QWebEngineView
-{
-    Q_OBJECT
-
-public:
-    explicit WhatsNewWebView(std::function<void(const QUrl &)> onOpenLink, QWidget *parent = nullptr);
-
-    void setPage(const QString &html);
-    QString lastHTML() const { return m_lastHTML; }
-
-private:
-    QString m_lastHTML;
-};
 
 // The result of an update check: the notes, whether an update waits, and the archive of
 // earlier notes a page at a time.
@@ -57,10 +42,11 @@ public:
     QToolButton *olderButton() const { return m_older; }
     QToolButton *newerButton() const { return m_newer; }
     QLabel *statusLabel() const { return m_status; }
-    WhatsNewWebView *webView() const { return m_web; }
+    HtmlView *webView() const { return m_web; }
     QList<QPushButton *> buttons() const { return m_buttons; }
 
 private:
+    QHBoxLayout *makePaging(QWidget *header);
     void refresh();
     void openLink(const QUrl &url);
 
@@ -74,6 +60,6 @@ private:
     QLabel *m_status;
     QToolButton *m_older = nullptr;
     QToolButton *m_newer = nullptr;
-    WhatsNewWebView *m_web;
+    HtmlView *m_web;
     QList<QPushButton *> m_buttons;
 };

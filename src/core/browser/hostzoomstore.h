@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+// The zoom the user chose for each host, kept in a JSON file (atomic writes) so that it
+// holds across restarts. 100 % is not stored.
+class HostZoomStore
+{
+public:
+    explicit HostZoomStore(QString file);
+
+    // The stored factor for the address's host, 1 when none.
+    double factorFor(const QUrl &address) const;
+    // Remembers `factor` for the address's host; addresses without a host are not kept.
+    void setFactor(const QUrl &address, double factor);
+
+private:
+    static QString hostOf(const QUrl &address);
+    void save() const;
+
+    QString m_file;
+    QHash<QString, double> m_factors;
+};

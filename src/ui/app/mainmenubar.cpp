@@ -1,0 +1,31 @@
+#include "app/mainmenubar.h"
+
+#include "app/pagetools.h"
+
+#include <QAction>
+#include <QMenu>
+
+MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
+    : QMenuBar(parent)
+{
+    setObjectName(QStringLiteral("mainMenuBar"));
+    const auto fill = [&](const QString &title, const QStringList &names) {
+        QMenu *menu = addMenu(title);
+        for (const QString &name : names) {
+            if (name.isEmpty())
+                menu->addSeparator();
+            else if (QAction *action = tools.action(name))
+                menu->addAction(action);
+        }
+    };
+    fill(QStringLiteral("&File"), {QStringLiteral("savePageAsPdf"), QStringLiteral("print"), QString(), QStringLiteral("quit")});
+    fill(QStringLiteral("&Edit"), {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
+                                   QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"), QString(),
+                                   QStringLiteral("find"), QString(), QStringLiteral("settings")});
+    fill(QStringLiteral("&View"), {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
+                                   QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(),
+                                   QStringLiteral("fullScreen"), QStringLiteral("addressMode")});
+    fill(QStringLiteral("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
+    fill(QStringLiteral("&Help"), {QStringLiteral("help"), QStringLiteral("checkForAppUpdates"), QString(),
+                                   QStringLiteral("about")});
+}

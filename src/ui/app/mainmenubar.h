@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMenuBar>
+
+class PageTools;
+
+// The window's menu bar in the desktop's conventions: File, Edit, View, Go and Help. On
+// macOS the application menu takes About, Settings and Quit from it.
+class MainMenuBar : public QMenuBar
+{
+    Q_OBJECT
+
+public:
+    MainMenuBar(const PageTools &tools, QWidget *parent = nullptr);
+};

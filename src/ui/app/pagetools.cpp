@@ -1,0 +1,283 @@
+#include "app/pagetools.h"
+
+#include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
+#include "app/mainmenubar.h"
+#include "app/symbolicon.h"
+#include "app/toolbarview.h"
+#include "browser/findbar.h"
+#include "browser/zoomcontroller.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadname.h"
+#include "downloads/downloadsbutton.h"
+#include "downloads/downloadslistview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// Links the desktop's browser can open; others (javascript:, blob:, data:) it cannot.
+bool opensInBrowser(const QUrl &link)
+{
+    const QString scheme = link.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+QString pdfNameFor(const QString &title)
+{
+    return DownloadName::safeFileName(title.isEmpty() ? QStringLiteral("Page") : title) + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+PageTools::PageTools(Inputs inputs, QObject *parent)
+    : QObject(parent)
+    , in(std::move(inputs))
+    , m_zoomStore(in.zoomFile)
+{
+    m_findBar = new FindBar(in.browser, in.resources);
+    m_zoom = new ZoomController(in.browser, m_zoomStore, this);
+
+    m_downloadsList = new DownloadsListView(in.downloads, [view = QPointer<QWebEngineView>(&in.browser)] {
+        return view ? view->page() : nullptr;
+    }, &in.window);
+    m_downloadsButton = new DownloadsButton(in.downloads.list(), *m_downloadsList, &in.toolbar);
+    m_downloadsButton->setIcon(symbolIcon(in.resources, QStringLiteral("arrow.down.circle")));
+    // Before the menu button, the toolbar's last item.
+    m_downloadsButtonAction = in.toolbar.insertWidget(in.toolbar.actions().constLast(), m_downloadsButton);
+    m_downloadsButtonAction->setVisible(m_downloadsButton->isWanted());
+    connect(m_downloadsButton, &DownloadsButton::wantedChanged, m_downloadsButtonAction, &QAction::setVisible);
+
+    in.browser.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&in.browser, &QWidget::customContextMenuRequested, this, &PageTools::showContextMenu);
+
+    makeActions();
+    keepActionsCurrent();
+    in.window.setMenuBar(new MainMenuBar(*this, &in.window));
+}
+
+PageTools::~PageTools() = default;
+
+QAction *PageTools::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+bool PageTools::isDownloadsButtonShown() const
+{
+    return m_downloadsButtonAction->isVisible();
+}
+
+QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequence> keys, std::function<void()> run)
+{
+    auto *action = new QAction(text, &in.window);
+    action->setObjectName(name);
+    keys.removeAll(QKeySequence());
+    action->setShortcuts(keys);
+    // Only the three entries the platform's application menu holds are moved there.
+    action->setMenuRole(QAction::NoRole);
+    connect(action, &QAction::triggered, this, std::move(run));
+    m_actions.insert(name, action);
+    return action;
+}
+
+void PageTools::makeActions()
+{
+    using Key = QKeySequence;
+    AppState &state = in.controller.state();
+    add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs}, [this] { savePageAsPdf(); });
+    add(QStringLiteral("print"), QStringLiteral("Print\u2026"), {Key::Print}, [this] { print(); });
+    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [] { QCoreApplication::quit(); })
+        ->setMenuRole(QAction::QuitRole);
+
+    add(QStringLiteral("undo"), QStringLiteral("Undo"), {Key::Undo}, [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
+    add(QStringLiteral("redo"), QStringLiteral("Redo"), {Key::Redo}, [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
+    add(QStringLiteral("cut"), QStringLiteral("Cut"), {Key::Cut}, [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
+    add(QStringLiteral("copy"), QStringLiteral("Copy"), {Key::Copy}, [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
+    add(QStringLiteral("paste"), QStringLiteral("Paste"), {Key::Paste}, [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
+    add(QStringLiteral("selectAll"), QStringLiteral("Select All"), {Key::SelectAll},
+        [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
+    add(QStringLiteral("find"), QStringLiteral("Find\u2026"), {Key::Find}, [this] { m_findBar->open(); });
+    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [this] { in.controller.showSettings(); })
+        ->setMenuRole(QAction::PreferencesRole);
+
+    add(QStringLiteral("reload"), QStringLiteral("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
+        [&state] { state.setPendingAction(WebViewAction::reload); });
+    add(QStringLiteral("stop"), QStringLiteral("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
+    add(QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)}, [this] { m_zoom->zoomIn(); });
+    add(QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
+    add(QStringLiteral("actualSize"), QStringLiteral("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)}, [this] { m_zoom->resetZoom(); });
+    add(QStringLiteral("fullScreen"), QStringLiteral("Full Screen"), {Key::FullScreen}, [this] {
+        in.window.isFullScreen() ? in.window.showNormal() : in.window.showFullScreen();
+    })->setCheckable(true);
+    // The key itself is caught before any shortcut sees it (input methods may take it);
+    // it is shown here so the entry can be found.
+    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"), {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        [this] { in.controller.toggleURLMode(); })->setCheckable(true);
+
+    add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back}, [&state] { state.setPendingAction(WebViewAction::goBack); });
+    add(QStringLiteral("forward"), QStringLiteral("Forward"), {Key::Forward},
+        [&state] { state.setPendingAction(WebViewAction::goForward); });
+    add(QStringLiteral("home"), QStringLiteral("Home"), {Key(Qt::ALT | Qt::Key_Home)},
+        [&state] { state.setPendingAction(WebViewAction::goHome); });
+
+    add(QStringLiteral("help"), QStringLiteral("Help"), {Key::HelpContents},
+        [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
+    add(QStringLiteral("checkForAppUpdates"), QStringLiteral("Check for App Updates"), {},
+        [this] { in.toolbar.runAppUpdateCheck(); });
+    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] { in.controller.showAbout(); })
+        ->setMenuRole(QAction::AboutRole);
+}
+
+void PageTools::keepActionsCurrent()
+{
+    AppState &state = in.controller.state();
+    const auto refresh = [this, &state] {
+        m_actions.value(QStringLiteral("back"))->setEnabled(state.canGoBack());
+        m_actions.value(QStringLiteral("forward"))->setEnabled(state.canGoForward());
+        m_actions.value(QStringLiteral("stop"))->setEnabled(state.isLoading());
+        QAction *addressMode = m_actions.value(QStringLiteral("addressMode"));
+        addressMode->setEnabled(!state.isFirstUse());
+        addressMode->setChecked(state.isURLMode());
+    };
+    for (const auto signal : {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged,
+                              &AppState::isURLModeChanged, &AppState::isFirstUseChanged})
+        connect(&state, signal, this, refresh);
+    refresh();
+
+    // The toolbar's own menu entry says when a check is already running.
+    if (QAction *check = in.toolbar.appCheckAction()) {
+        QAction *mine = m_actions.value(QStringLiteral("checkForAppUpdates"));
+        connect(check, &QAction::changed, mine, [check, mine] { mine->setEnabled(check->isEnabled()); });
+        mine->setEnabled(check->isEnabled());
+    }
+    in.window.installEventFilter(this);
+}
+
+bool PageTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &in.window && event->type() == QEvent::WindowStateChange)
+        m_actions.value(QStringLiteral("fullScreen"))->setChecked(in.window.isFullScreen());
+    return QObject::eventFilter(watched, event);
+}
+
+void PageTools::editCommand(int pageAction, void (*fieldCommand)(QLineEdit *))
+{
+    // The command goes where the keyboard was last: a text field of the window, or the page.
+    if (auto *field = qobject_cast<QLineEdit *>(in.window.focusWidget()))
+        fieldCommand(field);
+    else
+        in.browser.page()->triggerAction(QWebEnginePage::WebAction(pageAction));
+}
+
+void PageTools::savePageAsPdf()
+{
+    auto *dialog = new QFileDialog(&in.window, QStringLiteral("Save Page as PDF"), in.downloads.folder());
+    dialog->setObjectName(QStringLiteral("savePdfDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->selectFile(pdfNameFor(in.browser.title()));
+    QPointer<QWebEngineView> view(&in.browser);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, view](const QString &path) {
+        if (!view)
+            return;
+        QWebEnginePage *page = view->page();
+        connect(page, &QWebEnginePage::pdfPrintingFinished, this,
+                [this, path](const QString &written, bool success) {
+                    if (written == path && !success)
+                        QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
+                                             QStringLiteral("The page could not be saved as %1.").arg(path));
+                }, Qt::SingleShotConnection);
+        page->printToPdf(path);
+    });
+    dialog->open();
+}
+
+void PageTools::print()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto *dialog = new QPrintDialog(printer.get(), &in.window);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWebEngineView> view(&in.browser);
+    connect(dialog, &QDialog::accepted, this, [this, view, printer] {
+        if (!view)
+            return;
+        // The printer has to live until the engine has finished with it.
+        connect(view, &QWebEngineView::printFinished, this, [this, printer](bool success) {
+            if (!success)
+                QMessageBox::warning(&in.window, QStringLiteral("Could Not Print"),
+                                     QStringLiteral("The page could not be printed."));
+        }, Qt::SingleShotConnection);
+        view->print(printer.get());
+    });
+    dialog->open();
+}
+
+void PageTools::showContextMenu(const QPoint &position)
+{
+    QWebEngineView &view = in.browser;
+    QMenu *menu = view.createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("pageContextMenu"));
+    const QWebEngineContextMenuRequest *request = view.lastContextMenuRequest();
+    QWebEnginePage *page = view.page();
+    QAction *first = menu->actions().value(0);
+    if (request && opensInBrowser(request->linkUrl())) {
+        const QUrl link = request->linkUrl();
+        auto *open = new QAction(QStringLiteral("Open Link in Browser"), menu);
+        connect(open, &QAction::triggered, this, [link] { QDesktopServices::openUrl(link); });
+        menu->insertAction(first, open);
+    }
+    page->action(QWebEnginePage::CopyLinkToClipboard)->setText(QStringLiteral("Copy Link Address"));
+    page->action(QWebEnginePage::CopyImageToClipboard)->setText(QStringLiteral("Copy Image"));
+    if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk); menu->actions().contains(engineSave)) {
+        // "Save Image As…" asks where; the engine's own entry would save without asking.
+        const QUrl image = request->mediaUrl();
+        auto *saveAs = new QAction(QStringLiteral("Save Image As\u2026"), menu);
+        connect(saveAs, &QAction::triggered, this, [this, image] { saveImageAs(image); });
+        menu->insertAction(engineSave, saveAs);
+        menu->removeAction(engineSave);
+    }
+    // Page inspection is always offered; the engine lists it only once the tools are open.
+    if (QAction *inspect = page->action(QWebEnginePage::InspectElement); !menu->actions().contains(inspect)) {
+        menu->addSeparator();
+        menu->addAction(inspect);
+    }
+    menu->popup(view.mapToGlobal(position));
+}
+
+void PageTools::saveImageAs(const QUrl &image)
+{
+    auto *dialog = new QFileDialog(&in.window, QStringLiteral("Save Image As"), in.downloads.folder());
+    dialog->setObjectName(QStringLiteral("saveImageDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectFile(DownloadName::safeFileName(image.fileName()));
+    QPointer<QWebEngineView> view(&in.browser);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, view, image](const QString &path) {
+        if (!view)
+            return;
+        in.downloads.saveNextAs(image, path);
+        view->page()->download(image, QFileInfo(path).fileName());
+    });
+    dialog->open();
+}

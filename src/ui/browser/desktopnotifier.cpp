@@ -1,0 +1,142 @@
+#include "browser/desktopnotifier.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QImage>
+#include <QSystemTrayIcon>
+#include <QWebEngineNotification>
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+const QString defaultAction = QStringLiteral("default");
+
+// The notification's picture as the "image-data" hint wants it: (iiibiiay), RGBA rows.
+QDBusArgument imageData(const QImage &icon)
+{
+    const QImage rgba = icon.convertToFormat(QImage::Format_RGBA8888).scaled(
+        icon.size().boundedTo(QSize(128, 128)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QDBusArgument argument;
+    argument.beginStructure();
+    argument << rgba.width() << rgba.height() << int(rgba.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char *>(rgba.constBits()), rgba.sizeInBytes());
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(QObject *parent)
+    : QObject(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint,QString)));
+    bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this, SLOT(onClosedOnBus(uint,uint)));
+}
+
+DesktopNotifier::~DesktopNotifier() = default;
+
+void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notification)
+{
+    if (!notification)
+        return;
+    if (m_seenByUser && m_seenByUser(notification->origin())) {
+        // The page itself is in front of the user. It learns that its notification is gone.
+        notification->close();
+        return;
+    }
+    Shared shared(std::move(notification));
+    if (QDBusConnection::sessionBus().isConnected())
+        showOnBus(shared);
+    else
+        showInTray(shared);
+}
+
+uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) const
+{
+    // A page's notification with the tag of one still shown takes its place.
+    if (notification.tag().isEmpty())
+        return 0;
+    for (auto it = m_onBus.cbegin(); it != m_onBus.cend(); ++it) {
+        if (it.value()->origin() == notification.origin() && it.value()->tag() == notification.tag())
+            return it.key();
+    }
+    return 0;
+}
+
+void DesktopNotifier::showOnBus(const Shared &notification)
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("nimbrel"));
+    if (!notification->icon().isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(notification->icon())));
+    const QString sender = notification->origin().host();
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    // The page's text is shown as text: servers that read markup would read the page's tags.
+    call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString() << notification->title()
+         << notification->message().toHtmlEscaped() << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints
+         << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isError()) {
+            showInTray(notification);
+            return;
+        }
+        const uint id = reply.value();
+        m_onBus.insert(id, notification);
+        notification->show();
+        // The page closes its notification: the desktop's goes too.
+        connect(notification.get(), &QWebEngineNotification::closed, this, [this, id] {
+            if (!m_onBus.remove(id))
+                return;
+            QDBusMessage close = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+            close << id;
+            QDBusConnection::sessionBus().asyncCall(close);
+        });
+    });
+}
+
+void DesktopNotifier::showInTray(const Shared &notification)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+            if (!m_inTray)
+                return;
+            const Shared clicked = std::exchange(m_inTray, nullptr);
+            clicked->click();
+            emit activated(clicked->origin());
+        });
+    }
+    m_tray->show();
+    m_inTray = notification;
+    notification->show();
+    m_tray->showMessage(notification->title(), notification->message(),
+                        notification->icon().isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(notification->icon())));
+}
+
+void DesktopNotifier::onActionInvoked(uint id, const QString &action)
+{
+    const Shared clicked = m_onBus.value(id);
+    if (!clicked || (action != defaultAction))
+        return;
+    clicked->click();
+    emit activated(clicked->origin());
+}
+
+void DesktopNotifier::onClosedOnBus(uint id, uint)
+{
+    if (const Shared closed = m_onBus.take(id))
+        closed->close();
+}

@@ -1,0 +1,111 @@
+#include "browser/permissionprompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int promptWidth = 360;
+constexpr int topMargin = 8;
+
+} // namespace
+
+PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor)
+    // A child of the anchor's window, not of the page view: the view's native surface would
+    // paint over a child of its own.
+    : QFrame(anchor->window())
+    , m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("permissionPrompt"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral(
+        "#permissionPrompt { background: palette(window); border: 1px solid palette(mid); border-radius: 10px; }"
+        "#permissionPrompt QLabel#permissionQuestion { font-weight: 600; }"
+        "#permissionPrompt QToolButton { border: none; padding: 0 2px; }"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 12, 12);
+    column->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    m_question = new QLabel(question, this);
+    m_question->setObjectName(QStringLiteral("permissionQuestion"));
+    m_question->setWordWrap(true);
+    top->addWidget(m_question, 1);
+    m_close = new QToolButton(this);
+    m_close->setText(QStringLiteral("\u2715"));
+    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    top->addWidget(m_close, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    m_remember = new QCheckBox(QStringLiteral("Remember for this site"), this);
+    m_remember->setChecked(true);
+    column->addWidget(m_remember);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_deny = new QPushButton(QStringLiteral("Don't Allow"), this);
+    m_allow = new QPushButton(QStringLiteral("Allow"), this);
+    m_allow->setDefault(true);
+    buttons->addWidget(m_deny);
+    buttons->addWidget(m_allow);
+    column->addLayout(buttons);
+
+    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true, m_remember->isChecked()); });
+    connect(m_deny, &QPushButton::clicked, this, [this] { answer(false, m_remember->isChecked()); });
+    connect(m_close, &QToolButton::clicked, this, [this] { answer(false, false); });
+
+    anchor->installEventFilter(this);
+    place();
+    show();
+    raise();
+    m_allow->setFocus();
+}
+
+bool PermissionPrompt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_anchor && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void PermissionPrompt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        answer(false, false);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PermissionPrompt::place()
+{
+    if (!m_anchor)
+        return;
+    // Top centre of the page, just under whatever sits above it in the window.
+    const int width = std::min(promptWidth, std::max(200, m_anchor->width() - 2 * topMargin));
+    setFixedWidth(width);
+    adjustSize();
+    move(m_anchor->mapTo(parentWidget(), QPoint((m_anchor->width() - width) / 2, topMargin)));
+}
+
+void PermissionPrompt::answer(bool allowed, bool remember)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    emit answered(allowed, remember);
+    // The user goes back to the page that asked.
+    if (m_anchor && (hasFocus() || isAncestorOf(QApplication::focusWidget())))
+        m_anchor->setFocus();
+    hide();
+    deleteLater();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The small card that asks the user for one permission, laid over the top of the page it is
+// anchored to. It follows the window's palette (Light, Dark or the platform's). Closing it,
+// by its close button or Escape, denies this once: the user has not decided, so nothing is
+// remembered and the site may ask again.
+class PermissionPrompt : public QFrame
+{
+    Q_OBJECT
+
+public:
+    PermissionPrompt(const QString &question, QWidget *anchor);
+
+    QLabel *question() const { return m_question; }
+    QCheckBox *rememberBox() const { return m_remember; }
+    QPushButton *allowButton() const { return m_allow; }
+    QPushButton *denyButton() const { return m_deny; }
+    QToolButton *closeButton() const { return m_close; }
+
+signals:
+    // Emitted once; the card is gone afterwards.
+    void answered(bool allowed, bool remember);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void answer(bool allowed, bool remember);
+    void place();
+
+    QPointer<QWidget> m_anchor;
+    QLabel *m_question;
+    QCheckBox *m_remember;
+    QPushButton *m_allow;
+    QPushButton *m_deny;
+    QToolButton *m_close;
+    bool m_answered = false;
+};

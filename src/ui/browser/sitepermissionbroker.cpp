@@ -1,0 +1,136 @@
+#include "browser/sitepermissionbroker.h"
+
+#include "browser/navigation.h"
+#include "browser/permissionprompt.h"
+#include "permissions/sitepermissionstore.h"
+
+#include <QWebEngineView>
+
+std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications: return SitePermission::notifications;
+    case QWebEnginePage::Geolocation: return SitePermission::location;
+    case QWebEnginePage::MediaAudioCapture: return SitePermission::microphone;
+    case QWebEnginePage::MediaVideoCapture: return SitePermission::camera;
+    case QWebEnginePage::MediaAudioVideoCapture: return SitePermission::cameraAndMicrophone;
+    case QWebEnginePage::MouseLock: return SitePermission::pointerLock;
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture: return SitePermission::screenSharing;
+    }
+    return std::nullopt;
+}
+
+SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
+{
+    page->setProperty("nimbrelPromptAnchor", QVariant::fromValue(QPointer<QWidget>(view)));
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) { onFeatureRequested(page, origin, feature); });
+    connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
+            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) { onFeatureCanceled(page, origin, feature); });
+    connect(page, &QObject::destroyed, this, &SitePermissionBroker::dropOrphanedPrompt);
+}
+
+void SitePermissionBroker::dropOrphanedPrompt()
+{
+    // The page on screen went away: its question is gone with it.
+    if (!m_prompt || m_waiting.isEmpty() || m_waiting.first().page)
+        return;
+    m_prompt->disconnect(this);
+    m_prompt->deleteLater();
+    m_prompt = nullptr;
+    m_waiting.removeFirst();
+    QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+}
+
+void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    QPointer<QWebEnginePage> target(page);
+    const auto reply = [target, origin, feature](bool allowed) {
+        if (target)
+            target->setFeaturePermission(origin, feature,
+                                         allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+    };
+    const auto permission = sitePermissionFor(feature);
+    if (!permission) {
+        reply(false);
+        return;
+    }
+    enqueue({target, origin, *permission, reply, feature});
+}
+
+void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    // The page no longer wants it: a waiting request goes unasked, a shown prompt goes away.
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        const Request &r = m_waiting[i];
+        if (r.page != page || r.origin != origin || r.feature != feature)
+            continue;
+        if (i == 0 && m_prompt) {
+            m_prompt->disconnect(this);
+            m_prompt->deleteLater();
+            m_prompt = nullptr;
+        }
+        m_waiting.removeAt(i);
+        QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
+                                   std::function<void(bool)> reply)
+{
+    enqueue({page, origin, permission, std::move(reply), std::nullopt});
+}
+
+void SitePermissionBroker::enqueue(Request request)
+{
+    if (const auto remembered = m_store.decision(originOf(request.origin), request.permission)) {
+        request.reply(*remembered);
+        return;
+    }
+    m_waiting.append(std::move(request));
+    showNext();
+}
+
+void SitePermissionBroker::showNext()
+{
+    if (m_prompt)
+        return;
+    while (!m_waiting.isEmpty()) {
+        Request &next = m_waiting.first();
+        const auto anchor = next.page ? next.page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>() : nullptr;
+        if (!anchor) {
+            m_waiting.removeFirst(); // the page or its view is gone: nobody is left to answer
+            continue;
+        }
+        // An earlier answer in this queue may already decide this one.
+        if (const auto remembered = m_store.decision(originOf(next.origin), next.permission)) {
+            const Request done = m_waiting.takeFirst();
+            done.reply(*remembered);
+            continue;
+        }
+        m_prompt = new PermissionPrompt(permissionQuestion(next.origin, next.permission), anchor);
+        connect(m_prompt, &PermissionPrompt::answered, this, &SitePermissionBroker::finish);
+        emit promptShown(m_prompt);
+        return;
+    }
+}
+
+void SitePermissionBroker::finish(bool allowed, bool remember)
+{
+    m_prompt = nullptr;
+    if (m_waiting.isEmpty())
+        return;
+    const Request done = m_waiting.takeFirst();
+    if (remember)
+        m_store.remember(originOf(done.origin), done.permission, allowed);
+    done.reply(allowed);
+    QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class HostZoomStore;
+class QLabel;
+class QWebEngineView;
+
+// The page zoom: in and out in the usual steps (also Control+wheel over the page), back to
+// actual size, kept per host and put back whenever the page moves to a host; each change is
+// shown briefly as a percentage over the page.
+class ZoomController : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZoomController(QWebEngineView &view, HostZoomStore &store, QObject *parent = nullptr);
+
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+
+    QLabel *indicator() const { return m_indicator; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setFactor(double factor);
+    void applyStoredFactor();
+    void watchWheel(QObject *child);
+
+    QWebEngineView &m_view;
+    HostZoomStore &m_store;
+    QLabel *m_indicator;
+    QTimer m_hideIndicator;
+    int m_wheelTravel = 0;
+};

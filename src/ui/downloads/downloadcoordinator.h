@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/appfolders.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUrl>
+
+class DownloadListModel;
+class QWebEngineDownloadRequest;
+class QWebEnginePage;
+class QWebEngineProfile;
+
+// Takes every download the profile's pages start and saves it in the download folder under a
+// safe, unique name, keeping the downloads list in step; carries out the list's commands.
+// The application's own update download does not come here.
+class DownloadCoordinator : public QObject
+{
+    Q_OBJECT
+
+public:
+    DownloadCoordinator(QWebEngineProfile &profile, DownloadListModel &list, AppFolders folders,
+                        QObject *parent = nullptr);
+
+    DownloadListModel &list() { return m_list; }
+    // Where the next download goes (found again each time: the folder may have gone).
+    QString folder() const;
+
+    void cancel(int id);
+    // Downloads the entry's address again through `page` (a restored entry has no page of
+    // its own left), into the same entry.
+    void retry(int id, QWebEnginePage *page);
+    // Hands the finished file, or its folder, to the desktop.
+    void open(int id) const;
+    void showInFolder(int id) const;
+    // The next download of `url` is saved as `path` exactly (the user chose it).
+    void saveNextAs(const QUrl &url, const QString &path);
+
+private:
+    void onDownloadRequested(QWebEngineDownloadRequest *request);
+    void follow(int id, QWebEngineDownloadRequest *request);
+    void settle(int id, QWebEngineDownloadRequest *request);
+    bool isTaken(const QString &folder, const QString &name) const;
+
+    DownloadListModel &m_list;
+    AppFolders m_folders;
+    QHash<int, QPointer<QWebEngineDownloadRequest>> m_requests;
+    QSet<int> m_cancelled; // entries the user cancelled
+    QHash<quint32, int> m_engineIds; // the engine's download id -> the entry's
+    QHash<QUrl, int> m_retries;
+    QHash<QUrl, QString> m_savePaths;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/toolbarview.h"
+
+#include <QTimer>
+
+class DownloadListModel;
+class DownloadsListView;
+
+// The toolbar's downloads button: a ring around its symbol shows how far the running
+// downloads are (a turning arc when their size is unknown); a click opens the list.
+class DownloadsButton : public NavButtonStyle
+{
+    Q_OBJECT
+
+public:
+    DownloadsButton(DownloadListModel &list, DownloadsListView &listView, QWidget *parent = nullptr);
+
+    // Whether the toolbar shows the button: while the list has entries.
+    bool isWanted() const;
+
+signals:
+    void wantedChanged(bool wanted);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onListChanged();
+
+    DownloadListModel &m_list;
+    DownloadsListView &m_listView;
+    QTimer m_turn;
+    int m_turnAngle = 0;
+    bool m_wanted = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QVBoxLayout;
+class SitePermissionStore;
+
+// The "Site permissions" part of the settings: every remembered decision (origin, permission,
+// decision) with a Remove button each. A removal takes effect at once; the site asks again.
+class SitePermissionsSection : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    SitePermissionsSection(SitePermissionStore &store, QWidget *parent = nullptr);
+
+private:
+    void rebuild();
+
+    SitePermissionStore &m_store;
+    QVBoxLayout *m_rows;
+};

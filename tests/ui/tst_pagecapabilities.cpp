@@ -1,0 +1,568 @@
+#include "app/appstate.h"
+#include "app/contentview.h"
+#include "app/nimbrelapp.h"
+#include "app/toolbarview.h"
+#include "browser/acceptlanguage.h"
+#include "browser/fullscreencontroller.h"
+#include "browser/pagecapabilities.h"
+#include "browser/permissionprompt.h"
+#include "browser/popupwindow.h"
+#include "browser/sitepermissionbroker.h"
+#include "browser/webviewrepresentable.h"
+#include "permissions/sitepermissionstore.h"
+#include "refresh/statusrefreshcoordinator.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+#include "webenginetestmain.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineScript>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A session bus of the test's own, started before anything looks for one; it ends with the test.
+void startSessionBus()
+{
+    FILE *daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    char address[512] = {}, pid[32] = {};
+    if (!daemon || !fgets(address, sizeof address, daemon) || !fgets(pid, sizeof pid, daemon)) {
+        std::fprintf(stderr, "no dbus-daemon: notifications cannot be tested\n");
+        std::exit(1);
+    }
+    pclose(daemon);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray(address).trimmed());
+    static const int daemonPid = std::atoi(pid);
+    std::atexit([] { kill(daemonPid, SIGTERM); });
+}
+
+void prepareEnvironment()
+{
+    startSessionBus();
+    // The user's languages, as the locale gives them to every program.
+    qputenv("LANGUAGE", "de_AT:fr");
+    qputenv("LC_ALL", "de_AT.UTF-8");
+    // A camera and microphone that exist under the virtual display; asking still goes through
+    // the application's prompt.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+}
+
+// The test's pages, from tests/ui/pages.
+QByteArray testPage(const char *name)
+{
+    QFile file(QStringLiteral(NIMBREL_TEST_PAGES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Records what the desktop's notification service is asked to show, on the test's own bus.
+class NotificationRecorder : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        uint id;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Shown> shown;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        const uint id = replacesId ? replacesId : uint(shown.size() + 1);
+        shown.append({id, summary, body, actions, hints});
+        return id;
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions"), QStringLiteral("body-markup")}; }
+
+signals:
+    void ActionInvoked(uint id, const QString &actionKey);
+    void NotificationClosed(uint id, uint reason);
+};
+
+// What service pages may do, on the real engine against the test's own pages: the clipboard,
+// permissions with the prompt and the remembered decisions, full screen, pop-ups,
+// notifications, files and the languages.
+class TestPageCapabilities : public QObject
+{
+    Q_OBJECT
+
+    TestHttpServer m_server;
+    std::unique_ptr<TestProfile> m_profile;
+    std::unique_ptr<NimbrelApp> m_app;
+    ContentView *m_window = nullptr;
+    NotificationRecorder m_recorder;
+    QTemporaryDir m_files;
+
+    QWebEnginePage *page() const { return m_window->browser().page(); }
+    PageCapabilities &capabilities() const { return m_window->pageCapabilities(); }
+    SitePermissionStore &store() const { return m_app->sitePermissions(); }
+    QString origin() const { return m_server.base(); }
+
+    QVariant js(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            qWarning("script did not answer: %s", qPrintable(script));
+        return result;
+    }
+
+    QString outcome(const QString &key) { return js(QStringLiteral("String(outcome['%1'])").arg(key)).toString(); }
+
+    // The app on the test's profile (a new one unless `keepProfile`), showing the test page.
+    void startApp(bool keepProfile = false)
+    {
+        m_app.reset();
+        if (!keepProfile || !m_profile) {
+            m_profile = std::make_unique<TestProfile>();
+            auto preferences = m_profile->openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, false);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
+                                 "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
+                                     + "\",\"description\":\"\"}]");
+            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
+        }
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_server.base();
+        settings.contentServer = m_server.base();
+        settings.storeLookupServer = m_server.base();
+        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
+        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
+            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
+        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    // A real click in the middle of the page's element `id`.
+    void click(const QString &id)
+    {
+        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                        .arg(id))
+                                     .toList();
+        QVERIFY(box.size() == 2);
+        QWidget *target = m_window->browser().focusProxy();
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    }
+
+    PermissionPrompt *waitForPrompt()
+    {
+        if (!QTest::qWaitFor([&] { return capabilities().permissions().prompt() != nullptr; }, 10000))
+            return nullptr;
+        PermissionPrompt *prompt = capabilities().permissions().prompt();
+        return prompt->isVisible() ? prompt : nullptr;
+    }
+
+    int visiblePrompts() const
+    {
+        int n = 0;
+        for (PermissionPrompt *p : m_window->findChildren<PermissionPrompt *>())
+            n += p->isVisible() ? 1 : 0;
+        return n;
+    }
+
+    // Answers the next dialog with a file dialog in it by choosing `files` in it.
+    void chooseInNextFileDialog(const QStringList &files, QString *shownFolder)
+    {
+        auto *poll = new QTimer(this);
+        poll->start(50);
+        connect(poll, &QTimer::timeout, this, [poll, files, shownFolder] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *shownFolder = dialog->directory().absolutePath();
+            QStringList quoted;
+            for (const QString &file : files)
+                quoted << QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"');
+            dialog->setDirectory(QFileInfo(files.first()).absolutePath());
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(quoted.join(QLatin1Char(' ')));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
+        m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
+        m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_server.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        QImage icon(16, 16, QImage::Format_RGBA8888);
+        icon.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        icon.save(&png, "PNG");
+        m_server.setResponse(QStringLiteral("/icon.png"), {200, png.data(), "image/png", {}, 0, false});
+
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("recorder"));
+        QVERIFY(bus.isConnected());
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_recorder,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(m_files.isValid());
+        QVERIFY(!testPage("capabilities.html").isEmpty());
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_window = nullptr;
+    }
+
+    void copyButtonAndPaste()
+    {
+        startApp();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        click(QStringLiteral("copy"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("copy")), QStringLiteral("ok"), 10000);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied by the page"));
+
+        // Pasting by the keyboard needs no permission: it is the user's own act.
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted by the user"));
+        click(QStringLiteral("paste"));
+        QTest::keyClick(m_window->browser().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('paste').value")).toString(),
+                                  QStringLiteral("pasted by the user"), 10000);
+        QVERIFY(store().decisions().isEmpty());
+    }
+
+    // Reading the clipboard from script is asked for like the other permissions.
+    void clipboardReadIsAsked()
+    {
+        startApp();
+        QGuiApplication::clipboard()->setText(QStringLiteral("private text"));
+        click(QStringLiteral("read"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(),
+                 promptHost(QUrl(origin())) + QStringLiteral(" wants to see text and images copied to the clipboard"));
+        QCOMPARE(outcome(QStringLiteral("read")), QStringLiteral("undefined"));
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
+        QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(false));
+        // Denied and remembered: the next read fails at once, also after the page has tried to
+        // answer for the application.
+        js(QStringLiteral("window.__nimbrelClipboardReadAnswer(1, true); window.__nimbrelClipboardReadAnswer(2, true);"
+                          "console.debug('\u2063nimbrel-clipboard-read 2'); delete outcome.read"));
+        click(QStringLiteral("read"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+        js(QStringLiteral("delete outcome.read"));
+
+        store().forget(origin(), SitePermission::clipboardRead);
+        click(QStringLiteral("read"));
+        prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("read:private text"), 10000);
+        QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(true));
+    }
+
+    void prompts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer"); // a button of the prompt, or Escape
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QString>("pageSees");
+        QTest::addColumn<std::optional<bool>>("stored");
+        const QString host = QStringLiteral("127.0.0.1:%1");
+        QTest::newRow("notifications allowed") << "notifications" << "%1 wants to show notifications" << "Allow" << true
+                                               << "granted" << std::optional(true);
+        QTest::newRow("notifications denied") << "notifications" << "%1 wants to show notifications" << "Don't Allow" << true
+                                              << "denied" << std::optional(false);
+        QTest::newRow("microphone allowed, not remembered") << "microphone" << "%1 wants to use your microphone" << "Allow"
+                                                            << false << "allowed" << std::optional<bool>();
+        QTest::newRow("camera denied") << "camera" << "%1 wants to use your camera" << "Don't Allow" << true << "denied"
+                                       << std::optional(false);
+        QTest::newRow("both allowed") << "camera-and-microphone" << "%1 wants to use your camera and microphone" << "Allow"
+                                      << true << "allowed" << std::optional(true);
+        QTest::newRow("closed denies") << "microphone" << "%1 wants to use your microphone" << "close" << true << "denied"
+                                       << std::optional<bool>();
+        QTest::newRow("Escape denies") << "notifications" << "%1 wants to show notifications" << "Escape" << true << "denied"
+                                       << std::optional<bool>();
+    }
+
+    void prompts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        QFETCH(bool, remember);
+        QFETCH(QString, pageSees);
+        QFETCH(std::optional<bool>, stored);
+        startApp();
+        js(QStringLiteral("ask('%1')").arg(kind));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(), question.arg(promptHost(QUrl(origin()))));
+        QVERIFY(prompt->rememberBox()->isChecked());
+        QCOMPARE(outcome(kind), QStringLiteral("undefined")); // waiting for the user
+        if (!remember) {
+            // On the box itself: the check box is as wide as the card, its text is not.
+            QTest::mouseClick(prompt->rememberBox(), Qt::LeftButton, {}, QPoint(8, prompt->rememberBox()->height() / 2));
+            QVERIFY(!prompt->rememberBox()->isChecked());
+        }
+        if (answer == QLatin1String("Allow"))
+            QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        else if (answer == QLatin1String("Don't Allow"))
+            QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        else if (answer == QLatin1String("close"))
+            QTest::mouseClick(prompt->closeButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(prompt, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), pageSees, 10000);
+        QTRY_COMPARE(visiblePrompts(), 0);
+        const SitePermission permission = *permissionFromKey(kind);
+        QCOMPARE(store().decision(origin(), permission), stored);
+        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decision(origin(), permission), stored);
+    }
+
+    void requestsWaitInTurn()
+    {
+        startApp();
+        js(QStringLiteral("ask('microphone'); ask('notifications')"));
+        // The engine decides which comes first; the other waits for it to be answered.
+        PermissionPrompt *first = waitForPrompt();
+        QVERIFY(first);
+        const bool microphoneFirst = first->question()->text().endsWith(QLatin1String("use your microphone"));
+        const QString firstKind = microphoneFirst ? QStringLiteral("microphone") : QStringLiteral("notifications");
+        const QString secondKind = microphoneFirst ? QStringLiteral("notifications") : QStringLiteral("microphone");
+        QTest::qWait(300);
+        QCOMPARE(visiblePrompts(), 1);
+        QCOMPARE(outcome(secondKind), QStringLiteral("undefined"));
+        QTest::mouseClick(first->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(firstKind), QStringLiteral("denied"), 10000);
+
+        QTRY_VERIFY(capabilities().permissions().prompt() && capabilities().permissions().prompt() != first);
+        PermissionPrompt *second = capabilities().permissions().prompt();
+        QVERIFY(second->question()->text().endsWith(microphoneFirst ? QLatin1String("show notifications")
+                                                                    : QLatin1String("use your microphone")));
+        QCOMPARE(visiblePrompts(), 1);
+        QTest::mouseClick(second->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(secondKind), microphoneFirst ? QStringLiteral("granted") : QStringLiteral("allowed"), 10000);
+
+        // Remembered: asked again, answered at once without a prompt.
+        js(QStringLiteral("ask('%1')").arg(firstKind));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(firstKind), QStringLiteral("denied"), 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+    }
+
+    // A decision is applied without a prompt after a restart, listed in Settings, and gone after
+    // its Remove button there: the site asks again.
+    void rememberedAcrossRestartUntilRemoved()
+    {
+        startApp();
+        js(QStringLiteral("ask('camera')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("allowed"), 10000);
+
+        startApp(true);
+        js(QStringLiteral("ask('camera')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("allowed"), 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+
+        m_window->appState().setShowSettings(true);
+        QTRY_VERIFY(m_window->openDialog());
+        QDialog *settings = m_window->openDialog();
+        QWidget *row = nullptr;
+        for (QWidget *candidate : settings->findChildren<QWidget *>(QStringLiteral("sitePermissionRow"))) {
+            if (candidate->property("origin").toString() == origin() && candidate->property("permission") == QLatin1String("camera"))
+                row = candidate;
+        }
+        QVERIFY(row);
+        const QStringList texts = [&] {
+            QStringList t;
+            for (QLabel *label : row->findChildren<QLabel *>())
+                t << label->text();
+            return t;
+        }();
+        QCOMPARE(texts, (QStringList{origin(), QStringLiteral("Camera \u00b7 Allowed")}));
+        QPushButton *remove = row->findChild<QPushButton *>();
+        QCOMPARE(remove->text(), QStringLiteral("Remove"));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_COMPARE(store().decision(origin(), SitePermission::camera), std::nullopt);
+        QTRY_VERIFY(settings->findChildren<QWidget *>(QStringLiteral("sitePermissionRow")).isEmpty());
+        QVERIFY(settings->findChild<QLabel *>(QStringLiteral("noSitePermissions")));
+        settings->reject();
+        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decisions().size(), 0);
+
+        js(QStringLiteral("ask('camera')"));
+        QVERIFY(waitForPrompt());
+        QTest::mouseClick(capabilities().permissions().prompt()->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("denied"), 10000);
+    }
+
+    void fullScreenAndBack()
+    {
+        startApp();
+        QVERIFY(m_window->toolbar().isVisible());
+        const Qt::WindowStates before = m_window->windowState();
+        click(QStringLiteral("full"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("full")), QStringLiteral("ok"), 10000);
+        QTRY_VERIFY(m_window->windowState().testFlag(Qt::WindowFullScreen));
+        QVERIFY(!m_window->toolbar().isVisible());
+        QVERIFY(capabilities().fullScreen().isFullScreen());
+
+        QTest::keyClick(m_window->browser().focusProxy(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
+        QCOMPARE(m_window->windowState(), before);
+        QVERIFY(m_window->toolbar().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.fullscreenElement === null")).toBool(), true, 10000);
+
+        // The page's own exit leaves it too.
+        click(QStringLiteral("full"));
+        QTRY_VERIFY_WITH_TIMEOUT(capabilities().fullScreen().isFullScreen(), 10000);
+        js(QStringLiteral("document.exitFullscreen()"));
+        QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
+        QCOMPARE(m_window->windowState(), before);
+        QVERIFY(m_window->toolbar().isVisible());
+    }
+
+    void signInPopupReportsBackAndCloses()
+    {
+        startApp();
+        QSignalSpy opened(&capabilities(), &PageCapabilities::popupOpened);
+        click(QStringLiteral("signin"));
+        QVERIFY(opened.wait(10000));
+        QCOMPARE(capabilities().popups().size(), 1);
+        QPointer<PopupWindow> popup = capabilities().popups().first();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->size(), QSize(480, 560));
+        QVERIFY(popup->isWindow());
+        QCOMPARE(popup->view()->page()->profile(), page()->profile());
+        // The chat page stays where it was and hears from its pop-up, which then closes itself.
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("signin")), QStringLiteral("signed-in:/caps"), 10000);
+        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
+        QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
+        QVERIFY(capabilities().popups().isEmpty());
+    }
+
+    void notificationsReachTheDesktop()
+    {
+        startApp();
+        store().remember(origin(), SitePermission::notifications, true);
+        js(QStringLiteral("ask('notifications')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+        m_recorder.shown.clear();
+
+        // In front of the user the page speaks for itself: nothing goes to the desktop.
+        QVERIFY(m_window->isActiveWindow());
+        js(QStringLiteral("notify('While you look')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("closed")), QStringLiteral("While you look"), 10000);
+        QCOMPARE(outcome(QStringLiteral("shown")), QStringLiteral("undefined"));
+
+        QWidget elsewhere;
+        elsewhere.resize(200, 200);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!m_window->isActiveWindow());
+        js(QStringLiteral("notify('New answer')"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
+        const NotificationRecorder::Shown shown = m_recorder.shown.first();
+        QCOMPARE(shown.summary, QStringLiteral("New answer"));
+        QCOMPARE(shown.body, QStringLiteral("Body of New answer"));
+        QVERIFY(shown.actions.contains(QStringLiteral("default")));
+        QVERIFY(shown.hints.contains(QStringLiteral("image-data")));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("shown")), QStringLiteral("New answer"), 10000);
+
+        emit m_recorder.ActionInvoked(shown.id, QStringLiteral("default"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("clicked")), QStringLiteral("New answer"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), 10000);
+        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
+    }
+
+    void filesFromTheDesktopsDialog()
+    {
+        startApp();
+        QDir folder(m_files.path());
+        QVERIFY(folder.mkpath(QStringLiteral("picked")));
+        const QString a = folder.filePath(QStringLiteral("picked/a.txt")), b = folder.filePath(QStringLiteral("picked/b.txt"));
+        for (const QString &file : {a, b}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QString shownFolder;
+        chooseInNextFileDialog({a, b}, &shownFolder);
+        click(QStringLiteral("files"));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
+                                  QStringLiteral("a.txt,b.txt"), 10000);
+        QCOMPARE(shownFolder, QDir::homePath());
+
+        // The next dialog opens where the last choice was made, also after a restart.
+        startApp(true);
+        chooseInNextFileDialog({a}, &shownFolder);
+        click(QStringLiteral("files"));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
+                                  QStringLiteral("a.txt"), 10000);
+        QCOMPARE(shownFolder, QFileInfo(a).absolutePath());
+    }
+
+    void languagesAreSent()
+    {
+        m_server.clearRequests();
+        startApp();
+        const QString expected = acceptLanguageHeader(QLocale::system().uiLanguages());
+        QVERIFY2(expected.startsWith(QLatin1String("de-AT,de;q=0.9")), qPrintable(expected));
+        const auto requests = m_server.requestsTo(QStringLiteral("/caps"));
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(QString::fromLatin1(requests.last().headers.value("accept-language")), expected);
+    }
+};
+
+NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestPageCapabilities, prepareEnvironment)
+#include "tst_pagecapabilities.moc"
