@@ -3,7 +3,12 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_WERROR=ON
 
-.PHONY: run test bench build package deps configure clean
+SANITIZE_BUILD_DIR ?= build-sanitize
+FUZZ_BUILD_DIR ?= build-fuzz
+# Seconds each fuzz target runs for in `make fuzz`.
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test bench build package deps configure clean test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -25,8 +30,38 @@ package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
+	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@scripts/with-display bench/startup $(BUILD_DIR)
+	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+
+# The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
+FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# The core, ui and corpus-replay tests built with AddressSanitizer and UBSan, in a build folder
+# of their own; tests/sanitizers holds the suppressions.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	@cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(core|ui|fuzz)$$'
+
+# The same for the tests without the web engine only: what CI runs, in a few minutes.
+test-sanitize-core: deps
+	@cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBREL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target nimbrel_core_tests
+	@cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(core|fuzz)$$'
+
+# Every libFuzzer target of tests/fuzz, built with clang, for FUZZ_SECONDS each.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNIMBREL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target nimbrel_fuzzers
+	@scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

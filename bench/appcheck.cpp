@@ -4,6 +4,7 @@
 // should take about three D (notes; record and store together; archive), not four.
 // Prints the measured time divided by 3 x D; it should stay below 1.15.
 
+#include "buildconfig.h"
 #include "app/endpoints.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
@@ -38,7 +39,7 @@ int main(int argc, char *argv[])
     settings.storeLookupServer = server.base();
     QNetworkAccessManager network;
     HttpClient http(network);
-    AppUpdateManager manager(http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forMacOS()));
+    AppUpdateManager manager(http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forMacOS()));
 
     QCoro::waitFor(manager.performCheck()); // warm-up: connections, first-use costs
     qint64 totalMs = 0;

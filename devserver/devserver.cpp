@@ -102,7 +102,7 @@ void DevServer::handleContent(const QHttpServerRequest &request, QHttpServerResp
     if (path == QLatin1String("/lookup")) {
         logLine("content", request, 200);
         responder.write(QJsonDocument(QJsonObject{{QStringLiteral("resultCount"), 1},
-                                                  {QStringLiteral("results"), QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral("0.75.3")}}}}}));
+                                                  {QStringLiteral("results"), QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral(NIMBREL_VERSION)}}}}}));
         return;
     }
     if (path == QLatin1String("/g/collect")) {
@@ -153,7 +153,9 @@ void DevServer::handleRegistration(const QHttpServerRequest &request, QHttpServe
 
     if (path == QLatin1String("/registration.html")) {
         logLine("registration", request, 200);
-        responder.write(registrationPage(query.hasQueryItem(QStringLiteral("deleted"))), "text/html; charset=utf-8");
+        // The page carries a fresh binding token: as a real registration server, no cache keeps it.
+        responder.write(registrationPage(query.hasQueryItem(QStringLiteral("deleted"))),
+                        {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}});
     } else if (path == QLatin1String("/api/devices/register") && !installId.isEmpty()) {
         m_installations[installId].registered = true;
         logLine("registration", request, 200);

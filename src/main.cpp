@@ -1,9 +1,7 @@
-#include "analytics/analyticsurlschemehandler.h"
 #include "app/commandline.h"
 #include "app/nimbrelapp.h"
+#include "app/processsetup.h"
 #include "app/singleinstance.h"
-
-#include "buildconfig.h"
 
 #include <QApplication>
 
@@ -11,14 +9,10 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
-    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
         return *exitCode;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    AnalyticsURLSchemeHandler::registerScheme();
     QApplication application(argc, argv);
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));

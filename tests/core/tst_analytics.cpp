@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
@@ -68,6 +69,55 @@ class TestAnalytics : public QObject
         QCoreApplication::processEvents();
     }
 
+    // A started server and its port.
+    struct Loopback
+    {
+        std::unique_ptr<AnalyticsLocalHTTPServer> server = std::make_unique<AnalyticsLocalHTTPServer>();
+        QMutex lock;
+        QList<AnalyticsLocalHTTPServer::Outcome> outcomes;
+        quint16 port = 0;
+
+        explicit Loopback(const QString &page)
+        {
+            server->startServer(page, [this](const AnalyticsLocalHTTPServer::Outcome &o) {
+                QMutexLocker l(&lock);
+                outcomes << o;
+            });
+            if (QTest::qWaitFor(
+                    [this] {
+                        QMutexLocker l(&lock);
+                        return !outcomes.isEmpty();
+                    },
+                    5000)
+                && outcomes.first().address)
+                port = quint16(outcomes.first().address->port());
+        }
+        int reports()
+        {
+            QMutexLocker l(&lock);
+            return int(outcomes.size());
+        }
+    };
+
+    // Everything the server sends on one connection until it closes it.
+    static QByteArray exchange(quint16 port, const QByteArray &request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(3000))
+            return "no connection";
+        socket.write(request);
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        return answer + socket.readAll();
+    }
+
+    static QByteArray withPort(QByteArray request, quint16 port)
+    {
+        return request.replace("PORT", QByteArray::number(port));
+    }
+
 private slots:
     void init()
     {
@@ -82,7 +132,7 @@ private slots:
         });
         m_direct = std::make_unique<AnalyticsNativeCollect>(m_http, m_collector->url(QStringLiteral("/g/collect")),
                                                             QStringLiteral("G-TEST000001"));
-        m_manager = std::make_unique<AnalyticsManager>(QStringLiteral("123.456_rel"), QStringLiteral("0.75.3"),
+        m_manager = std::make_unique<AnalyticsManager>(QStringLiteral("123.456_rel"), QStringLiteral(NIMBREL_VERSION),
                                                        m_bridge.get(), m_direct.get());
         m_manager->setEnabledDirectly(true);
     }
@@ -101,7 +151,7 @@ private slots:
                  (QJsonObject{{QStringLiteral("client_id"), QStringLiteral("123.456_rel")},
                               {QStringLiteral("send_page_views"), false}, {QStringLiteral("debug_mode"), false}}));
         QCOMPARE(configure.value(QStringLiteral("properties")).toObject().value(QStringLiteral("app_version")).toString(),
-                 QStringLiteral("0.75.3"));
+                 QStringLiteral(NIMBREL_VERSION));
 
         m_manager->trackMenuOpen();            // after ready, before configured: straight to the page
         QTRY_COMPARE(m_page.kinds(), (QStringList{QStringLiteral("configure"), QStringLiteral("menu_open")}));
@@ -284,8 +334,8 @@ private slots:
         qputenv("LC_ALL", "de_DE.UTF-8");
         const QUrlQuery first = m_direct->nextHitQuery(QStringLiteral("app_end"),
                                                        {{QStringLiteral("session_duration_seconds"), qint64(42)}},
-                                                       QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
-        const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral("0.75.3"));
+                                                       QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
+        const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
         qunsetenv("LC_ALL"); // then LC_MESSAGES before LANG
         qputenv("LC_MESSAGES", "fr");
         qputenv("LANG", "de_DE.UTF-8");
@@ -359,7 +409,7 @@ private slots:
     void directHitsArePostedAsText()
     {
         m_direct->sendHit(QStringLiteral("menu_open"), {{QStringLiteral("event_label"), QStringLiteral("Main Menu & more")}},
-                          QStringLiteral("9.9_rel"), QStringLiteral("0.75.3"));
+                          QStringLiteral("9.9_rel"), QStringLiteral(NIMBREL_VERSION));
         QTRY_COMPARE(m_collector->requests().size(), 1);
         const auto &hit = m_collector->requests().first();
         QCOMPARE(hit.method, QByteArray("POST"));
@@ -401,41 +451,112 @@ private slots:
     void loopbackServerAnswersEveryRequestTheSame_data()
     {
         QTest::addColumn<QByteArray>("request");
-        QTest::newRow("GET page") << QByteArray("GET /analytics.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QTest::newRow("icon") << QByteArray("GET /favicon.ico HTTP/1.1\r\n\r\n");
-        QTest::newRow("POST") << QByteArray("POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
-        QTest::newRow("not HTTP") << QByteArray("hello");
-        QTest::newRow("over 4096 bytes") << QByteArray("GET /" + QByteArray(10000, 'a') + " HTTP/1.1\r\n\r\n");
+        QTest::newRow("GET page") << QByteArray(
+            "GET /analytics.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
+        QTest::newRow("icon, localhost")
+            << QByteArray("GET /favicon.ico HTTP/1.1\r\nhost:  LOCALHOST:PORT \r\n\r\n");
+        QTest::newRow("POST") << QByteArray(
+            "POST /x HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 3\r\n\r\nabc");
+        QTest::newRow("over 4096 bytes")
+            << QByteArray("GET /" + QByteArray(10000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n");
     }
 
     void loopbackServerAnswersEveryRequestTheSame()
     {
         QFETCH(QByteArray, request);
         const QString page = QStringLiteral("<p>grüße — \u2603</p>");
-        AnalyticsLocalHTTPServer server;
-        QList<AnalyticsLocalHTTPServer::Outcome> outcomes;
-        QMutex lock;
-        server.startServer(page, [&](const AnalyticsLocalHTTPServer::Outcome &o) { QMutexLocker l(&lock); outcomes << o; });
-        QTRY_COMPARE(([&] { QMutexLocker l(&lock); return outcomes.size(); })(), 1);
-        const QUrl address = *outcomes.first().address;
+        Loopback loopback(page);
+        QVERIFY(loopback.port != 0);
+        const QUrl address = *loopback.outcomes.first().address;
         QCOMPARE(address.host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(address.path(), QStringLiteral("/analytics.html"));
 
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(address.port()));
-        QVERIFY(socket.waitForConnected(3000));
-        socket.write(request);
-        QByteArray answer;
-        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(3000))
-            answer += socket.readAll();
-        answer += socket.readAll();
         const QByteArray body = page.toUtf8();
-        QCOMPARE(answer, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                             + QByteArray::number(body.size())
-                             + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body);
+        QCOMPARE(exchange(loopback.port, withPort(request, loopback.port)),
+                 "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                     + QByteArray::number(body.size())
+                     + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body);
         QVERIFY(body.size() > page.size()); // bytes, not characters
         QTest::qWait(20);
-        QCOMPARE(outcomes.size(), 1); // one report per start
+        QCOMPARE(loopback.reports(), 1); // one report per start
+    }
+
+    // A page elsewhere can reach the port under a host name it rebinds to 127.0.0.1; the
+    // browser then names that host. Only a whole, small request for this listener is served.
+    void loopbackServerRefusesWhatIsNotForIt_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("no Host") << QByteArray("GET / HTTP/1.1\r\n\r\n")
+                                 << QByteArray("421 Misdirected Request");
+        QTest::newRow("rebound name") << QByteArray("GET / HTTP/1.1\r\nHost: attacker.example:PORT\r\n\r\n")
+                                      << QByteArray("421 Misdirected Request");
+        QTest::newRow("another port") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n")
+                                      << QByteArray("421 Misdirected Request");
+        QTest::newRow("no port") << QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")
+                                 << QByteArray("421 Misdirected Request");
+        QTest::newRow("two hosts") << QByteArray(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nHost: attacker.example\r\n\r\n")
+                                   << QByteArray("421 Misdirected Request");
+        QTest::newRow("head over 16 KiB") << QByteArray(
+            "GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nX-Pad: " + QByteArray(17000, 'a') + "\r\n\r\n")
+                                          << QByteArray("413 Content Too Large");
+        QTest::newRow("endless head")
+            << QByteArray("GET /" + QByteArray(20000, 'a')) << QByteArray("413 Content Too Large");
+        QTest::newRow("body over 16 KiB")
+            << QByteArray("POST / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 20000\r\n\r\nabc")
+            << QByteArray("413 Content Too Large");
+        QTest::newRow("not HTTP") << QByteArray("hello\r\n\r\n") << QByteArray("400 Bad Request");
+    }
+
+    void loopbackServerRefusesWhatIsNotForIt()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        Loopback loopback(QStringLiteral("page"));
+        QVERIFY(loopback.port != 0);
+        QCOMPARE(exchange(loopback.port, withPort(request, loopback.port)),
+                 "HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+
+    void loopbackServerClosesIdleConnections()
+    {
+        Loopback loopback(QStringLiteral("page"));
+        QVERIFY(loopback.port != 0);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, loopback.port);
+        QVERIFY(socket.waitForConnected(3000));
+        socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(loopback.port) + "\r\n");
+        QTest::qWait(AnalyticsLocalHTTPServer::requestTimeoutMs - 1000);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+        QCOMPARE(socket.readAll(), QByteArray());
+    }
+
+    void loopbackServerCapsOpenConnections()
+    {
+        Loopback loopback(QStringLiteral("page"));
+        QVERIFY(loopback.port != 0);
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < AnalyticsLocalHTTPServer::maximumConnections; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(QHostAddress::LocalHost, loopback.port);
+            QVERIFY(held.back()->waitForConnected(3000));
+        }
+        QTest::qWait(200);
+        QTcpSocket extra;
+        extra.connectToHost(QHostAddress::LocalHost, loopback.port);
+        QVERIFY(extra.waitForConnected(3000));
+        QVERIFY(extra.waitForDisconnected(2000));
+        for (const auto &socket : held)
+            QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+
+        // A place freed is a place for the next request.
+        held.front()->abort();
+        QTest::qWait(200);
+        QVERIFY(
+            exchange(loopback.port, withPort("GET / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n", loopback.port))
+                .startsWith("HTTP/1.1 200 OK\r\n"));
     }
 
     void loopbackServerListensOnLoopbackOnly()

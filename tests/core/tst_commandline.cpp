@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "app/commandline.h"
 #include "app/singleinstance.h"
 #include "platform/packageresources.h"
@@ -64,7 +65,7 @@ private slots:
         for (const char *expected : {"--help", "--version", "[url]", "URL mode"})
             QVERIFY2(help.contains(QLatin1String(expected)), expected);
         const QString version = CommandLine::versionText(PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt));
-        QCOMPARE(version, QStringLiteral("Nimbrel 0.75.3\nResources: /opt/x/share/nimbrel\n"));
+        QCOMPARE(version, QStringLiteral("Nimbrel " NIMBREL_VERSION "\nResources: /opt/x/share/nimbrel\n"));
     }
 
     // What a later start sends the running one, and what the running one takes.
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
     TestCommandLine test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -8,11 +9,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <qcorotask.h>
+
+#include <memory>
 
 // The development server speaks the registration protocol the application expects.
 class TestDevServer : public QObject
@@ -53,7 +57,7 @@ private slots:
         SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_registration;
-        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *preferences, secrets);
 
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 0); // not bound yet: nothing waits
 
@@ -74,9 +78,27 @@ private slots:
         // A token is good once: a second bind with it is refused.
         TestProfile otherProfile;
         auto otherPreferences = otherProfile.openPreferences();
-        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral("0.75.3")), *otherPreferences, secrets);
+        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
+    }
+
+    // The page carries a binding token: no cache on the way may keep it.
+    void registrationPagesAreNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("registration") << QStringLiteral("/registration.html?os=macos");
+        QTest::newRow("after a deletion") << QStringLiteral("/registration.html?os=macos&deleted=1");
+    }
+
+    void registrationPagesAreNotStored()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<QNetworkReply> reply(
+            m_http.network().get(QNetworkRequest(QUrl(m_registration + page))));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->rawHeader("Cache-Control"), QByteArray("no-store"));
     }
 
     // The Linux update path against the server: its own channel, no store, a package whose
@@ -87,7 +109,7 @@ private slots:
         settings.contentServer = m_content;
         settings.storeLookupServer = m_content;
         m_server.readAllStandardOutput(); // the log so far
-        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forLinux()));
+        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
         const auto result = QCoro::waitFor(manager.performCheck());
         QCOMPARE(result.kind, AppUpdateManager::CheckResult::updateAvailable);
         QCOMPARE(result.storeVersion, std::optional(QStringLiteral("0.76.0")));

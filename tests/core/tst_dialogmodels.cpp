@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebview.h"
 #include "platform/preferences.h"
@@ -15,7 +16,7 @@ class PageSink
 {
 public:
     AnalyticsWebView bridge;
-    AnalyticsManager manager{QStringLiteral("1_rel"), QStringLiteral("0.75.3"), &bridge, nullptr};
+    AnalyticsManager manager{QStringLiteral("1_rel"), QStringLiteral(NIMBREL_VERSION), &bridge, nullptr};
     QStringList events;
 
     PageSink()
@@ -63,7 +64,7 @@ private slots:
         QTest::newRow("app update without version") << 2 << true << QString() << QStringLiteral("What's New \u2013 Nimbrel")
                                                     << QStringLiteral("New version available") << true;
         QTest::newRow("app current") << 2 << false << QString() << QStringLiteral("Release Notes \u2013 Nimbrel")
-                                     << QStringLiteral("Your app is up to date \u2014 v0.75.3") << false;
+                                     << QStringLiteral("Your app is up to date \u2014 v" NIMBREL_VERSION) << false;
         QTest::newRow("no context") << 0 << false << QString() << QStringLiteral("What's New in Nimbrel")
                                     << QStringLiteral("New version available") << false;
     }
@@ -89,7 +90,7 @@ private slots:
         }
         const auto manifest = WhatsNewPage::manifest(context);
         QCOMPARE(WhatsNewPage::pageTitle(manifest, 0), title);
-        QCOMPARE(WhatsNewPage::statusLine(context, QStringLiteral("0.75.3")).value_or(QStringLiteral("-")), status);
+        QCOMPARE(WhatsNewPage::statusLine(context, QStringLiteral(NIMBREL_VERSION)).value_or(QStringLiteral("-")), status);
         QCOMPARE(WhatsNewPage::hasUpdate(context), hasUpdate);
         QCOMPARE(manifest.size(), kind ? 2 : 1);
         if (kind) {
@@ -108,8 +109,8 @@ private slots:
         QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral("1.0")),
                  QStringLiteral("<p>What's New content is not available.</p>"));
         profile.writeFile(QStringLiteral("resources/whatsnew.html"), "<h2>{{VERSION}}</h2>{{VERSION}} {{BUILD_DATE}}");
-        QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral("0.75.3")),
-                 QStringLiteral("<h2>0.75.3</h2>0.75.3 Aug 12, 2026"));
+        QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral(NIMBREL_VERSION)),
+                 QStringLiteral("<h2>" NIMBREL_VERSION "</h2>" NIMBREL_VERSION " Aug 12, 2026"));
     }
 
     void pageHTMLIsExact()

@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "app/endpoints.h"
 
 #include <QTest>
@@ -31,20 +32,20 @@ private slots:
         QTest::addColumn<std::optional<QString>>("version");
         QTest::addColumn<QString>("expected");
         const Platform mac = Platform::forMacOS();
-        QTest::newRow("version") << mac << std::optional(QStringLiteral("0.75.3"))
-                                 << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=0.75.3");
+        QTest::newRow("version") << mac << std::optional(QStringLiteral(NIMBREL_VERSION))
+                                 << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=" NIMBREL_VERSION);
         QTest::newRow("no version") << mac << std::optional<QString>()
                                     << QStringLiteral("https://register.example:3002/registration.html?os=macos");
         QTest::newRow("empty version") << mac << std::optional(QString())
                                        << QStringLiteral("https://register.example:3002/registration.html?os=macos");
         QTest::newRow("blank encoded") << mac << std::optional(QStringLiteral("1.0 beta"))
                                        << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=1.0%20beta");
-        QTest::newRow("linux") << Platform::forLinux() << std::optional(QStringLiteral("0.75.3"))
-                               << QStringLiteral("https://register.example:3002/registration.html?os=linux&version=0.75.3");
+        QTest::newRow("linux") << Platform::forLinux() << std::optional(QStringLiteral(NIMBREL_VERSION))
+                               << QStringLiteral("https://register.example:3002/registration.html?os=linux&version=" NIMBREL_VERSION);
         QTest::newRow("linux, no version") << Platform::forLinux() << std::optional<QString>()
                                            << QStringLiteral("https://register.example:3002/registration.html?os=linux");
-        QTest::newRow("windows") << Platform::forWindows() << std::optional(QStringLiteral("0.75.3"))
-                                 << QStringLiteral("https://register.example:3002/registration.html?os=windows&version=0.75.3");
+        QTest::newRow("windows") << Platform::forWindows() << std::optional(QStringLiteral(NIMBREL_VERSION))
+                                 << QStringLiteral("https://register.example:3002/registration.html?os=windows&version=" NIMBREL_VERSION);
     }
 
     void registrationPageCarriesTheVersion()
@@ -76,7 +77,7 @@ private slots:
         QFETCH(Platform, platform);
         QFETCH(QString, channel);
         QFETCH(QString, files);
-        const Endpoints endpoints(settings(), QStringLiteral("0.75.3"), platform);
+        const Endpoints endpoints(settings(), QStringLiteral(NIMBREL_VERSION), platform);
         QCOMPARE(endpoints.appWhatsNewBaseURL().toString(), channel);
         QCOMPARE(endpoints.appFilesBaseURL().toString(), files);
     }
@@ -117,7 +118,7 @@ private slots:
 
     void addressesJoinBaseAndPath()
     {
-        const Endpoints endpoints(settings(), QStringLiteral("0.75.3"), Platform::forMacOS());
+        const Endpoints endpoints(settings(), QStringLiteral(NIMBREL_VERSION), Platform::forMacOS());
         QCOMPARE(endpoints.helpPageURL().toString(), QStringLiteral("https://content.example/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
         QCOMPARE(endpoints.pendingNotificationsURL().toString(), QStringLiteral("https://register.example:3002/api/notifications/pending"));
         QCOMPARE(endpoints.appWhatsNewBaseURL().toString(), QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/"));

@@ -384,13 +384,12 @@ private slots:
         QCOMPARE(m_stack->sites.sites().size(), 2);
         AppState &state = m_controller->state();
         state.setCurrentURL(QUrl(QStringLiteral("https://two.example:8443/app/thread/7")));
-        m_controller->showServiceOf(QUrl(QStringLiteral("https://two.example:8443")));
-        QVERIFY(state.pendingLoadURL().isEmpty());
-        m_controller->showServiceOf(QUrl(QStringLiteral("https://ONE.example/")));
-        QCOMPARE(state.pendingLoadURL(), QUrl(QStringLiteral("https://one.example/chat")));
-        state.setPendingLoadURL(QUrl());
-        m_controller->showServiceOf(QUrl(QStringLiteral("https://unlisted.example")));
-        QVERIFY(state.pendingLoadURL().isEmpty());
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))), std::nullopt);
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://ONE.example/"))), std::optional(0));
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example"))), std::nullopt); // another port
+        state.setCurrentURL(QUrl(QStringLiteral("https://one.example/chat")));
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))), std::optional(1));
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://unlisted.example"))), std::nullopt);
     }
 };
 

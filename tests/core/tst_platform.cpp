@@ -1,21 +1,58 @@
 #include "platform/atomicfile.h"
 #include "platform/buildsettings.h"
+#include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
 #include "platform/useraccount.h"
+#include "testhttpserver.h"
 #include "testprofile.h"
 
 #include <QDir>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTest>
+
+namespace {
+
+QCoro::Task<> fetchInto(HttpClient &http, QUrl url, std::optional<HttpResponse> *answer)
+{
+    *answer = co_await http.get(url);
+}
+
+} // namespace
 
 class TestPlatform : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // At quit no task may stay waiting on a reply that will never finish.
+    void shutDownEndsRequestsAndRefusesNewOnes()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setDefaultResponse({200, "late", "text/plain", {}, 600000, false});
+        QNetworkAccessManager network;
+        HttpClient http(network);
+        std::optional<HttpResponse> first;
+        const auto running = fetchInto(http, server.url(QStringLiteral("/slow")), &first);
+        QTRY_COMPARE(server.requestCount(QStringLiteral("/slow")), 1);
+        QVERIFY(!first.has_value());
+
+        http.shutDown();
+        QVERIFY(first.has_value()); // at once, without the event loop
+        QVERIFY(!first->transportOk);
+        QCOMPARE(first->status, 0);
+
+        std::optional<HttpResponse> later;
+        const auto refused = fetchInto(http, server.url(QStringLiteral("/later")), &later);
+        QVERIFY(later.has_value() && !later->transportOk);
+        QTest::qWait(100);
+        QCOMPARE(server.requestCount(QStringLiteral("/later")), 0);
+    }
+
     void environmentOverridesBuildSettings()
     {
         QProcessEnvironment environment;

@@ -1,10 +1,10 @@
+#include "buildconfig.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
 #include "platform/lenientjson.h"
 #include "platform/preferences.h"
-#include "testhttpserver.h"
-#include "testprofile.h"
+#include "managerstack.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -43,13 +43,13 @@ class TestPushDevice : public QObject
 {
     Q_OBJECT
 
-    QNetworkAccessManager m_network;
-    HttpClient m_http{m_network};
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<TestProfile> m_profile;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<SecretStore> m_secrets;
-    std::unique_ptr<PushDeviceManager> m_manager;
+    std::unique_ptr<ManagerStack> m_stack;
+    // Parts of the stack, by the names the cases use.
+    TestHttpServer *m_server = nullptr;
+    TestProfile *m_profile = nullptr;
+    Preferences *m_preferences = nullptr;
+    SecretStore *m_secrets = nullptr;
+    PushDeviceManager *m_manager = nullptr;
 
     void answerPending(const QByteArray &body, int status = 200)
     {
@@ -79,16 +79,14 @@ private slots:
 
     void init()
     {
-        m_server = std::make_unique<TestHttpServer>();
-        QVERIFY(m_server->start());
+        m_stack = std::make_unique<ManagerStack>(Platform::forMacOS());
+        QVERIFY(m_stack->started());
+        m_server = &m_stack->server;
         m_server->setDefaultResponse(TestHttpServer::json("{}"));
-        m_profile = std::make_unique<TestProfile>();
-        m_preferences = m_profile->openPreferences();
-        m_secrets = std::make_unique<SecretStore>(QStringLiteral("Nimbrel tests"), SecretStore::Backend::memoryOnly);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server->base();
-        m_manager = std::make_unique<PushDeviceManager>(
-            m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forMacOS()), *m_preferences, *m_secrets);
+        m_profile = &m_stack->profile;
+        m_preferences = m_stack->preferences.get();
+        m_secrets = &m_stack->secrets;
+        m_manager = &m_stack->notifications;
     }
 
     void lenientConversions_data()
@@ -142,7 +140,7 @@ private slots:
         QVERIFY(!reg.body.contains('\n')); // compact
         QCOMPARE(bodyOf(reg), (QJsonObject{{QStringLiteral("installId"), id}, {QStringLiteral("platform"), QStringLiteral("macos")},
                                             {QStringLiteral("product"), QStringLiteral("nimbrel")},
-                                            {QStringLiteral("appVersion"), QStringLiteral("0.75.3")}}));
+                                            {QStringLiteral("appVersion"), QStringLiteral(NIMBREL_VERSION)}}));
 
         const auto &bind = requests.at(1);
         QCOMPARE(bind.path, bindPath);
@@ -165,9 +163,8 @@ private slots:
 
     void deviceNamesItsOwnPlatform()
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server->base();
-        PushDeviceManager onLinux(m_http, Endpoints(settings, QStringLiteral("0.75.3"), Platform::forLinux()),
+        PushDeviceManager onLinux(m_stack->http,
+                                  Endpoints(m_stack->buildSettings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()),
                                   *m_preferences, *m_secrets);
         QCoro::waitFor(onLinux.storeBindingToken(QStringLiteral("tok-9")));
         QCoro::waitFor(onLinux.refreshPending());
@@ -206,7 +203,7 @@ private slots:
         QCOMPARE(m_manager->pending().first().title, QString()); // a non-text title reads as empty
 
         answerPending(body, status);
-        QSignalSpy changed(m_manager.get(), &PushDeviceManager::pendingChanged);
+        QSignalSpy changed(m_manager, &PushDeviceManager::pendingChanged);
         QCOMPARE(QCoro::waitFor(m_manager->refreshPending()), result);
         QCOMPARE(idsOf(m_manager->pending()), ids);
         QCOMPARE(changed.count(), result < 0 ? 0 : 1);
@@ -215,7 +212,7 @@ private slots:
     void observersHearEveryFetch()
     {
         answerPending("{\"notifications\":[{\"recipientId\":2}]}");
-        QSignalSpy changed(m_manager.get(), &PushDeviceManager::pendingChanged);
+        QSignalSpy changed(m_manager, &PushDeviceManager::pendingChanged);
         QCoro::waitFor(m_manager->refreshPending());
         QCoro::waitFor(m_manager->refreshPending());
         QCOMPARE(changed.count(), 2);

@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "manualclock.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
@@ -6,8 +7,7 @@
 #include "refresh/systemwakemonitor.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
-#include "testhttpserver.h"
-#include "testprofile.h"
+#include "managerstack.h"
 #include "updates/appupdatemanager.h"
 
 #include <QNetworkAccessManager>
@@ -26,18 +26,15 @@ class TestRefresh : public QObject
 {
     Q_OBJECT
 
-    QNetworkAccessManager m_network;
-    HttpClient m_http{m_network};
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<TestProfile> m_profile;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<SecretStore> m_secrets;
-    std::unique_ptr<SettingsManager> m_settings;
-    std::unique_ptr<SiteListManager> m_sites;
-    std::unique_ptr<AppUpdateManager> m_updates;
-    std::unique_ptr<PushDeviceManager> m_push;
-    std::unique_ptr<ManualClock> m_clock;
-    std::unique_ptr<StatusRefreshCoordinator> m_coordinator;
+    std::unique_ptr<ManagerStack> m_stack;
+    // Parts of the stack, by the names the cases use.
+    TestHttpServer *m_server = nullptr;
+    SettingsManager *m_settings = nullptr;
+    SiteListManager *m_sites = nullptr;
+    AppUpdateManager *m_updates = nullptr;
+    PushDeviceManager *m_push = nullptr;
+    ManualClock *m_clock = nullptr;
+    StatusRefreshCoordinator *m_coordinator = nullptr;
 
     // The checks that reached the server, in order: "notify", "sites", "app".
     QStringList checksSeen() const
@@ -75,35 +72,30 @@ class TestRefresh : public QObject
 private slots:
     void init()
     {
-        m_server = std::make_unique<TestHttpServer>();
-        QVERIFY(m_server->start());
+        m_stack = std::make_unique<ManagerStack>(Platform::forMacOS());
+        QVERIFY(m_stack->started());
+        m_server = &m_stack->server;
         m_server->setDefaultResponse(TestHttpServer::json("{}"));
         m_server->setResponse(pendingPath, TestHttpServer::json("{\"notifications\":[]}"));
         m_server->setResponse(sitesPath, TestHttpServer::json("[]"));
         m_server->setResponse(notesPath, TestHttpServer::html("notes"));
-        m_profile = std::make_unique<TestProfile>();
-        m_preferences = m_profile->openPreferences();
-        m_secrets = std::make_unique<SecretStore>(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
-        const Endpoints endpoints(build, QStringLiteral("0.75.3"), Platform::forMacOS());
-        m_settings = std::make_unique<SettingsManager>(m_profile->folders());
-        m_sites = std::make_unique<SiteListManager>(m_profile->folders(), m_profile->resources(), m_http, endpoints);
-        m_updates = std::make_unique<AppUpdateManager>(m_http, endpoints);
-        m_push = std::make_unique<PushDeviceManager>(m_http, endpoints, *m_preferences, *m_secrets);
-        m_clock = std::make_unique<ManualClock>();
-        m_coordinator = std::make_unique<StatusRefreshCoordinator>(*m_clock, m_push.get(), [] { return 1.0; });
+        m_settings = &m_stack->settings;
+        m_sites = &m_stack->sites;
+        m_updates = &m_stack->updates;
+        m_push = &m_stack->notifications;
+        m_clock = &m_stack->clock;
+        m_coordinator = &m_stack->refresh;
     }
 
     void cleanup()
     {
-        m_coordinator.reset();
+        m_stack.reset();
     }
 
     void startRunsEverythingOnceInOrder()
     {
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get()); // the window's own start
+        m_coordinator->start(m_sites, m_updates, m_settings);
+        m_coordinator->start(m_sites, m_updates, m_settings); // the window's own start
         settle();
         QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 1800.0);
@@ -115,6 +107,36 @@ private slots:
         tick(1);  // 30 ticks = 1800 s: only the notification check
         QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app"),
                                             QStringLiteral("notify")}));
+    }
+
+    // At quit nothing is left waiting: a run on a hung request and the tick loop asleep end.
+    void quittingEndsTheRunAndTheTickLoop()
+    {
+        QNetworkAccessManager network;
+        HttpClient http(network);
+        BuildSettings build = BuildSettings::compiledDefaults();
+        build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
+        const Endpoints endpoints(build, QStringLiteral(NIMBREL_VERSION));
+        SiteListManager sites(m_stack->folders, m_stack->profile.resources(), http, endpoints);
+        AppUpdateManager updates(http, endpoints);
+        PushDeviceManager push(http, endpoints, *m_stack->preferences, m_stack->secrets);
+        StatusRefreshCoordinator coordinator(*m_clock, &push, [] { return 1.0; });
+        m_server->setResponse(pendingPath,
+                              {200, "{\"notifications\":[]}", "application/json", {}, 600000, false});
+        coordinator.start(&sites, &updates, m_settings);
+        QTRY_COMPARE(m_server->requestCount(pendingPath), 1);
+        QVERIFY(coordinator.isBusy());
+
+        http.shutDown();
+        QVERIFY(!coordinator.isBusy()); // the run went on at once, every check failing...
+        QCOMPARE(checksSeen(), QStringList{QStringLiteral("notify")}); // ...without the network
+        const QDateTime due = coordinator.nextNotifyDue();
+
+        m_clock->stop();
+        m_clock->advance(StatusRefreshCoordinator::retryInterval
+                         + 3 * StatusRefreshCoordinator::tickInterval);
+        QCoreApplication::processEvents();
+        QCOMPARE(coordinator.nextNotifyDue(), due); // no tick looked at what is due any more
     }
 
     void spreadStaysWithinFifteenPercent()
@@ -138,14 +160,14 @@ private slots:
         settle();
         QVERIFY(checksSeen().isEmpty());
         m_clock->advance(1);
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
         QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
     }
 
     void activationIsDebounced()
     {
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
         m_clock->advance(3);
         m_coordinator->forceKick();
@@ -159,7 +181,7 @@ private slots:
 
     void wakeForcesARun()
     {
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
         m_clock->advance(10);
         QVERIFY(m_coordinator->wakeMonitor());
@@ -174,7 +196,7 @@ private slots:
     void failureIsRetriedAfterTwoMinutes()
     {
         m_server->setResponse(pendingPath, TestHttpServer::json("{}", 500));
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
         tick();
@@ -191,7 +213,7 @@ private slots:
         TestHttpServer::Response slow = TestHttpServer::json("{\"notifications\":[]}");
         slow.delayMs = 400;
         m_server->setResponse(pendingPath, slow);
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         m_clock->advance(30);
         m_coordinator->forceKick();
         settle();
@@ -203,7 +225,7 @@ private slots:
         TestHttpServer::Response hung = TestHttpServer::json("{\"notifications\":[]}");
         hung.delayMs = 1500;
         m_server->setResponse(pendingPath, hung);
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         QTRY_COMPARE(m_server->requestCount(pendingPath), 1);
         m_clock->advance(61);
         m_server->setResponse(pendingPath, TestHttpServer::json("{}", 500)); // the new run fails
@@ -221,7 +243,7 @@ private slots:
 
     void anAbsentManagerStaysDue()
     {
-        m_coordinator->start(nullptr, m_updates.get(), m_settings.get());
+        m_coordinator->start(nullptr, m_updates, m_settings);
         settle();
         QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("app")}));
         QVERIFY(!m_coordinator->nextSitesDue().isValid());
@@ -229,11 +251,14 @@ private slots:
         QCOMPARE(checksSeen().size(), 2);
         QVERIFY(!m_coordinator->nextSitesDue().isValid());
 
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get()); // re-pointed
+        // Re-pointed, at a list manager of this case's own that can go away.
+        auto sites = std::make_unique<SiteListManager>(m_stack->folders, m_stack->profile.resources(), m_stack->http,
+                                                       m_stack->endpoints);
+        m_coordinator->start(sites.get(), m_updates, m_settings);
         tick();
         QCOMPARE(checksSeen().last(), QStringLiteral("sites"));
         const QDateTime due = m_coordinator->nextSitesDue();
-        m_sites.reset(); // held weakly: a manager that is gone is skipped
+        sites.reset(); // held weakly: a manager that is gone is skipped
         tick(int(43200 / 60) + 1);
         QCOMPARE(m_coordinator->nextSitesDue(), due);
         QVERIFY(due < m_clock->now());
@@ -244,7 +269,7 @@ private slots:
         AppSettings settings = m_settings->settings();
         settings.SitesSourceUrl = m_server->base() + QStringLiteral("/custom/sites.json");
         m_settings->update(settings);
-        m_coordinator->start(m_sites.get(), m_updates.get(), m_settings.get());
+        m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
         QCOMPARE(m_server->requestCount(QStringLiteral("/custom/sites.json")), 1);
         QCOMPARE(m_server->requestCount(sitesPath), 0);

@@ -24,7 +24,7 @@ AppSettings record(const char *allow, const char *analytics, const char *theme, 
                    std::optional<QString> source = std::nullopt)
 {
     return {QString::fromUtf8(allow), QString::fromUtf8(analytics), QString::fromUtf8(theme),
-            QString::fromUtf8(dialog), std::move(source)};
+            QString::fromUtf8(dialog), std::move(source), std::nullopt, std::nullopt};
 }
 
 } // namespace
@@ -57,6 +57,31 @@ private slots:
                             "  \"SitesSourceUrl\" : \"https:\\/\\/example.com\\/a\\/\\\"b\\\"\xc3\xa9\"\n"
                             "}"));
         QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
+
+        AppSettings kept;
+        kept.KeepServicesOpen = QStringLiteral("3");
+        kept.FreezeHiddenPagesAfter = QStringLiteral("120");
+        QCOMPARE(kept.encode(), QByteArray("{\n"
+                                           "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                           "  \"AnalyticsEnabled\" : \"On\",\n"
+                                           "  \"AppTheme\" : \"System\",\n"
+                                           "  \"DialogTheme\" : \"default\",\n"
+                                           "  \"FreezeHiddenPagesAfter\" : \"120\",\n"
+                                           "  \"KeepServicesOpen\" : \"3\"\n"
+                                           "}"));
+        QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
+    }
+
+    // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
+    // a replacement character, so the file read back a different theme name.
+    void loneSurrogatesReadBackTheSame()
+    {
+        const QString lone = QStringLiteral("a") + QChar(0xDE00) + QChar(0xD83D) + QStringLiteral("b")
+                             + QChar(0xD83D) + QChar(0xDE00);
+        AppSettings settings;
+        settings.DialogTheme = lone;
+        QVERIFY(settings.encode().contains("\"DialogTheme\" : \"a\\ude00\\ud83db\xf0\x9f\x98\x80\""));
+        QCOMPARE(AppSettings::decode(settings.encode()), std::optional(settings));
     }
 
     void readingRules_data()
@@ -73,6 +98,17 @@ private slots:
         QTest::newRow("extra member ignored")
             << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"Zoom\":2}")
             << std::optional(record("On", "On", "System", "x"));
+        QTest::newRow("page keeping taken as written")
+            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"KeepServicesOpen\":\"6\",\"FreezeHiddenPagesAfter\":\"soon\"}")
+            << std::optional([] {
+                   AppSettings kept;
+                   kept.KeepServicesOpen = QStringLiteral("6");
+                   kept.FreezeHiddenPagesAfter = QStringLiteral("soon");
+                   return kept;
+               }());
+        QTest::newRow("page keeping of another type is left out, the rest kept")
+            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"KeepServicesOpen\":6,\"FreezeHiddenPagesAfter\":null}")
+            << std::optional(record("Off", "On", "System", "x"));
         QTest::newRow("values kept as written")
             << QByteArray("{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
             << std::optional(record("true", "on", "dark", ""));

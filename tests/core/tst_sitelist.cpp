@@ -1,4 +1,6 @@
+#include "buildconfig.h"
 #include "platform/httpclient.h"
+#include "services/siteiconstore.h"
 #include "services/sitelistmanager.h"
 #include "testprofile.h"
 
@@ -31,7 +33,7 @@ class TestSiteList : public QObject
 
     QNetworkAccessManager m_network;
     HttpClient m_http{m_network};
-    const Endpoints m_endpoints{BuildSettings::compiledDefaults(), QStringLiteral("0.75.3")};
+    const Endpoints m_endpoints{BuildSettings::compiledDefaults(), QStringLiteral(NIMBREL_VERSION)};
 
     std::unique_ptr<SiteListManager> makeManager(const TestProfile &profile)
     {
@@ -39,6 +41,44 @@ class TestSiteList : public QObject
     }
 
 private slots:
+    void iconsAreKeptPerServiceInsideTheirFolder()
+    {
+        TestProfile profile;
+        const QString folder = profile.nimbrelData() + QStringLiteral("/icons");
+        const SiteIconStore store(folder);
+        QVERIFY(store.load(QStringLiteral("A")).isEmpty());
+        QVERIFY(!store.save(QStringLiteral("A"), QByteArray()));
+
+        // Names that would be paths elsewhere stay inside the folder, each with its own file.
+        const QStringList names{QStringLiteral("A"), QStringLiteral("../../escape"), QStringLiteral("a/b"),
+                                QStringLiteral(".."), QString()};
+        for (const QString &name : names)
+            QVERIFY2(store.save(name, "png:" + name.toUtf8()), qPrintable(name));
+        for (const QString &name : names) {
+            QCOMPARE(QFileInfo(store.pathFor(name)).absolutePath(), QDir(folder).absolutePath());
+            QCOMPARE(SiteIconStore(folder).load(name), "png:" + name.toUtf8());
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), names.size());
+    }
+
+    void badgeLetters_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("plain") << QStringLiteral("chat") << QStringLiteral("C");
+        QTest::newRow("leading symbols") << QStringLiteral("  (beta) x") << QStringLiteral("B");
+        QTest::newRow("digit") << QStringLiteral("42 Talk") << QStringLiteral("4");
+        QTest::newRow("accented") << QStringLiteral("\u00e9crire") << QStringLiteral("\u00c9");
+        QTest::newRow("none") << QStringLiteral("--") << QStringLiteral("?");
+    }
+
+    void badgeLetters()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, letter);
+        QCOMPARE(siteBadgeLetter(service), letter);
+    }
+
     void loadTakesTheFirstUsableSource_data()
     {
         QTest::addColumn<std::optional<QByteArray>>("cached");

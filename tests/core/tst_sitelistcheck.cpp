@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "platform/httpclient.h"
 #include "services/contentaddress.h"
 #include "services/sitelistmanager.h"
@@ -58,7 +59,7 @@ private slots:
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.contentServer = m_server->base();
         m_manager = std::make_unique<SiteListManager>(m_profile.folders(), m_profile.resources(), m_http,
-                                                      Endpoints(settings, QStringLiteral("0.75.3")));
+                                                      Endpoints(settings, QStringLiteral(NIMBREL_VERSION)));
     }
 
     void cacheBustingAddsOneParameter_data()

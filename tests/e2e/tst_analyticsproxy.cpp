@@ -35,7 +35,7 @@ private:
     void serve(QTcpSocket *socket)
     {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
             m_requests << QString::fromLatin1(socket->readLine()).trimmed();

@@ -5,7 +5,7 @@
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/webviewrepresentable.h"
 #include "notifications/notificationsview.h"

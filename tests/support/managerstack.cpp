@@ -27,3 +27,9 @@ ManagerStack::ManagerStack(const Platform &platform)
     , refresh(clock, &notifications, [] { return 1.0; })
 {
 }
+
+ManagerStack::~ManagerStack()
+{
+    clock.stop();
+    http.shutDown();
+}

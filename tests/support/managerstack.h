@@ -29,6 +29,8 @@ class ManagerStack
 public:
     // The application as `platform` describes it; the build's own unless told otherwise.
     explicit ManagerStack(const Platform &platform = Platform::current());
+    // As the application quits: nothing is left waiting on a reply or a sleep.
+    ~ManagerStack();
 
     // Whether the local server is listening; check it first (QVERIFY(stack.started())).
     bool started() const { return m_started; }

@@ -1,20 +1,29 @@
 #include "manualclock.h"
 
-#include <QPointer>
+#include "platform/wakeup.h"
 
-#include <qcorosignal.h>
+#include <QPointer>
 
 ManualClock::ManualClock(QDateTime start)
     : m_now(std::move(start))
 {
 }
 
+ManualClock::~ManualClock()
+{
+    stop();
+}
+
 QCoro::Task<> ManualClock::sleepFor(std::chrono::milliseconds duration)
 {
     const QDateTime deadline = m_now.addMSecs(duration.count());
     QPointer<ManualClock> self(this);
-    while (self && m_now < deadline)
-        co_await qCoro(this, &ManualClock::advanced);
+    while (self && !isStopped() && m_now < deadline) {
+        Wakeup wakeup;
+        wakeup.watch(this, &ManualClock::advanced);
+        wakeup.watch(this, &Clock::stopped);
+        co_await wakeup.sleep();
+    }
 }
 
 void ManualClock::advance(double seconds)

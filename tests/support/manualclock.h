@@ -10,6 +10,7 @@ class ManualClock : public Clock
 
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+    ~ManualClock() override;
 
     QDateTime now() const override { return m_now; }
     QCoro::Task<> sleepFor(std::chrono::milliseconds duration) override;

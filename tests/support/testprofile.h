@@ -1,5 +1,6 @@
 #pragma once
 
+#include "buildconfig.h"
 #include "platform/appfolders.h"
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
@@ -21,7 +22,7 @@ public:
     QString preferencesFile() const;
     std::unique_ptr<Preferences> openPreferences() const;
     QString resourcesDir() const;
-    PackageResources resources(std::optional<QString> shortVersion = QStringLiteral("0.75.3")) const;
+    PackageResources resources(std::optional<QString> shortVersion = QStringLiteral(NIMBREL_VERSION)) const;
 
     // Writes `data` to root()/relativePath, creating folders; returns the full path.
     QString writeFile(const QString &relativePath, const QByteArray &data) const;

@@ -1,10 +1,20 @@
 #pragma once
 
-#include "analytics/analyticsurlschemehandler.h"
+#include "app/processsetup.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+// A test process that runs the web engine: the browser's persistent profile, the settings and
+// the caches go to `home`, then the program's own set-up runs.
+inline void setUpWebEngineTestProcess(const QTemporaryDir &home)
+{
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    ProcessSetup::beforeApplication();
+}
 
 // main() for tests that run the web engine: a temporary home for the browser's persistent
 // profile, the private scheme registered before the application object, as the program does.
@@ -16,15 +26,8 @@
     {                                                                                                 \
         prepare();                                                                                    \
         QTemporaryDir home;                                                                           \
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());               \
-        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());              \
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());            \
-        AnalyticsURLSchemeHandler::registerScheme();                                                  \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                   \
+        setUpWebEngineTestProcess(home);                                                              \
         QApplication app(argc, argv);                                                                 \
-        QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));                            \
-        QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));                              \
-        QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));                            \
         TestClass test;                                                                               \
         return QTest::qExec(&test, argc, argv);                                                       \
     }

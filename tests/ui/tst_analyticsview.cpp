@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
@@ -77,7 +78,7 @@ public:
         collector.setDefaultResponse({204, {}, "text/plain", {}, 0, false});
         QObject::connect(&bridge, &AnalyticsWebView::pageMessage, &bridge, [this](const QString &type) { seen << type; });
         direct = std::make_unique<AnalyticsNativeCollect>(http, collector.url(QStringLiteral("/g/collect")), QStringLiteral("G-TEST000001"));
-        manager = std::make_unique<AnalyticsManager>(QStringLiteral("5.6_rel"), QStringLiteral("0.75.3"), &bridge, direct.get());
+        manager = std::make_unique<AnalyticsManager>(QStringLiteral("5.6_rel"), QStringLiteral(NIMBREL_VERSION), &bridge, direct.get());
         manager->setEnabledDirectly(enabled);
         manager->trackAppStart();
 

@@ -2,7 +2,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,8 +28,10 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 
 // The main window on the real web engine, against pages of this test's own servers: the
@@ -190,6 +193,39 @@ private slots:
         js(QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage({action: 'Profile_Deleted'})"));
         QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 10000);
+    }
+
+    // The page that hands over the binding token may come without any cache header; the
+    // token still reaches no file of the browser profile, whatever the engine writes there.
+    void bindingTokenReachesNoFileOfTheProfile()
+    {
+        const QByteArray token = "tok-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        m_registration.setResponse(QStringLiteral("/registration.html"),
+                                   TestHttpServer::html("<html><body><script>var bindingToken = '" + token
+                                                        + "';</script>register</body></html>"));
+        startApp(true);
+        m_registration.setResponse(QStringLiteral("/registration.html"), TestHttpServer::html("<p>page</p>"));
+        QVERIFY(js(QStringLiteral("typeof bindingToken")).toString() == QStringLiteral("string"));
+        js(QStringLiteral(
+            "window.chrome.webview.postMessage({type: 'binddevice', bindingToken: bindingToken})"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/api/devices/bind")) >= 1, 5000);
+        // Another page in between, so that the engine is done with the first.
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/one"))));
+
+        const QStringList folders{page()->profile()->persistentStoragePath(), page()->profile()->cachePath()};
+        m_app.reset(); // the profile goes too, and the engine writes out what it keeps
+        m_window = nullptr;
+        QTest::qWait(500);
+        int files = 0;
+        for (const QString &folder : folders) {
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                ++files;
+                QVERIFY2(!TestProfile::readFile(file).contains(token), qPrintable(file));
+            }
+        }
+        QVERIFY(files > 0); // the profile does keep files: cookies, local storage
     }
 
     void otherOriginsCannotTalk()

@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebviewrepresentable.h"
 #include "analytics/analyticsurlschemehandler.h"
@@ -7,7 +8,7 @@
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -100,7 +101,7 @@ private slots:
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
         const auto request = m_server.requestsTo(QStringLiteral("/registration.html")).first();
-        QCOMPARE(request.query, QStringLiteral("os=linux&version=0.75.3")); // the build platform names itself
+        QCOMPARE(request.query, QStringLiteral("os=linux&version=" NIMBREL_VERSION)); // the build platform names itself
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 

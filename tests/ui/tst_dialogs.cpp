@@ -1,3 +1,4 @@
+#include "buildconfig.h"
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
 #include "notifications/notificationsview.h"
@@ -6,12 +7,14 @@
 #include "app/appstate.h"
 #include "browser/htmlview.h"
 #include "app/symbolicon.h"
+#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "managerstack.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -35,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,6 +65,14 @@ class TestDialogs : public QObject
     AnalyticsManager m_analytics{QStringLiteral("1_rel"), std::nullopt};
     AppState m_state{*m_preferences, m_analytics};
     const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
+    const PackageResources m_resources = PackageResources::forRunningApplication();
+    const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) { return symbolIcon(m_resources, name); };
+
+    // A symbol is drawn, not a character of the font, which may not have the glyph.
+    static bool showsADrawnSymbol(const QAbstractButton *button)
+    {
+        return button->text().isEmpty() && !button->icon().pixmap(16, 16).isNull();
+    }
 
     QString pageText(WhatsNewView &view)
     {
@@ -86,7 +98,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral("0.75.3")},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -96,6 +108,8 @@ private slots:
         QCOMPARE(view.buttons().at(0)->text(), QStringLiteral("Cancel"));
         QVERIFY(view.buttons().at(1)->isDefault());
         QVERIFY(!view.newerButton()->isEnabled());
+        QVERIFY(showsADrawnSymbol(view.olderButton()));
+        QVERIFY(showsADrawnSymbol(view.newerButton()));
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("current notes"), 10000);
 
         view.olderButton()->click();
@@ -123,7 +137,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral("0.75.3")},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -135,6 +149,50 @@ private slots:
         view.webView()->page()->runJavaScript(QStringLiteral("document.getElementById('web').click()"));
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
+        m_state.setPendingLoadURL(QUrl());
+    }
+
+    // A "_blank" link arrives as a new-window request, which the engine grants only to a user
+    // gesture: a real mouse click.
+    void whatsNewBlankLinksFollowTheLinkRule()
+    {
+        DesktopCatcher mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        const auto unregister = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        WhatsNewContext context;
+        context.isSiteListUpdate = true;
+        const QString block = QStringLiteral(" target=_blank style='display:block;width:240px;height:40px'");
+        WhatsNewView view({m_state, m_http, QString(), m_colors,
+                           QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
+                                          "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
+                           QStringLiteral(NIMBREL_VERSION), m_symbols},
+                          context, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("mail\nweb"), 10000);
+        QTest::qWait(300);
+        QSignalSpy finished(&view, &QDialog::finished);
+        const auto click = [&view](const char *id) {
+            QWidget *target = view.webView()->focusProxy();
+            QString script = QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
+                                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(QLatin1String(id));
+            QVariantList box;
+            bool done = false;
+            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) { box = v.toList(); done = true; });
+            if (!QTest::qWaitFor([&] { return done; }, 5000) || box.size() != 2)
+                return false;
+            const QPoint at(box.at(0).toInt(), box.at(1).toInt());
+            QTest::mouseMove(target, at);
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            return true;
+        };
+
+        QVERIFY(click("mail"));
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:help@nimbrel.example"))}), 5000);
+        QVERIFY(view.isVisible()); // a mail link leaves the dialog open
+        QVERIFY(click("web"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/blank")));
         m_state.setPendingLoadURL(QUrl());
     }
 
@@ -200,6 +258,31 @@ private slots:
 
         SettingsView standalone(settings, m_analytics, m_colors, {});
         QVERIFY(standalone.privacyButton()->isHidden());
+    }
+
+    void keptServicesLimitIsASetting()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QSpinBox *kept = view.keptServices();
+        QCOMPARE(kept->value(), KeptPagesLimits::defaultKeepLimit);
+        kept->setFocus();
+        QTest::keyClick(kept, Qt::Key_Up);
+        QTest::keyClick(kept, Qt::Key_Up);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().KeepServicesOpen, std::optional(QStringLiteral("6")));
+
+        // Its bounds hold whatever the file says.
+        AppSettings huge = settings.settings();
+        huge.KeepServicesOpen = QStringLiteral("90");
+        settings.update(huge);
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+        QTest::keyClick(again.keptServices(), Qt::Key_Up);
+        QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
     }
 
     void consentReturnEnables()
@@ -330,26 +413,26 @@ private slots:
 
     void notificationsReadAndCopy()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setDefaultResponse(TestHttpServer::json("{}"));
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
             "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
         server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
-        NotificationsView view(manager, m_state, QString(), m_colors);
+        NotificationsView view(manager, m_state, QString(), m_colors, m_symbols);
         view.show();
         QCOMPARE(view.size(), QSize(540, 480));
         QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
         QCOMPARE(view.list()->count(), 2);
+        const auto copyButtons = view.list()->findChildren<QToolButton *>();
+        QCOMPARE(copyButtons.size(), 2);
+        for (const QToolButton *copy : copyButtons)
+            QVERIFY(showsADrawnSymbol(copy));
         QVERIFY(view.button(QStringLiteral("Dismiss All")));
 
         // Copies 0.5 s apart: "Copied" stays until 1.2 s after the second.
@@ -399,16 +482,12 @@ private slots:
         QFETCH(QString, theme);
         QFETCH(QString, text);
         QFETCH(QString, link);
-        TestHttpServer server;
-        QVERIFY(server.start());
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        TestHttpServer &server = stack.server;
         server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
             "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.registrationServer = server.base();
-        PushDeviceManager manager(m_http, Endpoints(build, QStringLiteral("0.75.3")), *preferences, secrets);
+        PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
         const ThemeManager themes(PackageResources::forRunningApplication());
         NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
@@ -448,12 +527,12 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral("0.75.3"),
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),
                         QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version 0.75.3  |  Aug 12, 2026"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();

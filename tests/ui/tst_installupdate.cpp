@@ -1,4 +1,4 @@
-#include "analytics/analyticsurlschemehandler.h"
+#include "webenginetestmain.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "testhttpserver.h"
@@ -35,13 +35,8 @@ public slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.75.3"));
 
     const QByteArray package(700 * 1024, 'k');
     const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());

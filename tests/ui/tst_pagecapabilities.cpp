@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/acceptlanguage.h"
 #include "browser/fullscreencontroller.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDialog>
@@ -28,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,6 +124,7 @@ class TestPageCapabilities : public QObject
     Q_OBJECT
 
     TestHttpServer m_server;
+    TestHttpServer m_other; // a second service, of another origin
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
     ContentView *m_window = nullptr;
@@ -157,7 +162,8 @@ class TestPageCapabilities : public QObject
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
                                  "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
-                                     + "\",\"description\":\"\"}]");
+                                     + "\",\"description\":\"\"},{\"service\":\"Other\",\"url\":\""
+                                     + m_other.url(QStringLiteral("/other")).toEncoded() + "\",\"description\":\"\"}]");
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
         }
         BuildSettings settings = BuildSettings::compiledDefaults();
@@ -233,6 +239,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        QVERIFY(m_other.start());
+        m_other.setDefaultResponse(TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
         m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
         m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
         m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
@@ -366,6 +374,64 @@ private slots:
         const SitePermission permission = *permissionFromKey(kind);
         QCOMPARE(store().decision(origin(), permission), stored);
         QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decision(origin(), permission), stored);
+    }
+
+    // Requests the engine takes only after a click of the user's.
+    void requestsAfterAGesture_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("pointer lock allowed") << "lock" << "pointer-lock" << true;
+        QTest::newRow("pointer lock denied") << "lock" << "pointer-lock" << false;
+        QTest::newRow("screen sharing allowed") << "share" << "screen-sharing" << true;
+        QTest::newRow("screen sharing denied") << "share" << "screen-sharing" << false;
+    }
+
+    void requestsAfterAGesture()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, kind);
+        QFETCH(bool, allow);
+        startApp();
+        click(button);
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        const SitePermission permission = *permissionFromKey(kind);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
+        QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"), 10000);
+        QCOMPARE(store().decision(origin(), permission), std::optional(allow));
+    }
+
+    void locationIsAsked()
+    {
+        startApp();
+        js(QStringLiteral("ask('location')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), SitePermission::location));
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("location")), QStringLiteral("denied"), 10000);
+    }
+
+    // What the page reads of its notification permission follows the remembered decision:
+    // "granted" right after a restart, "default" again once removed in Settings.
+    void pageReadsTheRememberedNotificationPermission()
+    {
+        startApp();
+        js(QStringLiteral("ask('notifications')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+
+        startApp(true);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("granted"), 10000);
+        store().forget(origin(), SitePermission::notifications);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("default"), 10000);
+        js(QStringLiteral("ask('notifications')"));
+        QVERIFY(waitForPrompt());
     }
 
     void requestsWaitInTurn()
@@ -525,6 +591,31 @@ private slots:
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
     }
 
+    // A notification of a service kept behind the one shown reaches the desktop even with the
+    // window in front, and its click brings that service back.
+    void notificationClickShowsItsService()
+    {
+        startApp();
+        store().remember(origin(), SitePermission::notifications, true);
+        js(QStringLiteral("ask('notifications')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1); // "Other", as the selector's menu does
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QVERIFY(caps && caps != page());
+        m_recorder.shown.clear();
+
+        QVERIFY(m_window->isActiveWindow());
+        caps->runJavaScript(QStringLiteral("notify('From behind')"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
+        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("From behind"));
+        emit m_recorder.ActionInvoked(m_recorder.shown.first().id, QStringLiteral("default"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/caps"), 10000);
+        QCOMPARE(page(), caps.data());
+        QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), QStringLiteral("Caps"));
+        QCOMPARE(outcome(QStringLiteral("clicked")), QStringLiteral("From behind"));
+    }
+
     void filesFromTheDesktopsDialog()
     {
         startApp();
@@ -550,6 +641,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
                                   QStringLiteral("a.txt"), 10000);
         QCOMPARE(shownFolder, QFileInfo(a).absolutePath());
+    }
+
+    void filesDroppedOntoThePage()
+    {
+        startApp();
+        const QString file = QDir(m_files.path()).filePath(QStringLiteral("dropped.txt"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("12345");
+        }
+        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
+                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                                     .toList();
+        QVERIFY(box.size() == 2);
+        const QPoint at(box[0].toInt(), box[1].toInt());
+        QWidget *target = m_window->browser().focusProxy();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        // What the desktop's drag sends as the file crosses the window and is let go.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        for (int step = 0; step < 5; ++step) {
+            QDragMoveEvent move(at + QPoint(step, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &move);
+            QTest::qWait(100);
+        }
+        QDropEvent drop(at + QPoint(4, 0), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("dropped")), QStringLiteral("dropped.txt:5"), 10000);
     }
 
     void languagesAreSent()

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -291,6 +293,15 @@ private slots:
         QVERIFY(row->command(QStringLiteral("Retry"))->isHidden());
         QTest::mouseClick(row->command(QStringLiteral("Open")), Qt::LeftButton);
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(report->path())});
+
+        // Without a file manager on the session bus, the folder itself is opened.
+        const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
+        if (!bus || (!bus->isServiceRegistered(fileManager) && !bus->activatableServiceNames().value().contains(fileManager))) {
+            QTest::mouseClick(row->command(QStringLiteral("Show in Folder")), Qt::LeftButton);
+            QTRY_COMPARE(m_opened.size(), 2);
+            QCOMPARE(m_opened.last(), QUrl::fromLocalFile(downloadsFolder()));
+        }
     }
 
     void cutOffDownloadFailsAndRetries()
@@ -450,15 +461,17 @@ private slots:
         QStringList menus;
         for (QAction *menu : m_window->menuBar()->actions()) {
             QStringList entries;
-            for (QAction *action : menu->menu()->actions())
-                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            for (QAction *action : menu->menu()->actions()) {
+                if (action->isVisible())
+                    entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
             menus << menu->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
         }
         const QStringList expected{
             QStringLiteral("&File: Save Page as PDF\u2026, Print\u2026, -, Quit"),
             QStringLiteral("&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
             QStringLiteral("&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
-            QStringLiteral("&Go: Back, Forward, Home"),
+            QStringLiteral("&Go: Back, Forward, Home, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };
         QCOMPARE(menus, expected);

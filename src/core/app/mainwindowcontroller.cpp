@@ -231,16 +231,16 @@ void MainWindowController::showSettings()
     m_state->setShowSettings(true);
 }
 
-void MainWindowController::showServiceOf(const QUrl &origin)
+std::optional<int> MainWindowController::serviceToShowFor(const QUrl &origin) const
 {
     const QString wanted = originOf(origin);
     if (originOf(m_state->currentURL()) == wanted)
-        return;
-    for (const Site &site : m_managers.sites.sites()) {
-        const QUrl address(site.url);
-        if (address.isValid() && originOf(address) == wanted) {
-            m_state->setPendingLoadURL(address);
-            return;
-        }
+        return std::nullopt;
+    const QList<Site> offered = offeredSites(m_managers.sites.sites());
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const QUrl address(offered[i].url);
+        if (address.isValid() && originOf(address) == wanted)
+            return int(i);
     }
+    return std::nullopt;
 }

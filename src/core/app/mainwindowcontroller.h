@@ -105,8 +105,8 @@ public:
     void showAbout();
     void showSettings();
     // A click on a web notification of `origin`: when the browser shows another site, the
-    // service of that origin opens.
-    void showServiceOf(const QUrl &origin);
+    // service of that origin is to be shown; its index among the offered services, or none.
+    std::optional<int> serviceToShowFor(const QUrl &origin) const;
 
 signals:
     // Show `sheet` now; report its closing through sheetClosed().

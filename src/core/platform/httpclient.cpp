@@ -1,8 +1,10 @@
 #include "platform/httpclient.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <qcoronetworkreply.h>
 
@@ -17,6 +19,13 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
            || error == QNetworkReply::ProtocolInvalidOperationError
            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+HttpResponse shutDownResponse()
+{
+    HttpResponse response;
+    response.errorString = QStringLiteral("The application is quitting");
+    return response;
 }
 
 } // namespace
@@ -42,12 +51,34 @@ QCoro::Task<HttpResponse> HttpClient::get(const QUrl &url, int timeoutMs) const
 QCoro::Task<HttpResponse> HttpClient::send(const QByteArray &method, const QNetworkRequest &request,
                                            const QByteArray &body) const
 {
+    if (m_isShutDown)
+        co_return shutDownResponse();
     co_return co_await finish(m_network.sendCustomRequest(request, method, body), nullptr);
 }
 
 QCoro::Task<HttpResponse> HttpClient::download(const QUrl &url, QIODevice &sink) const
 {
+    if (m_isShutDown)
+        co_return shutDownResponse();
     co_return co_await finish(m_network.get(request(url)), &sink);
+}
+
+void HttpClient::shutDown()
+{
+    m_isShutDown = true;
+    // The task waiting on an aborted reply goes on with a failure; what it asks for next
+    // fails without a request.
+    QList<QPointer<QNetworkReply>> running;
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        running << reply;
+    for (const QPointer<QNetworkReply> &reply : running) {
+        if (reply && reply->isRunning())
+            reply->abort();
+        // A reply tells it has finished through its own event queue, which no event loop may
+        // run any more: deliver that now, for the aborted ones and those finished just before.
+        if (reply)
+            QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
 }
 
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice *sink) const
@@ -71,7 +102,7 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
                            || (response.status != 0 && isHttpStatusError(reply->error()));
     response.errorString = reply->errorString();
     if (sink) {
-        const QByteArray rest = reply->readAll();
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
         if (sink->write(rest) != rest.size())
             sinkFailed = true;
         if (sinkFailed) {
@@ -79,7 +110,7 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
             response.errorString = sink->errorString();
         }
     } else {
-        response.body = reply->readAll();
+        response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
     }
     co_return response;
 }

@@ -47,8 +47,14 @@ public:
     // the response's body stays empty.
     QCoro::Task<HttpResponse> download(const QUrl &url, QIODevice &sink) const;
 
+    // Ends every request of the network manager now, as a transport failure, and fails every
+    // later one at once: no task waits on a reply of a manager that is about to go.
+    void shutDown();
+    bool isShutDown() const { return m_isShutDown; }
+
 private:
     QCoro::Task<HttpResponse> finish(QNetworkReply *reply, QIODevice *sink) const;
 
     QNetworkAccessManager &m_network;
+    bool m_isShutDown = false;
 };

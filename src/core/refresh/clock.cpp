@@ -1,6 +1,21 @@
 #include "refresh/clock.h"
 
-#include <qcorotimer.h>
+#include "platform/wakeup.h"
+
+#include <QTimer>
+
+void Clock::stop()
+{
+    if (m_isStopped)
+        return;
+    m_isStopped = true;
+    emit stopped();
+}
+
+SystemClock::~SystemClock()
+{
+    stop();
+}
 
 QDateTime SystemClock::now() const
 {
@@ -9,5 +24,13 @@ QDateTime SystemClock::now() const
 
 QCoro::Task<> SystemClock::sleepFor(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(duration);
+    if (isStopped())
+        co_return;
+    QTimer timer;
+    timer.setSingleShot(true);
+    Wakeup wakeup;
+    wakeup.watch(&timer, &QTimer::timeout);
+    wakeup.watch(this, &Clock::stopped);
+    timer.start(duration);
+    co_await wakeup.sleep();
 }

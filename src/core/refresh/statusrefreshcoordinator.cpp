@@ -149,7 +149,8 @@ QCoro::Task<> StatusRefreshCoordinator::tickLoop(quint64 generation)
     Clock &clock = m_clock;
     while (true) {
         co_await clock.sleepFor(std::chrono::milliseconds(qint64(tickInterval * 1000)));
-        if (!self || generation != m_tickGeneration)
+        // A stopped clock wakes its sleepers for good: the program is quitting.
+        if (!self || generation != m_tickGeneration || clock.isStopped())
             co_return;
         runChecks(false);
     }

@@ -12,7 +12,15 @@ QByteArray jsonString(const QString &text)
     // Escaping is done on the UTF-16 text and encoded once at the end, so that characters
     // outside the basic plane (surrogate pairs) come out as valid UTF-8.
     QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A surrogate without its partner has no UTF-8 form; escaped, it reads back the same.
+        const bool pairedHigh = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pairedLow = c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        if (c.isSurrogate() && !pairedHigh && !pairedLow) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            continue;
+        }
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -61,6 +69,14 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
         settings.SitesSourceUrl = source.toString();
     else if (!source.isUndefined() && !source.isNull())
         return std::nullopt;
+
+    const auto optionalText = [&object](const char *key, std::optional<QString> &field) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString())
+            field = value.toString();
+    };
+    optionalText("KeepServicesOpen", settings.KeepServicesOpen);
+    optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
     return settings;
 }
 
@@ -72,8 +88,15 @@ QByteArray AppSettings::encode() const
         {"AppTheme", AppTheme},
         {"DialogTheme", DialogTheme},
     };
-    if (SitesSourceUrl)
-        members.emplace("SitesSourceUrl", *SitesSourceUrl);
+    const std::pair<const char *, const std::optional<QString> &> optionalMembers[] = {
+        {"SitesSourceUrl", SitesSourceUrl},
+        {"KeepServicesOpen", KeepServicesOpen},
+        {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+    };
+    for (const auto &[key, value] : optionalMembers) {
+        if (value)
+            members.emplace(key, *value);
+    }
 
     QByteArray out = "{\n";
     bool first = true;

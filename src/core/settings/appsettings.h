@@ -14,15 +14,20 @@ struct AppSettings
     QString AppTheme = QStringLiteral("System");
     QString DialogTheme = QStringLiteral("default");
     std::optional<QString> SitesSourceUrl;
+    // How many service pages stay open, and after how many seconds a hidden one is frozen.
+    // Absent in files written before pages were kept; read through KeptPagesLimits.
+    std::optional<QString> KeepServicesOpen;
+    std::optional<QString> FreezeHiddenPagesAfter;
 
     bool operator==(const AppSettings &) const = default;
 
     static bool isOn(const QString &switchText) { return switchText == QLatin1String("On"); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
-    // Other members are ignored. None when the document breaks any of these rules.
+    // The page-keeping members are taken when they are strings and otherwise left absent, so
+    // that a stray value there never resets the user's other settings. Other members are ignored. None when the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);
     // Members sorted by key, two-space indentation, " : " between key and value, forward
-    // slashes escaped, no trailing newline; SitesSourceUrl left out when absent.
+    // slashes escaped, no trailing newline; optional members left out when absent.
     QByteArray encode() const;
 };

@@ -176,13 +176,20 @@ QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fe
     if (!url)
         co_return std::nullopt;
     const HttpResponse response = co_await m_http.get(*url);
-    const auto document = response.transportOk ? parseJsonValue(response.body) : std::nullopt;
-    if (!document || !document->isObject())
+    if (!response.transportOk)
         co_return std::nullopt;
+    co_return parseHostedVersion(response.body);
+}
+
+std::optional<AppUpdateManager::HostedVersion> AppUpdateManager::parseHostedVersion(const QByteArray &body)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return std::nullopt;
     const QJsonObject record = document->toObject();
     const QJsonValue version = record.value(QLatin1String("version"));
     if (!version.isString() || version.toString().isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     HostedVersion hosted{version.toString(), std::nullopt};
     const QJsonValue download = record.value(QLatin1String("downloadURL"));
     if (download.isString()) {
@@ -195,25 +202,32 @@ QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fe
     const QJsonValue sha256 = record.value(QLatin1String("sha256"));
     if (!sha256.isUndefined() && !sha256.isNull())
         hosted.sha256 = sha256.isString() ? sha256.toString() : QString();
-    co_return hosted;
+    return hosted;
 }
 
 QCoro::Task<std::optional<QString>> AppUpdateManager::fetchStoreVersion()
 {
     const HttpResponse response = co_await m_http.get(m_endpoints.storeLookupURL());
-    const auto document = response.transportOk ? parseJsonValue(response.body) : std::nullopt;
-    if (!document || !document->isObject())
+    if (!response.transportOk)
         co_return std::nullopt;
+    co_return parseStoreVersion(response.body);
+}
+
+std::optional<QString> AppUpdateManager::parseStoreVersion(const QByteArray &body)
+{
+    const auto document = parseJsonValue(body);
+    if (!document || !document->isObject())
+        return std::nullopt;
     const QJsonValue results = document->toObject().value(QLatin1String("results"));
     if (!results.isArray() || results.toArray().isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonArray list = results.toArray();
     if (!std::all_of(list.begin(), list.end(), [](const QJsonValue &v) { return v.isObject(); }))
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonValue version = list.first().toObject().value(QLatin1String("version"));
     if (!version.isString())
-        co_return std::nullopt;
-    co_return version.toString();
+        return std::nullopt;
+    return version.toString();
 }
 
 QCoro::Task<QList<ArchiveEntry>> AppUpdateManager::fetchReleaseArchive(qint64 timestamp)

@@ -76,6 +76,11 @@ public:
     // record's own address carries its checksum.
     static std::optional<Offer> decide(const QString &running, const std::optional<HostedVersion> &hosted,
                                        const std::optional<QString> &store, const QUrl &filesBase);
+    // The version record: none unless it is an object with a non-empty "version" text; an
+    // absolute "downloadURL" text is kept.
+    static std::optional<HostedVersion> parseHostedVersion(const QByteArray &body);
+    // The store lookup answer: the "version" text of the first of its "results" objects.
+    static std::optional<QString> parseStoreVersion(const QByteArray &body);
     // Fills in "{{VERSION}}" and "{{BUILD_DATE}}".
     static QString fillTemplate(QString html, const QString &version);
 

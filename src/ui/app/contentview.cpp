@@ -3,12 +3,22 @@
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
+#include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
 #include "browser/pagecapabilities.h"
 #include "app/pagetools.h"
+#include "services/siteicons.h"
+#include "services/siteselectorview.h"
+#include "browser/keptpages.h"
+#include "browser/keptpageset.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "services/sitelistmanager.h"
+#include "settings/settingsmanager.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -42,11 +52,17 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     return overlay;
 }
 
+KeptPagesLimits keptPagesLimits(const AppSettings &settings)
+{
+    return KeptPagesLimits::fromSettings(settings.KeepServicesOpen, settings.FreezeHiddenPagesAfter);
+}
+
 } // namespace
 
 ContentView::ContentView(Parts parts, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(parts.controller)
+    , m_sites(parts.toolbar.sites)
 {
     AppState &state = m_controller.state();
     setMinimumSize(800, 600);
@@ -61,14 +77,24 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     const QUrl registrationPage = parts.endpoints.registrationPageURL();
     m_coordinator = new WebViewCoordinator(parts.notifications, parts.analytics, registrationPage, this);
+    SettingsManager &settings = parts.toolbar.settings;
     m_browser = new WebViewRepresentable(state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(),
-                                         registrationPage, parts.endpoints.helpPageURL(), content);
+                                         registrationPage, parts.endpoints.helpPageURL(),
+                                         keptPagesLimits(settings.settings()), content);
+    connect(&settings, &SettingsManager::settingsChanged, m_browser,
+            [browser = m_browser](const AppSettings &changed) { browser->setKeptPagesLimits(keptPagesLimits(changed)); });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
-    connect(m_capabilities, &PageCapabilities::serviceActivated, &m_controller, &MainWindowController::showServiceOf);
+    connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
+            [capabilities = m_capabilities](const QString &, QWebEnginePage *page) { capabilities->equipWindowPage(page); });
+    // As if chosen in the selector: the service's kept page comes back.
+    connect(m_capabilities, &PageCapabilities::serviceActivated, this, [this](const QUrl &origin) {
+        if (const auto index = m_controller.serviceToShowFor(origin))
+            m_toolbar->selector()->showServiceAt(*index);
+    });
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller, &MainWindowController::firstPageLoadEnded,
             Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
@@ -76,10 +102,18 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    installServiceIcons(parts.serviceIconsFolder);
+    installServiceShortcuts();
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads, parts.toolbar.resources,
                              parts.zoomFile, parts.endpoints.helpPageURL()},
                             this);
+    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
+        bar->addServiceEntries(m_serviceActions);
+    // A hidden page saving a file keeps running until the file is saved.
+    KeptPageSet &kept = m_browser->keptPages();
+    kept.setKeepsRunning([&downloads = parts.downloads](QWebEnginePage *page) { return downloads.hasRunningDownload(page); });
+    connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept, &KeptPageSet::updateLifecycles);
 
     connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &WebViewRepresentable::updateView);
     m_browser->updateView(m_controller.appTheme());
@@ -93,6 +127,51 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::installServiceIcons(const QString &folder)
+{
+    auto *icons = new SiteIcons(SiteIconStore(folder), this);
+    m_toolbar->selector()->setIcons(icons);
+    connect(m_browser, &WebViewRepresentable::serviceIconChanged, icons, &SiteIcons::record);
+}
+
+void ContentView::installServiceShortcuts()
+{
+    // Window-wide shortcuts, so that they also work with the focus in the page.
+    for (int digit = 1; digit <= 9; ++digit) {
+        auto *action = new QAction(this);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, digit] {
+            if (const auto index = serviceIndexForDigit(digit, offeredSites(m_sites.sites()).size()))
+                m_toolbar->selector()->showServiceAt(*index);
+        });
+        addAction(action);
+        m_serviceActions.append(action);
+    }
+    connect(&m_sites, &SiteListManager::sitesChanged, this, &ContentView::nameServiceActions);
+    nameServiceActions();
+}
+
+void ContentView::nameServiceActions()
+{
+    // The Go menu lists each service once. With eight services or fewer, Control+9 is a second
+    // shortcut of the last one's entry; with more, the last service has an entry of its own.
+    const QList<Site> sites = offeredSites(m_sites.sites());
+    const auto shortcut = [](int digit) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit)); };
+    for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
+        QAction *action = m_serviceActions.at(digit - 1);
+        const auto index = serviceIndexForDigit(digit, sites.size());
+        const bool listed = index && (digit < 9 || sites.size() > 8);
+        QList<QKeySequence> keys;
+        if (listed)
+            keys << shortcut(digit);
+        if (listed && digit < 9 && digit == sites.size())
+            keys << shortcut(9);
+        action->setShortcuts(keys);
+        action->setVisible(listed);
+        action->setText(listed ? sites.at(*index).service : QString());
+    }
+}
 
 AppState &ContentView::appState()
 {

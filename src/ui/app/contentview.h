@@ -8,6 +8,7 @@
 class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
+class QAction;
 class AppState;
 class DownloadCoordinator;
 class Endpoints;
@@ -43,6 +44,8 @@ public:
         DownloadCoordinator &downloads;
         QString zoomFile; // where the zoom chosen per host is kept
         SitePermissionStore &sitePermissions; // what the pages were allowed
+        // Where the icons of visited services are kept; none keeps them for the run only.
+        QString serviceIconsFolder;
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -52,6 +55,8 @@ public:
     AppState &appState();
     WebViewRepresentable &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
+    // Control+1 to Control+9: the services of the list, for the Go menu.
+    const QList<QAction *> &serviceActions() const { return m_serviceActions; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     QWidget *downloadOverlay() const { return m_overlay; }
@@ -66,6 +71,9 @@ private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
     void showDownloading();
+    void installServiceIcons(const QString &folder);
+    void installServiceShortcuts();
+    void nameServiceActions();
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
@@ -74,6 +82,8 @@ private:
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
     ToolbarView *m_toolbar;
+    SiteListManager &m_sites;
+    QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended

@@ -11,6 +11,8 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
     setObjectName(QStringLiteral("mainMenuBar"));
     const auto fill = [&](const QString &title, const QStringList &names) {
         QMenu *menu = addMenu(title);
+        if (names.contains(QStringLiteral("home")))
+            m_go = menu;
         for (const QString &name : names) {
             if (name.isEmpty())
                 menu->addSeparator();
@@ -28,4 +30,10 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
     fill(QStringLiteral("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
     fill(QStringLiteral("&Help"), {QStringLiteral("help"), QStringLiteral("checkForAppUpdates"), QString(),
                                    QStringLiteral("about")});
+}
+
+void MainMenuBar::addServiceEntries(const QList<QAction *> &actions)
+{
+    m_go->addSeparator();
+    m_go->addActions(actions);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMenuBar>
 
 class PageTools;
@@ -12,4 +13,10 @@ class MainMenuBar : public QMenuBar
 
 public:
     MainMenuBar(const PageTools &tools, QWidget *parent = nullptr);
+
+    // The services of the list, shown in turn by Control+1 to Control+9, end the Go menu.
+    void addServiceEntries(const QList<QAction *> &actions);
+
+private:
+    QMenu *m_go = nullptr;
 };

@@ -62,7 +62,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_sitePermissions(std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
-    , m_browserProfile(WebViewRepresentable::createBrowserProfile())
+    , m_browserProfile(WebViewRepresentable::createBrowserProfile(m_endpoints.registrationPageURL()))
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
@@ -99,6 +99,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
+    // check waiting on a reply goes on with a failure, and what it asks next fails at once.
+    m_clock->stop();
+    m_http->shutDown();
     delete m_mainWindow;
 }
 
@@ -126,6 +130,16 @@ void NimbrelApp::activate(const std::optional<QUrl> &address)
         m_mainWindow->appState().openInURLMode(*address);
 }
 
+namespace {
+
+QString serviceIconsFolder(const AppFolders &folders)
+{
+    const QString data = folders.nimbrelData();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/icons");
+}
+
+} // namespace
+
 ContentView *NimbrelApp::createMainWindow()
 {
     auto *controller = new MainWindowController({*m_services.preferences, *m_analyticsManager, *m_siteListManager,
@@ -137,7 +151,8 @@ ContentView *NimbrelApp::createMainWindow()
           m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
           m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
-         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions});
+         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions,
+         serviceIconsFolder(m_services.folders)});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);

@@ -40,8 +40,7 @@ PageCapabilities::~PageCapabilities() = default;
 void PageCapabilities::equipWindowView(QWebEngineView *view)
 {
     m_windowView = view;
-    equipPage(view);
-    m_fullScreen->attach(view->page());
+    equipWindowPage(view->page());
     // One presenter for the profile: every page on it shows its notifications here.
     QPointer<DesktopNotifier> notifier(m_notifier);
     view->page()->profile()->setNotificationPresenter([notifier](std::unique_ptr<QWebEngineNotification> notification) {
@@ -50,12 +49,20 @@ void PageCapabilities::equipWindowView(QWebEngineView *view)
     });
 }
 
-void PageCapabilities::equipPage(QWebEngineView *view)
+void PageCapabilities::equipWindowPage(QWebEnginePage *page)
 {
-    QWebEnginePage *page = view->page();
+    equipPage(page, m_windowView);
+    m_fullScreen->attach(page);
+}
+
+void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
+{
     // Writes only: the engine lets a page write after a gesture with this; a read is asked
     // for (below).
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    // Screen sharing is then asked for like the camera; without this the engine refuses it
+    // before anyone is asked.
+    page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this, [this, view](QWebEngineNewWindowRequest &request) {
         if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
@@ -102,7 +109,7 @@ void PageCapabilities::answerClipboardRead(QWebEnginePage *page, int request)
 void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)
 {
     auto *popup = new PopupWindow(request, *opener->page()->profile(), opener->window());
-    equipPage(popup->view());
+    equipPage(popup->view()->page(), popup->view());
     // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
     QPointer<QWebEngineView> popupView(popup->view());
     connect(popup->view()->page(), &QWebEnginePage::newWindowRequested, popup, [popupView](QWebEngineNewWindowRequest &r) {

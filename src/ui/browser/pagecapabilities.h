@@ -30,6 +30,8 @@ public:
 
     // The window's own browser: its page gets all of the above, full screen in the window.
     void equipWindowView(QWebEngineView *view);
+    // Another page the window's browser may show, equipped as its first one.
+    void equipWindowPage(QWebEnginePage *page);
 
     SitePermissionBroker &permissions() const { return *m_permissions; }
     FullScreenController &fullScreen() const { return *m_fullScreen; }
@@ -42,7 +44,8 @@ signals:
     void serviceActivated(const QUrl &origin);
 
 private:
-    void equipPage(QWebEngineView *view);
+    // `view` shows `page` (or will): prompts and file dialogs are placed over it.
+    void equipPage(QWebEnginePage *page, QWebEngineView *view);
     void answerClipboardRead(QWebEnginePage *page, int request);
     void openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);

@@ -46,20 +46,51 @@ void WebViewCoordinator::attach(QWebEngineView *view, AppState *state)
 {
     m_view = view;
     m_state = state;
-    QWebEnginePage *page = view->page();
+    // The view passes on these signals of the page it shows, and of no other.
     connect(view, &QWebEngineView::urlChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::titleChanged, this, &WebViewCoordinator::scheduleSync);
     connect(view, &QWebEngineView::loadStarted, this, &WebViewCoordinator::scheduleSync);
-    connect(page, &QWebEnginePage::loadingChanged, this, &WebViewCoordinator::onLoadingChanged);
+    scheduleSync();
+}
+
+bool WebViewCoordinator::isShown(const QWebEnginePage *page) const
+{
+    return m_view && m_view->page() == page;
+}
+
+void WebViewCoordinator::attachPage(QWebEnginePage *page)
+{
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, page](const QWebEngineLoadingInfo &info) {
+        if (isShown(page))
+            onLoadingChanged(info);
+    });
     // The wait is for an answer: while the page makes progress, it is not stuck.
-    connect(page, &QWebEnginePage::loadProgress, this, [this] {
-        if (m_loadWatchdog.isActive())
+    connect(page, &QWebEnginePage::loadProgress, this, [this, page] {
+        if (isShown(page) && m_loadWatchdog.isActive())
             m_loadWatchdog.start();
     });
-    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
-    connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, &WebViewCoordinator::scheduleSync);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &WebViewCoordinator::onNewWindowRequested);
+    const auto syncIfShown = [this, page] {
+        if (isShown(page))
+            scheduleSync();
+    };
+    connect(page->action(QWebEnginePage::Back), &QAction::changed, this, syncIfShown);
+    connect(page->action(QWebEnginePage::Forward), &QAction::changed, this, syncIfShown);
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, page](QWebEngineNewWindowRequest &request) { onNewWindowRequested(page, request); });
+}
+
+void WebViewCoordinator::pageShown()
+{
     scheduleSync();
+    // The watch is for the load of the page on screen; a hidden page's load goes on unwatched.
+    m_loadTimedOut = false;
+    if (m_view && m_view->page()->isLoading())
+        m_loadWatchdog.start();
+    else
+        m_loadWatchdog.stop();
+    // The theme may have changed while the page was hidden.
+    if (m_appliedAppTheme)
+        applyTheme(*m_appliedAppTheme);
 }
 
 void WebViewCoordinator::scheduleSync()
@@ -157,25 +188,24 @@ void WebViewCoordinator::onLoadFinished()
     }
 }
 
-void WebViewCoordinator::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+void WebViewCoordinator::onNewWindowRequested(QWebEnginePage *page, QWebEngineNewWindowRequest &request)
 {
-    // New-window links and plain window.open() load in this same view. A pop-up with window
-    // features (a sign-in page) is the page capabilities' to open in a window of its own.
+    // New-window links and plain window.open() load in the page that asked for them. A pop-up
+    // with window features (a sign-in page) is the page capabilities' to open in a window of
+    // its own.
     if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
         return;
-    if (m_view && request.requestedUrl().isValid())
-        m_view->load(request.requestedUrl());
+    if (request.requestedUrl().isValid())
+        page->load(request.requestedUrl());
 }
 
 void WebViewCoordinator::reloadRegistrationPage()
 {
-    if (!m_view)
-        return;
     QWebEngineHttpRequest request(m_registrationPage);
     // Ignore cached copies of the page: it must show the state after the deletion.
     request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
     request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
-    m_view->load(request);
+    emit registrationReloadRequested(request);
 }
 
 void WebViewCoordinator::handlePageMessage(const QJsonValue &body)

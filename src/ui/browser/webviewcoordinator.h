@@ -13,13 +13,16 @@
 class AnalyticsManager;
 class AppState;
 class PushDeviceManager;
+class QWebEngineHttpRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
-// Keeps a window's AppState in step with its browser, applies the window theme to pages,
-// keeps new-window links in the same view, and acts on the registration page's messages. It also
-// stops a load that gets no answer and says why a page could not be opened.
+// Keeps a window's AppState in step with the page its browser shows, applies the window theme
+// to it, keeps new-window links in the page that opened them, and acts on the registration
+// page's messages. It also stops a load that gets no answer and says why a page could not be
+// opened.
 class WebViewCoordinator : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,11 @@ public:
     QStringList allowedHosts() const;
 
     void attach(QWebEngineView *view, AppState *state);
+    // Every page the view may show is attached once, when it is made; only the shown page's
+    // loads are watched and acted on.
+    void attachPage(QWebEnginePage *page);
+    // The view shows another page: the state, the load watch and the theme follow it.
+    void pageShown();
     void applyTheme(const QString &appTheme);
     std::optional<QString> appliedAppTheme() const { return m_appliedAppTheme; }
 
@@ -45,6 +53,9 @@ public:
 signals:
     // The page at `address` could not be opened; `reason` says why in plain words.
     void loadFailed(const QUrl &address, const QString &reason);
+    // The registration page must be loaded afresh, and shown, to show the state after a
+    // deletion.
+    void registrationReloadRequested(const QWebEngineHttpRequest &request);
 
 private:
     void scheduleSync();
@@ -52,7 +63,8 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadFinished();
     void onLoadTimedOut();
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void onNewWindowRequested(QWebEnginePage *page, QWebEngineNewWindowRequest &request);
+    bool isShown(const QWebEnginePage *page) const;
     void reloadRegistrationPage();
 
     PushDeviceManager &m_pushDeviceManager;

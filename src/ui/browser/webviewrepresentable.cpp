@@ -5,8 +5,10 @@
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
+#include "browser/keptpageset.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/navigation.h"
+#include "browser/nostoreinterceptor.h"
 #include "browser/scriptmessagechannel.h"
 #include "browser/webviewcoordinator.h"
 
@@ -14,16 +16,18 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
+#include <QWebEngineHttpRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
+std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
+    profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
     if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
         profile->setHttpAcceptLanguage(languages);
     return profile;
@@ -31,22 +35,43 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile()
 
 WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
                                            const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
-                                           QWidget *parent)
+                                           KeptPagesLimits limits, QWidget *parent)
     : QWebEngineView(parent)
     , m_state(state)
     , m_coordinator(coordinator)
     , m_registrationPage(registrationPage)
     , m_helpPage(helpPage)
+    , m_pages(new KeptPageSet([this, &profile](QObject *owner) { return makePage(owner, profile); }, limits, this))
 {
-    auto *page = new BrowserPage(&profile, this);
-    setPage(page);
+    m_failureNotice = new LoadFailureNotice(this);
+    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
+    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
+    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this, [this](const QUrl &url) { loadAddress(url, true); });
+
+    coordinator.attach(this, &state);
+    connect(m_pages, &KeptPageSet::pageMade, this, &WebViewRepresentable::watchServiceIcon);
+    connect(&coordinator, &WebViewCoordinator::registrationReloadRequested, this,
+            &WebViewRepresentable::showRegistrationPage);
+    // Requests made in one turn are seen by one update pass in the next, so an address and a
+    // command set together are carried out address first.
+    connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
+    connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
+
+    loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
+}
+
+QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile &profile)
+{
+    auto *page = new BrowserPage(&profile, owner);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    // A failed load keeps the page that was shown; the notice below says what went wrong.
+    // A failed load keeps the page that was shown; the notice says what went wrong.
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     // Page inspection: "Inspect" in the page's context menu opens the engine's developer tools.
-    connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, this, &WebViewRepresentable::showInspector);
+    // The page's own signals are connected to the page set, not to this view: the view cuts
+    // every connection of a page it stops showing.
+    connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, owner, [this] { showInspector(); });
 
-    const QStringList hosts = coordinator.allowedHosts();
+    const QStringList hosts = m_coordinator.allowedHosts();
     const auto inject = [page](const char *name, const QString &source, QWebEngineScript::InjectionPoint point) {
         page->scripts().insert(userScript(QLatin1String(name), source, QWebEngineScript::MainWorld, point, true));
     };
@@ -58,22 +83,41 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
                                       QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, true));
 
     // Only documents of the registration server's origin may talk to the application.
-    auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(registrationPage), this);
-    connect(channel, &ScriptMessageChannel::messageReceived, &coordinator,
-            [&coordinator](const QJsonValue &body, const QString &) { coordinator.handlePageMessage(body); });
+    auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(m_registrationPage), page);
+    connect(channel, &ScriptMessageChannel::messageReceived, &m_coordinator,
+            [coordinator = &m_coordinator](const QJsonValue &body, const QString &) { coordinator->handlePageMessage(body); });
+    m_coordinator.attachPage(page);
+    return page;
+}
 
-    m_failureNotice = new LoadFailureNotice(this);
-    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
-    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
-    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this, &WebViewRepresentable::loadAddress);
+void WebViewRepresentable::watchServiceIcon(const QString &key, QWebEnginePage *page)
+{
+    if (key == BrowserPageKey::registration || key == BrowserPageKey::typedAddress)
+        return;
+    connect(page, &QWebEnginePage::iconChanged, m_pages, [this, key](const QIcon &icon) { emit serviceIconChanged(key, icon); });
+}
 
-    coordinator.attach(this, &state);
-    // Requests made in one turn are seen by one update pass in the next, so an address and a
-    // command set together are carried out address first.
-    connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
-    connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
+void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
+{
+    m_pages->setLimits(limits);
+}
 
-    loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
+void WebViewRepresentable::showPage(const QString &key)
+{
+    QWebEnginePage *shown = m_pages->pageToShow(key);
+    if (page() != shown) {
+        setPage(shown);
+        // A notice belongs to the page whose load failed.
+        m_failureNotice->hide();
+    }
+    m_pages->markShown(key);
+    m_coordinator.pageShown();
+}
+
+void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)
+{
+    showPage(BrowserPageKey::registration);
+    load(request);
 }
 
 void WebViewRepresentable::showInspector()
@@ -85,8 +129,11 @@ void WebViewRepresentable::showInspector()
         m_inspector->setAttribute(Qt::WA_DeleteOnClose);
         m_inspector->setWindowTitle(QStringLiteral("Web Inspector"));
         m_inspector->resize(900, 600);
+    }
+    if (page()->devToolsPage() != m_inspector->page()) {
+        // The tools follow the page that is shown. The first request came before they were
+        // connected to it: ask again, now that they are.
         page()->setDevToolsPage(m_inspector->page());
-        // The first request came before the tools existed: ask again, now that they do.
         page()->triggerAction(QWebEnginePage::InspectElement);
     }
     m_inspector->show();
@@ -99,8 +146,16 @@ void WebViewRepresentable::resizeEvent(QResizeEvent *event)
     m_failureNotice->setGeometry(rect());
 }
 
-void WebViewRepresentable::loadAddress(const QUrl &url)
+void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
 {
+    const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(), m_state.selectedSiteURL(),
+                                                  m_registrationPage, m_pages->shownKey()});
+    const bool kept = m_pages->contains(route.key);
+    showPage(route.key);
+    // A kept page chosen again is shown as it was; a discarded one is made again from its
+    // history, which loads the address it was on.
+    if (!reload && kept && route.showKeptAsIs)
+        return;
     load(url);
 }
 
@@ -142,6 +197,6 @@ void WebViewRepresentable::perform(WebViewAction action)
     case WebViewAction::goForward: forward(); break;
     case WebViewAction::reload: reload(); break;
     case WebViewAction::stop: stop(); break;
-    case WebViewAction::goHome: loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage)); break;
+    case WebViewAction::goHome: loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage), true); break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/webviewaction.h"
+#include "browser/keptpages.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -9,12 +10,16 @@
 #include <memory>
 
 class AppState;
+class KeptPageSet;
 class LoadFailureNotice;
+class QWebEngineHttpRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 class WebViewCoordinator;
 
-// The browser of the main window: a web view on the browser's persistent profile with the
-// registration page's scripts and message channel. It carries out what AppState asks for:
+// The browser of the main window: a web view on the browser's persistent profile that shows
+// one of its kept pages (one per service, the registration page, the typed address), each with
+// the registration page's scripts and message channel. It carries out what AppState asks for:
 // a pending address, then a pending command, and the window theme. A page that could not
 // be opened is replaced by a notice of its own, not by the engine's error page.
 class WebViewRepresentable : public QWebEngineView
@@ -22,28 +27,41 @@ class WebViewRepresentable : public QWebEngineView
     Q_OBJECT
 
 public:
-    // The profile the browser's pages share: cookies and logins persist across runs.
-    static std::unique_ptr<QWebEngineProfile> createBrowserProfile();
+    // The profile the browser's pages share: cookies and logins persist across runs; the
+    // registration server's pages, which carry the binding token, stay out of its disk cache.
+    static std::unique_ptr<QWebEngineProfile> createBrowserProfile(const QUrl &registrationPage);
 
     // Opens `initialURL`, or the registration page when it is empty.
     WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
                          const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
-                         QWidget *parent = nullptr);
+                         KeptPagesLimits limits = {}, QWidget *parent = nullptr);
 
     // One update pass, as the window runs it whenever the state or the theme changes.
     void updateView(const QString &appTheme);
 
     WebViewCoordinator &coordinator() const { return m_coordinator; }
     LoadFailureNotice &failureNotice() const { return *m_failureNotice; }
+    KeptPageSet &keptPages() { return *m_pages; }
+    void setKeptPagesLimits(const KeptPagesLimits &limits);
+    // Loads `request` in the registration page and shows it.
+    void showRegistrationPage(const QWebEngineHttpRequest &request);
+
+signals:
+    // The icon of a service's page changed; `key` names the page.
+    void serviceIconChanged(const QString &key, const QIcon &icon);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWebEnginePage *makePage(QObject *owner, QWebEngineProfile &profile);
+    void watchServiceIcon(const QString &key, QWebEnginePage *page);
     void scheduleUpdate();
     void showInspector();
     void perform(WebViewAction action);
-    void loadAddress(const QUrl &url);
+    // Opens `url` in the page it belongs to; `reload` loads it even in a kept page of its own.
+    void loadAddress(const QUrl &url, bool reload = false);
+    void showPage(const QString &key);
 
     AppState &m_state;
     WebViewCoordinator &m_coordinator;
@@ -52,5 +70,6 @@ private:
     QString m_appTheme;
     bool m_updateScheduled = false;
     QPointer<QWebEngineView> m_inspector;
+    KeptPageSet *m_pages;
     LoadFailureNotice *m_failureNotice;
 };

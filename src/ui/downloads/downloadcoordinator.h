@@ -28,6 +28,9 @@ public:
     // Where the next download goes (found again each time: the folder may have gone).
     QString folder() const;
 
+    // A download that `page` started is still running.
+    bool hasRunningDownload(const QWebEnginePage *page) const;
+
     void cancel(int id);
     // Downloads the entry's address again through `page` (a restored entry has no page of
     // its own left), into the same entry.

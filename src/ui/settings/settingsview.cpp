@@ -1,5 +1,6 @@
 #include "settings/settingsview.h"
 
+#include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
@@ -12,7 +13,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +45,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeUpdatesGroup(form));
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
+    formColumn->addWidget(makeServicesGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
@@ -129,6 +134,23 @@ void SettingsView::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+QWidget *SettingsView::makeServicesGroup(QWidget *form)
+{
+    // Each open service keeps its page, and so its memory; the oldest beyond this many go.
+    auto *services = new QGroupBox(QStringLiteral("Services"), form);
+    auto *row = new QHBoxLayout(services);
+    row->addWidget(new QLabel(QStringLiteral("Keep up to"), services));
+    m_keptServices = new QSpinBox(services);
+    m_keptServices->setObjectName(QStringLiteral("keptServices"));
+    m_keptServices->setRange(KeptPagesLimits::minKeepLimit, KeptPagesLimits::maxKeepLimit);
+    row->addWidget(m_keptServices);
+    row->addWidget(new QLabel(QStringLiteral("services open"), services));
+    row->addStretch(1);
+    connect(m_keptServices, &QSpinBox::valueChanged, this,
+            [this](int count) { m_draft.KeepServicesOpen = QString::number(count); });
+    return services;
+}
+
 void SettingsView::loadDraft()
 {
     m_draft = m_settingsManager.settings();
@@ -140,4 +162,7 @@ void SettingsView::loadDraft()
         button->setChecked(button->property("value").toString() == m_draft.AppTheme);
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+    // Shown as the limit in force; the draft changes only when the user changes it.
+    const QSignalBlocker quiet(m_keptServices);
+    m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);
 }

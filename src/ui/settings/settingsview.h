@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 class SettingsManager;
 class SitePermissionStore;
 
@@ -32,6 +33,7 @@ public:
     QCheckBox *analyticsSwitch() const { return m_analytics; }
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
+    QSpinBox *keptServices() const { return m_keptServices; }
     QPushButton *privacyButton() const { return m_privacy; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -43,6 +45,7 @@ private:
     QWidget *makeUpdatesGroup(QWidget *form);
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
+    QWidget *makeServicesGroup(QWidget *form);
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -52,6 +55,7 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QSpinBox *m_keptServices;
     QPushButton *m_privacy;
     QPushButton *m_ok;
     QPushButton *m_cancel;

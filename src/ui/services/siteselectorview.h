@@ -12,6 +12,7 @@ class Preferences;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
+class SiteIcons;
 class SiteListManager;
 
 // The address field of URL mode: Enter submits, Escape leaves, and its text flows back.
@@ -61,8 +62,14 @@ public:
     URLModeTextFieldRepresentable *urlField() const { return m_field; }
     URLBarPlaceholder *placeholder() const { return m_placeholder; }
 
+    // Shows each service with its icon from now on.
+    void setIcons(SiteIcons *icons);
+
     void syncSelection();
     void selectService(const std::optional<QString> &id);
+    // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
+    // mode first. Nothing happens during first use, when the menu is off.
+    void showServiceAt(int index);
     void enterURLMode();
     void beginURLEditing();
     void submitURL();
@@ -81,6 +88,7 @@ private:
     bool m_includeServicePlaceholder = true;
     bool m_urlBarEditing = false;
     bool m_exitingURLMode = false;
+    SiteIcons *m_icons = nullptr;
 
     QLabel *m_label;
     QStackedWidget *m_stack;

@@ -1,9 +1,11 @@
-#include "app/siteselectorview.h"
+#include "services/siteselectorview.h"
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "browser/keptpages.h"
 #include "browser/navigation.h"
 #include "platform/preferences.h"
+#include "services/siteicons.h"
 #include "services/sitelistmanager.h"
 
 #include <QComboBox>
@@ -170,6 +172,24 @@ void SiteSelectorView::selectService(const std::optional<QString> &id)
     m_state.setPendingLoadURL(*url);
 }
 
+void SiteSelectorView::setIcons(SiteIcons *icons)
+{
+    m_icons = icons;
+    connect(icons, &SiteIcons::iconsChanged, this, &SiteSelectorView::refresh);
+    refresh();
+}
+
+void SiteSelectorView::showServiceAt(int index)
+{
+    const QList<Site> sites = offeredSites(m_sites.sites());
+    if (m_state.isFirstUse() || index < 0 || index >= sites.size())
+        return;
+    if (m_state.isURLMode())
+        m_state.setIsURLMode(false);
+    m_urlBarEditing = false;
+    setSelectedSiteID(sites.at(index).service);
+}
+
 void SiteSelectorView::enterURLMode()
 {
     m_state.setUrlModeRestoredSiteID(m_selectedSiteID);
@@ -219,8 +239,13 @@ void SiteSelectorView::rebuildMenu()
     m_menu->clear();
     if (m_includeServicePlaceholder)
         m_menu->addItem(QStringLiteral("Select a service\u2026"));
-    for (const Site &site : offeredSites(m_sites.sites()))
-        m_menu->addItem(site.service, site.service);
+    for (const Site &site : offeredSites(m_sites.sites())) {
+        const auto start = siteStartAddress(m_sites.sites(), site.service);
+        if (m_icons && start)
+            m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service, site.service);
+        else
+            m_menu->addItem(site.service, site.service);
+    }
     const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID) : (m_includeServicePlaceholder ? 0 : -1);
     m_menu->setCurrentIndex(index);
 }

@@ -1,0 +1,42 @@
+#include "services/siteiconstore.h"
+
+#include "platform/atomicfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+SiteIconStore::SiteIconStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString SiteIconStore::pathFor(const QString &service) const
+{
+    const QByteArray digest = QCryptographicHash::hash(service.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QDir(m_folder).filePath(QString::fromLatin1(digest.left(32)) + QStringLiteral(".png"));
+}
+
+QByteArray SiteIconStore::load(const QString &service) const
+{
+    QFile file(pathFor(service));
+    if (m_folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool SiteIconStore::save(const QString &service, const QByteArray &png) const
+{
+    if (m_folder.isEmpty() || png.isEmpty() || !makeFolder(m_folder))
+        return false;
+    return writeFileAtomically(pathFor(service), png);
+}
+
+QString siteBadgeLetter(const QString &service)
+{
+    for (const QChar c : service) {
+        if (c.isLetterOrNumber())
+            return QString(c).toUpper();
+    }
+    return QStringLiteral("?");
+}

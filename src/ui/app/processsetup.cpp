@@ -1,0 +1,20 @@
+#include "app/processsetup.h"
+
+#include "analytics/analyticsurlschemehandler.h"
+
+#include "buildconfig.h"
+
+#include <QCoreApplication>
+
+namespace ProcessSetup {
+
+void beforeApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    AnalyticsURLSchemeHandler::registerScheme();
+}
+
+} // namespace ProcessSetup

@@ -1,0 +1,10 @@
+#pragma once
+
+// What a Nimbrel process sets before its application object exists: the names its stored
+// state goes under, the version of the build, the shared OpenGL contexts the web engine asks
+// for and the private URL scheme. The program and every test that runs the web engine use it.
+namespace ProcessSetup {
+
+void beforeApplication();
+
+} // namespace ProcessSetup

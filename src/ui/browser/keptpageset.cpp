@@ -1,0 +1,168 @@
+#include "browser/keptpageset.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QWebEngineHistory>
+
+#include <limits>
+
+namespace {
+
+using EngineState = QWebEnginePage::LifecycleState;
+
+} // namespace
+
+KeptPageSet::KeptPageSet(PageFactory factory, KeptPagesLimits limits, QObject *parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+    , m_limits(limits)
+{
+    m_clock.start();
+    m_freezeTimer.setSingleShot(true);
+    connect(&m_freezeTimer, &QTimer::timeout, this, &KeptPageSet::updateLifecycles);
+}
+
+KeptPageSet::Entry *KeptPageSet::find(const QString &key)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.key == key && (entry.page || entry.history))
+            return &entry;
+    }
+    return nullptr;
+}
+
+const KeptPageSet::Entry *KeptPageSet::find(const QString &key) const
+{
+    return const_cast<KeptPageSet *>(this)->find(key);
+}
+
+QWebEnginePage *KeptPageSet::existingPage(const QString &key) const
+{
+    const Entry *entry = find(key);
+    return entry ? entry->page.data() : nullptr;
+}
+
+bool KeptPageSet::contains(const QString &key) const
+{
+    return find(key) != nullptr;
+}
+
+bool KeptPageSet::isDiscarded(const QString &key) const
+{
+    const Entry *entry = find(key);
+    return entry && entry->history;
+}
+
+QWebEnginePage *KeptPageSet::makePage(const QString &key)
+{
+    QWebEnginePage *page = m_factory(this);
+    // What the engine reports about a hidden page (sound starts, a capture ends) can change
+    // whether it may be frozen now.
+    connect(page, &QWebEnginePage::recommendedStateChanged, this, &KeptPageSet::updateLifecycles);
+    connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &KeptPageSet::updateLifecycles);
+    emit pageMade(key, page);
+    return page;
+}
+
+QWebEnginePage *KeptPageSet::pageToShow(const QString &key)
+{
+    Entry *entry = find(key);
+    if (!entry) {
+        m_entries.push_back({key, nullptr, m_clock.elapsed(), std::nullopt});
+        entry = &m_entries.back();
+        entry->page = makePage(key);
+        return entry->page;
+    }
+    if (entry->history) {
+        QWebEnginePage *page = makePage(key);
+        // Restoring the history loads its current entry: the address the page was on.
+        QDataStream in(*entry->history);
+        in >> *page->history();
+        entry->history.reset();
+        entry->page = page;
+        return page;
+    }
+    entry->page->setLifecycleState(EngineState::Active);
+    return entry->page;
+}
+
+void KeptPageSet::discard(Entry &entry)
+{
+    QByteArray history;
+    QDataStream out(&history, QIODevice::WriteOnly);
+    out << *entry.page->history();
+    entry.history = history;
+    entry.page->deleteLater();
+    entry.page = nullptr;
+}
+
+void KeptPageSet::markShown(const QString &key)
+{
+    const qint64 now = m_clock.elapsed();
+    if (Entry *previous = find(m_shownKey); previous && m_shownKey != key)
+        previous->lastShownMs = now;
+    m_shownKey = key;
+    if (Entry *shown = find(key))
+        shown->lastShownMs = now;
+    for (Entry &entry : m_entries) {
+        if (entry.page && entry.key != key)
+            entry.page->setVisible(false);
+    }
+    updateLifecycles();
+}
+
+void KeptPageSet::setLimits(const KeptPagesLimits &limits)
+{
+    m_limits = limits;
+    updateLifecycles();
+}
+
+void KeptPageSet::setKeepsRunning(std::function<bool(QWebEnginePage *)> keepsRunning)
+{
+    m_keepsRunning = std::move(keepsRunning);
+    updateLifecycles();
+}
+
+bool KeptPageSet::isBusy(QWebEnginePage *page) const
+{
+    // The engine recommends keeping a hidden page active while it plays sound, captures the
+    // microphone, camera or screen, or has the inspector open.
+    return page->recentlyAudible() || page->recommendedState() == EngineState::Active
+        || (m_keepsRunning && m_keepsRunning(page));
+}
+
+PageLifecycle KeptPageSet::lifecycleOf(const Entry &entry) const
+{
+    if (entry.history)
+        return PageLifecycle::Discarded;
+    return entry.page->lifecycleState() == EngineState::Frozen ? PageLifecycle::Frozen : PageLifecycle::Active;
+}
+
+void KeptPageSet::updateLifecycles()
+{
+    // A page deleted from outside (the window going away) is forgotten.
+    std::erase_if(m_entries, [](const Entry &entry) { return !entry.page && !entry.history; });
+    const qint64 now = m_clock.elapsed();
+    QList<KeptPage> pages;
+    for (const Entry &entry : m_entries) {
+        const bool shown = entry.key == m_shownKey;
+        pages.append({entry.key, shown ? now : entry.lastShownMs, !shown && entry.page && isBusy(entry.page),
+                      lifecycleOf(entry)});
+    }
+    const auto plan = plannedLifecycles(pages, m_shownKey, now, m_limits);
+    for (Entry &entry : m_entries) {
+        const PageLifecycle wanted = plan.value(entry.key, PageLifecycle::Active);
+        if (wanted == lifecycleOf(entry))
+            continue;
+        if (wanted == PageLifecycle::Discarded)
+            discard(entry);
+        else
+            entry.page->setLifecycleState(wanted == PageLifecycle::Frozen ? EngineState::Frozen : EngineState::Active);
+    }
+    for (KeptPage &page : pages)
+        page.lifecycle = plan.value(page.key, page.lifecycle);
+    if (const auto due = nextFreezeInMs(pages, m_shownKey, now, m_limits))
+        m_freezeTimer.start(static_cast<int>(std::min<qint64>(*due, std::numeric_limits<int>::max())));
+    else
+        m_freezeTimer.stop();
+}

@@ -1,0 +1,339 @@
+#include "app/appstate.h"
+#include "app/contentview.h"
+#include "app/nimbrelapp.h"
+#include "services/siteselectorview.h"
+#include "app/toolbarview.h"
+#include "browser/keptpages.h"
+#include "browser/keptpageset.h"
+#include "browser/webviewrepresentable.h"
+#include "refresh/statusrefreshcoordinator.h"
+#include "services/siteiconstore.h"
+#include "settings/settingsmanager.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+#include "webenginetestmain.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+constexpr int serviceCount = 5;
+
+QString serviceName(int index)
+{
+    return QStringLiteral("S%1").arg(index + 1);
+}
+
+QString servicePath(int index)
+{
+    return QStringLiteral("/s%1").arg(index + 1);
+}
+
+// A chat-like page: a draft field at a known place, and a live timer that reports to the
+// server, so that a frozen page shows as silence there.
+QByteArray servicePage(int index)
+{
+    const QByteArray n = QByteArray::number(index + 1);
+    return "<html><head><title>S" + n + "</title><link rel=icon href=/icon.png></head>"
+           "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
+           "</textarea><script>setInterval(() => fetch('/tick/s" + n + "'), 100);</script></body></html>";
+}
+
+QByteArray iconPng()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(QColor(0x20, 0x90, 0x40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+// The main window's kept pages on the real engine, against pages of this test's own servers:
+// the registration server, and the services on another origin.
+class TestKeptPageView : public QObject
+{
+    Q_OBJECT
+
+    TestHttpServer m_registration;
+    TestHttpServer m_services;
+    std::unique_ptr<TestProfile> m_profile;
+    std::unique_ptr<NimbrelApp> m_app;
+    ContentView *m_window = nullptr;
+
+    WebViewRepresentable &browser() const { return m_window->browser(); }
+    AppState &state() const { return m_window->appState(); }
+    QUrl serviceURL(int index) const { return m_services.url(servicePath(index)); }
+    QString serviceKey(int index) const { return BrowserPageKey::forService(serviceURL(index)); }
+    QWebEnginePage *servicePageObject(int index) const { return browser().keptPages().existingPage(serviceKey(index)); }
+
+    QVariant js(QWebEnginePage *page, const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            qWarning("script did not answer: %s", qPrintable(script));
+        return result;
+    }
+
+    void startApp(bool firstUse, const QString &savedService = {})
+    {
+        m_services.clearRequests();
+        m_profile = std::make_unique<TestProfile>();
+        {
+            auto preferences = m_profile->openPreferences();
+            preferences->setBool(PreferenceKeys::firstUse, firstUse);
+            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            if (!savedService.isEmpty())
+                preferences->setString(PreferenceKeys::siteIndex, savedService);
+        }
+        QByteArray list = "[";
+        for (int i = 0; i < serviceCount; ++i) {
+            list += (i ? "," : "") + QByteArray("{\"service\":\"") + serviceName(i).toUtf8() + "\",\"url\":\""
+                  + serviceURL(i).toEncoded() + "\",\"description\":\"\"}";
+        }
+        m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list + "]");
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_registration.base();
+        settings.contentServer = m_registration.base();
+        settings.storeLookupServer = m_registration.base();
+        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
+        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
+            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(loaded.wait(20000));
+        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
+        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
+    }
+
+    // Shows the service at `index` as the selector does, and waits for its first load.
+    bool openService(int index)
+    {
+        QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
+        m_window->toolbar().selector()->showServiceAt(index);
+        return loaded.wait(20000) && browser().page() == servicePageObject(index);
+    }
+
+    void clickIntoDraft()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        // The page takes input once its first frame is on screen; until then a click is lost.
+        const auto focusedId = [this] {
+            return js(browser().page(), QStringLiteral("document.activeElement.id")).toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            QWidget *surface = browser().focusProxy();
+            if (!surface)
+                return false;
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 30));
+            return QTest::qWaitFor([&] { return focusedId() == QStringLiteral("draft"); }, 300);
+        }()), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_registration.start());
+        QVERIFY(m_services.start());
+        m_registration.setDefaultResponse(TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
+        m_registration.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        for (int i = 0; i < serviceCount; ++i) {
+            m_services.setResponse(servicePath(i), TestHttpServer::html(servicePage(i)));
+            m_services.setResponse(QStringLiteral("/tick") + servicePath(i), {204, {}, "text/plain", {}, 0, false});
+        }
+        TestHttpServer::Response icon{200, iconPng(), "image/png", {}, 0, false};
+        m_services.setResponse(QStringLiteral("/icon.png"), icon);
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_window = nullptr;
+    }
+
+    void aKeptPageComesBackAsItWasWithoutARequest()
+    {
+        startApp(false, serviceName(0));
+        QCOMPARE(browser().page(), servicePageObject(0));
+        clickIntoDraft();
+        QTest::keyClicks(browser().focusProxy(), QStringLiteral("half a question"));
+        QTRY_COMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QStringLiteral("half a question"));
+        js(browser().page(), QStringLiteral("window.sameDocument = 42; document.body.style.height = '5000px'; "
+                                            "window.scrollTo(0, 700);"));
+
+        QVERIFY(openService(1));
+        QTRY_COMPARE(state().title(), serviceName(1));
+        QVERIFY(browser().page() != servicePageObject(0));
+
+        QSignalSpy loads(&browser(), &QWebEngineView::loadStarted);
+        m_window->toolbar().selector()->showServiceAt(0);
+        QTRY_COMPARE(browser().page(), servicePageObject(0));
+        QTRY_COMPARE(state().title(), serviceName(0));
+        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QStringLiteral("half a question"));
+        QCOMPARE(js(browser().page(), QStringLiteral("window.sameDocument")).toInt(), 42);
+        QCOMPARE(js(browser().page(), QStringLiteral("window.scrollY")).toInt(), 700);
+        QCOMPARE(loads.count(), 0);
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
+
+        // Home loads the service's start address afresh, in its own page.
+        QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
+        state().setPendingAction(WebViewAction::goHome);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(browser().page(), servicePageObject(0));
+        QCOMPARE(m_services.requestCount(servicePath(0)), 2);
+        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QString());
+    }
+
+    void aHiddenPageIsFrozenAndResumesWhenShown()
+    {
+        startApp(false, serviceName(0));
+        browser().setKeptPagesLimits({KeptPagesLimits::defaultKeepLimit, 400});
+        const QString ticks = QStringLiteral("/tick/s1");
+        QTRY_VERIFY(m_services.requestCount(ticks) > 2);
+
+        QVERIFY(openService(1));
+        QWebEnginePage *hidden = servicePageObject(0);
+        QTRY_COMPARE_WITH_TIMEOUT(hidden->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 5000);
+        // The shown page keeps running all the while.
+        QCOMPARE(servicePageObject(1)->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QTest::qWait(200); // a request sent just before the freeze may still be on its way
+        const int frozenAt = m_services.requestCount(ticks);
+        QTest::qWait(1000);
+        QCOMPARE(m_services.requestCount(ticks), frozenAt);
+        QVERIFY(m_services.requestCount(QStringLiteral("/tick/s2")) > 5);
+
+        m_window->toolbar().selector()->showServiceAt(0);
+        QTRY_COMPARE(hidden->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QTRY_VERIFY_WITH_TIMEOUT(m_services.requestCount(ticks) > frozenAt + 3, 5000);
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
+    }
+
+    void theLeastRecentlyShownIsDiscardedBeyondTheLimit()
+    {
+        startApp(false, serviceName(0));
+        js(browser().page(), QStringLiteral("window.sameDocument = 1"));
+        for (int i = 1; i < serviceCount; ++i)
+            QVERIFY(openService(i));
+        // Five services, four kept: the first one shown gives its memory back.
+        QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(0)));
+        for (int i = 1; i < serviceCount; ++i)
+            QVERIFY2(!browser().keptPages().isDiscarded(serviceKey(i)), qPrintable(serviceName(i)));
+
+        // Shown again, it is made anew from its history: a new document at the same address.
+        // The next oldest goes.
+        QVERIFY(openService(0));
+        QCOMPARE(browser().url(), serviceURL(0));
+        QTRY_COMPARE(state().title(), serviceName(0));
+        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.sameDocument")).toString(), QStringLiteral("undefined"));
+        QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(1)));
+        QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
+
+        // A lower limit in the settings applies at once: only the shown page stays.
+        AppSettings one = m_app->settingsManager().settings();
+        one.KeepServicesOpen = QStringLiteral("1");
+        m_app->settingsManager().update(one);
+        for (int i = 1; i < serviceCount; ++i)
+            QTRY_VERIFY2(browser().keptPages().isDiscarded(serviceKey(i)), qPrintable(serviceName(i)));
+        QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
+    }
+
+    void controlDigitsShowServicesWithTheFocusInThePage()
+    {
+        startApp(false, serviceName(0));
+        clickIntoDraft();
+        QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
+        QTest::keyClick(browser().focusProxy(), Qt::Key_2, Qt::ControlModifier);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(browser().page(), servicePageObject(1));
+        QCOMPARE(state().selectedSiteURL(), serviceURL(1));
+        QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), serviceName(1));
+        QTRY_VERIFY(browser().isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == browser().focusProxy());
+
+        // Control+9 is the last service, and the Go menu names it.
+        clickIntoDraft();
+        QTest::keyClick(browser().focusProxy(), Qt::Key_9, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(browser().page(), servicePageObject(serviceCount - 1), 20000);
+        const QList<QAction *> &go = m_window->serviceActions();
+        QCOMPARE(go.at(0)->text(), serviceName(0));
+        QVERIFY(go.at(0)->isVisible());
+        QVERIFY(!go.at(serviceCount)->isVisible());
+    }
+
+    void theRegistrationPageKeepsItsChannelAndOthersGetNone()
+    {
+        startApp(true);
+        QWebEnginePage *registration = browser().keptPages().existingPage(BrowserPageKey::registration);
+        QCOMPARE(browser().page(), registration);
+        js(registration, QStringLiteral("window.chrome.webview.postMessage('success')"));
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isFirstUse(), 5000);
+
+        QVERIFY(openService(0));
+        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.webkit")).toString(), QStringLiteral("undefined"));
+
+        // Back on its own page, the registration page still talks to the application.
+        QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
+        state().setPendingLoadURL(m_app->endpoints().registrationPageURL());
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(browser().page(), registration);
+        js(registration, QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage('Deleted')"));
+        QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
+    }
+
+    void serviceIconsAreKeptForTheNextStart()
+    {
+        startApp(false, serviceName(0));
+        const QString folder = m_profile->nimbrelData() + QStringLiteral("/icons");
+        QTRY_VERIFY_WITH_TIMEOUT(!SiteIconStore(folder).load(serviceKey(0)).isEmpty(), 10000);
+        // A service never visited has its letter, drawn in another colour than the icon.
+        QComboBox *menu = m_window->toolbar().selector()->menu();
+        const auto colourAtCentre = [&menu](int row) {
+            return menu->itemIcon(row).pixmap(16, 16).toImage().pixelColor(8, 8);
+        };
+        const int first = menu->findData(serviceName(0));
+        const int second = menu->findData(serviceName(1));
+        QTRY_COMPARE(colourAtCentre(first), QColor(0x20, 0x90, 0x40));
+        QVERIFY(colourAtCentre(second) != QColor(0x20, 0x90, 0x40));
+
+        // The next start shows the stored icon before the service's page has loaded it.
+        m_services.setResponse(QStringLiteral("/icon.png"), {404, {}, "text/plain", {}, 0, false});
+        TestProfile *kept = m_profile.release();
+        m_app.reset();
+        auto preferences = kept->openPreferences();
+        preferences->setString(PreferenceKeys::siteIndex, serviceName(1));
+        preferences.reset();
+        m_profile.reset(kept);
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = m_registration.base();
+        settings.contentServer = m_registration.base();
+        settings.storeLookupServer = m_registration.base();
+        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
+        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
+            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+        menu = m_window->toolbar().selector()->menu();
+        QCOMPARE(colourAtCentre(menu->findData(serviceName(0))), QColor(0x20, 0x90, 0x40));
+        m_services.setResponse(QStringLiteral("/icon.png"), {200, iconPng(), "image/png", {}, 0, false});
+    }
+};
+
+NIMBREL_WEBENGINE_TEST_MAIN(TestKeptPageView)
+#include "tst_keptpageview.moc"
