@@ -25,13 +25,17 @@
 #include <qcorotask.h>
 
 NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS,
-                                     DialogThemeColors colors, QWidget *parent)
+                                     DialogThemeColors colors, std::function<QIcon(const QString &)> symbols,
+                                     QWidget *parent)
     : QDialog(parent)
     , m_manager(manager)
     , m_state(state)
     , m_themeCSS(std::move(themeCSS))
     , m_colors(colors)
 {
+    if (symbols)
+        m_copySymbol = DialogPalette::tintedIcon(symbols(QStringLiteral("doc.on.clipboard")), DialogPalette::color(m_colors.text),
+                                                 DialogPalette::color(m_colors.textMuted), 16);
     setObjectName(QStringLiteral("notificationsView"));
     setWindowTitle(QStringLiteral("Notifications"));
     setFixedSize(540, 480);
@@ -84,7 +88,7 @@ QWidget *NotificationsView::makeContent()
 
 void NotificationsView::addButtons(DialogFrame &frame)
 {
-    QHBoxLayout *bar = frame.addButtonBar(QString());
+    QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"), DialogFrame::Fill::cards);
     m_back = frame.addButton(bar, QStringLiteral("Back"));
     m_dismissAll = frame.addButton(bar, QStringLiteral("Dismiss All"));
     bar->addStretch(1);
@@ -184,7 +188,8 @@ void NotificationsView::refresh()
         open->setMinimumHeight(title->sizeHint().height() + preview->sizeHint().height() + 16);
         connect(open, &QPushButton::clicked, this, [this, notification] { select(notification); });
         auto *copy = new QToolButton(row);
-        copy->setText(QStringLiteral("\u2398"));
+        copy->setIcon(m_copySymbol);
+        copy->setIconSize(QSize(16, 16));
         copy->setFixedSize(28, 28);
         copy->setAutoRaise(true);
         copy->setToolTip(QStringLiteral("Copy title and preview to the clipboard"));

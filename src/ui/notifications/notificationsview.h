@@ -4,6 +4,7 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <functional>
 #include <optional>
@@ -25,8 +26,9 @@ class NotificationsView : public QDialog
     Q_OBJECT
 
 public:
+    // `symbols` gives the system symbol of a name ("doc.on.clipboard").
     NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS, DialogThemeColors colors,
-                      QWidget *parent = nullptr);
+                      std::function<QIcon(const QString &)> symbols = {}, QWidget *parent = nullptr);
 
     std::optional<PendingNotification> currentNotification() const;
     bool isShowingCopied() const;
@@ -57,6 +59,7 @@ private:
     AppState &m_state;
     QString m_themeCSS;
     DialogThemeColors m_colors;
+    QIcon m_copySymbol;
     std::optional<PendingNotification> m_selected;
     QLabel *m_title;
     QStackedWidget *m_content;
