@@ -209,7 +209,10 @@ private slots:
         QTest::newRow("notes: mail") << notes << QStringLiteral("mailto:a@n.example") << false << Where::desktop;
         QTest::newRow("notes: store") << notes << QStringLiteral("itms-apps://x") << false << Where::inPage;
         QTest::newRow("notes: fragment") << notes << QStringLiteral("#part") << false << Where::inPage;
-        QTest::newRow("notes: new window") << notes << QStringLiteral("https://n.example/a") << true << Where::nowhere;
+        // A link aimed at a new window follows the same rule; only the page itself cannot take one.
+        QTest::newRow("notes: web, new window") << notes << QStringLiteral("https://n.example/a") << true << Where::mainBrowser;
+        QTest::newRow("notes: mail, new window") << notes << QStringLiteral("mailto:a@n.example") << true << Where::desktop;
+        QTest::newRow("notes: store, new window") << notes << QStringLiteral("itms-apps://x") << true << Where::nowhere;
         QTest::newRow("body: web") << body << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
         QTest::newRow("body: web, new window") << body << QStringLiteral("https://n.example/a") << true
                                                << Where::desktop;

@@ -1,15 +1,21 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
-// and, in the Light and the Dark window themes, the notifications list and detail and the main
-// window after a failed load, against the local development server. Run by
-// scripts/screenshots; not a test.
+// and, in the Light and the Dark window themes, the tools around the page (downloads list,
+// find bar, menu bar), the notifications list and detail and the main window after a failed
+// load, against the local development server. Run by scripts/screenshots; not a test.
 
 #include "webenginetestmain.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "app/pagetools.h"
+#include "browser/findbar.h"
+#include "browser/webviewrepresentable.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
+#include "downloads/downloadsbutton.h"
+#include "downloads/downloadslistview.h"
 #include "app/toolbarview.h"
 #include "app/endpoints.h"
-#include "browser/webviewrepresentable.h"
 #include "services/siteselectorview.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
@@ -18,6 +24,7 @@
 #include "browser/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
 #include "settings/settingsmanager.h"
+#include "testhttpserver.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
 
@@ -25,6 +32,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -50,6 +60,40 @@ void save(QWidget *widget, const QString &folder, const QString &name, QWidget *
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
     shot.save(file);
     std::printf("%s\n", qPrintable(file));
+}
+
+TestHttpServer::Response attachment(const QByteArray &fileName, int size)
+{
+    TestHttpServer::Response response{200, QByteArray(size, 'x'), "application/octet-stream", {}, 0, false};
+    response.headers.insert("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
+    return response;
+}
+
+// The downloads list with one finished and one running download, the find bar with a count
+// and the menu bar with its View menu open.
+void shootPageTools(ContentView *window, const QString &folder, const QString &theme)
+{
+    PageTools &tools = window->tools();
+    QTest::mouseClick(&tools.downloadsButton(), Qt::LeftButton);
+    save(window, folder, QStringLiteral("downloads-") + theme, &tools.downloadsList());
+    tools.downloadsList().hide();
+
+    window->activateWindow();
+    tools.action(QStringLiteral("find"))->trigger();
+    FindBar &find = tools.findBar();
+    find.field()->clear();
+    QTest::keyClicks(find.field(), QStringLiteral("the"));
+    (void)QTest::qWaitFor([&] { return find.countLabel()->text().startsWith(QLatin1String("1 of")); }, 5000);
+    QTest::keyClick(find.field(), Qt::Key_Return);
+    (void)QTest::qWaitFor([&] { return find.countLabel()->text().startsWith(QLatin1String("2 of")); }, 5000);
+    save(window, folder, QStringLiteral("find-") + theme);
+    find.close();
+
+    QAction *viewMenu = window->menuBar()->actions().value(2);
+    window->menuBar()->setActiveAction(viewMenu);
+    save(window, folder, QStringLiteral("menubar-") + theme, viewMenu->menu());
+    viewMenu->menu()->close();
+    QTest::qWait(300);
 }
 
 bool loadAndWait(ContentView *window, const QUrl &url)
@@ -100,6 +144,33 @@ int main(int argc, char *argv[])
         menu->close();
     });
     menu->exec(window->toolbar().menuButton()->mapToGlobal(QPoint(0, window->toolbar().menuButton()->height())));
+
+    // Two downloads from a server of our own: one finishes, the other stays half done.
+    TestHttpServer files;
+    files.start();
+    files.setResponse(QStringLiteral("/finished"), attachment("conversation-export.pdf", 2'400'000));
+    TestHttpServer::Response running = attachment("generated-diagram.png", 5'000'000);
+    running.cutOffAfter = 2'000'000;
+    running.closeAfterCutOffMs = 600'000;
+    files.setResponse(QStringLiteral("/running"), running);
+    DownloadListModel &downloads = app.downloads().list();
+    window->browser().page()->download(files.url(QStringLiteral("/finished")));
+    (void)QTest::qWaitFor([&] { return downloads.rowCount() == 1 && !downloads.hasRunning(); }, 20000);
+    window->browser().page()->download(files.url(QStringLiteral("/running")));
+    (void)QTest::qWaitFor([&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
+    QTest::qWait(1500); // a speed to show
+    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = theme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        shootPageTools(window, folder, theme.toLower());
+    }
+    {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = QStringLiteral("System");
+        app.settingsManager().update(settings);
+    }
 
     for (const QString &theme : {QStringLiteral("default"), QStringLiteral("nimbrel")}) {
         AppSettings settings = app.settingsManager().settings();

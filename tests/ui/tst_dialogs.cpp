@@ -65,6 +65,14 @@ class TestDialogs : public QObject
     AnalyticsManager m_analytics{QStringLiteral("1_rel"), std::nullopt};
     AppState m_state{*m_preferences, m_analytics};
     const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
+    const PackageResources m_resources = PackageResources::forRunningApplication();
+    const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) { return symbolIcon(m_resources, name); };
+
+    // A symbol is drawn, not a character of the font, which may not have the glyph.
+    static bool showsADrawnSymbol(const QAbstractButton *button)
+    {
+        return button->text().isEmpty() && !button->icon().pixmap(16, 16).isNull();
+    }
 
     QString pageText(WhatsNewView &view)
     {
@@ -90,7 +98,7 @@ private slots:
         context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
                             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION)},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -100,6 +108,8 @@ private slots:
         QCOMPARE(view.buttons().at(0)->text(), QStringLiteral("Cancel"));
         QVERIFY(view.buttons().at(1)->isDefault());
         QVERIFY(!view.newerButton()->isEnabled());
+        QVERIFY(showsADrawnSymbol(view.olderButton()));
+        QVERIFY(showsADrawnSymbol(view.newerButton()));
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("current notes"), 10000);
 
         view.olderButton()->click();
@@ -127,7 +137,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION)},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -139,6 +149,50 @@ private slots:
         view.webView()->page()->runJavaScript(QStringLiteral("document.getElementById('web').click()"));
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
+        m_state.setPendingLoadURL(QUrl());
+    }
+
+    // A "_blank" link arrives as a new-window request, which the engine grants only to a user
+    // gesture: a real mouse click.
+    void whatsNewBlankLinksFollowTheLinkRule()
+    {
+        DesktopCatcher mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        const auto unregister = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        WhatsNewContext context;
+        context.isSiteListUpdate = true;
+        const QString block = QStringLiteral(" target=_blank style='display:block;width:240px;height:40px'");
+        WhatsNewView view({m_state, m_http, QString(), m_colors,
+                           QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
+                                          "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
+                           QStringLiteral(NIMBREL_VERSION), m_symbols},
+                          context, {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("mail\nweb"), 10000);
+        QTest::qWait(300);
+        QSignalSpy finished(&view, &QDialog::finished);
+        const auto click = [&view](const char *id) {
+            QWidget *target = view.webView()->focusProxy();
+            QString script = QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
+                                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(QLatin1String(id));
+            QVariantList box;
+            bool done = false;
+            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) { box = v.toList(); done = true; });
+            if (!QTest::qWaitFor([&] { return done; }, 5000) || box.size() != 2)
+                return false;
+            const QPoint at(box.at(0).toInt(), box.at(1).toInt());
+            QTest::mouseMove(target, at);
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            return true;
+        };
+
+        QVERIFY(click("mail"));
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:help@nimbrel.example"))}), 5000);
+        QVERIFY(view.isVisible()); // a mail link leaves the dialog open
+        QVERIFY(click("web"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/blank")));
         m_state.setPendingLoadURL(QUrl());
     }
 
@@ -370,11 +424,15 @@ private slots:
         PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
-        NotificationsView view(manager, m_state, QString(), m_colors);
+        NotificationsView view(manager, m_state, QString(), m_colors, m_symbols);
         view.show();
         QCOMPARE(view.size(), QSize(540, 480));
         QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
         QCOMPARE(view.list()->count(), 2);
+        const auto copyButtons = view.list()->findChildren<QToolButton *>();
+        QCOMPARE(copyButtons.size(), 2);
+        for (const QToolButton *copy : copyButtons)
+            QVERIFY(showsADrawnSymbol(copy));
         QVERIFY(view.button(QStringLiteral("Dismiss All")));
 
         // Copies 0.5 s apart: "Copied" stays until 1.2 s after the second.
@@ -448,23 +506,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
         QCOMPARE(computed("t"), text);
         QCOMPARE(computed("l"), link);
-    }
-
-    void aboutLinks_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<bool>("white");
-        QTest::newRow("default") << QStringLiteral("default") << true;
-        QTest::newRow("Dark any case") << QStringLiteral("DARK") << true;
-        QTest::newRow("light") << QStringLiteral("light") << false;
-        QTest::newRow("nimbrel") << QStringLiteral("nimbrel") << false;
-    }
-
-    void aboutLinks()
-    {
-        QFETCH(QString, theme);
-        QFETCH(bool, white);
-        QCOMPARE(AboutText::linksAreWhite(theme), white);
     }
 
     void aboutWithoutLicencePage()

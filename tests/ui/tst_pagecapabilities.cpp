@@ -415,6 +415,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("location")), QStringLiteral("denied"), 10000);
     }
 
+    // What the page reads of its notification permission follows the remembered decision:
+    // "granted" right after a restart, "default" again once removed in Settings.
+    void pageReadsTheRememberedNotificationPermission()
+    {
+        startApp();
+        js(QStringLiteral("ask('notifications')"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+
+        startApp(true);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("granted"), 10000);
+        store().forget(origin(), SitePermission::notifications);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("default"), 10000);
+        js(QStringLiteral("ask('notifications')"));
+        QVERIFY(waitForPrompt());
+    }
+
     void requestsWaitInTurn()
     {
         startApp();

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -291,6 +293,15 @@ private slots:
         QVERIFY(row->command(QStringLiteral("Retry"))->isHidden());
         QTest::mouseClick(row->command(QStringLiteral("Open")), Qt::LeftButton);
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(report->path())});
+
+        // Without a file manager on the session bus, the folder itself is opened.
+        const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
+        if (!bus || (!bus->isServiceRegistered(fileManager) && !bus->activatableServiceNames().value().contains(fileManager))) {
+            QTest::mouseClick(row->command(QStringLiteral("Show in Folder")), Qt::LeftButton);
+            QTRY_COMPARE(m_opened.size(), 2);
+            QCOMPARE(m_opened.last(), QUrl::fromLocalFile(downloadsFolder()));
+        }
     }
 
     void cutOffDownloadFailsAndRetries()

@@ -9,18 +9,16 @@ bool isWeb(const QString &scheme)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// A link aimed at a new window ("_blank") goes where the same link would go without it; only
+// the page itself cannot take it.
 Where releaseNotesLink(const QUrl &url, bool newWindow)
 {
-    if (newWindow)
-        return Where::nowhere;
     const QString scheme = url.scheme().toLower();
-    if (scheme.isEmpty())
-        return Where::inPage;
     if (isWeb(scheme))
         return Where::mainBrowser;
     if (scheme == QLatin1String("mailto"))
         return Where::desktop;
-    return Where::inPage;
+    return newWindow ? Where::nowhere : Where::inPage;
 }
 
 Where notificationBodyLink(const QUrl &url, bool newWindow)

@@ -14,8 +14,8 @@ enum class Where {
 };
 
 enum class Policy {
-    // Web links open in the main browser, mail links on the desktop; anything else stays in
-    // the page. Links asking for a new window go nowhere.
+    // Web links open in the main browser, mail links on the desktop, also when they ask for a
+    // new window; anything else stays in the page (or, asking for a new window, goes nowhere).
     releaseNotes,
     // Nothing stays in the page: web links open in the main browser, or on the desktop when
     // they ask for a new window; mail and store links on the desktop; other schemes nowhere.

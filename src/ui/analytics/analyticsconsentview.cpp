@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -17,18 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// A symbol in one colour: the shape of its drawing filled with `colour`.
-QPixmap tinted(const QIcon &symbol, const QColor &colour, int size)
-{
-    QPixmap pixmap = symbol.pixmap(size, size);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
-}
 
 // The body keeps the sheet's own background, on which a theme's link colour is not always
 // readable (the pale links of the dark themes on a light window); there the link keeps the
@@ -83,7 +70,7 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
     bodyColumn->addWidget(labelledItem(
-        tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
+        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
         QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
         body));
     bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
@@ -124,7 +111,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     const DialogFrame::Header header = frame.addHeader(look);
     header.title->setText(QStringLiteral("Analytics Data Collection"));
     auto *chart = new QLabel(header.strip);
-    chart->setPixmap(tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
+    chart->setPixmap(DialogPalette::tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
     header.row->insertWidget(0, chart);
     frame.addDivider();
     frame.addBody(makeBody(symbols, colors));

@@ -39,6 +39,13 @@ bool opensInBrowser(const QUrl &link)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
 }
 
+// The key labelled Control: Qt calls it Meta on macOS, where its Control is Command.
+#if defined(Q_OS_MACOS)
+constexpr auto physicalControl = Qt::META;
+#else
+constexpr auto physicalControl = Qt::CTRL;
+#endif
+
 QString pdfNameFor(const QString &title)
 {
     return DownloadName::safeFileName(title.isEmpty() ? QStringLiteral("Page") : title) + QStringLiteral(".pdf");
@@ -128,7 +135,7 @@ void PageTools::makeActions()
     })->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
-    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"), {Key(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"), {Key(physicalControl | Qt::SHIFT | Qt::Key_U)},
         [this] { in.controller.toggleURLMode(); })->setCheckable(true);
 
     add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back}, [&state] { state.setPendingAction(WebViewAction::goBack); });

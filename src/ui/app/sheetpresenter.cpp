@@ -47,13 +47,14 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     const DialogThemeColors colors = m_sources.themes.dialogColors(dialogTheme);
     const Endpoints &endpoints = m_sources.endpoints;
     const PackageResources &resources = m_sources.resources;
+    const auto symbols = [&resources](const QString &symbol) { return symbolIcon(resources, symbol); };
     switch (sheet) {
     case MainWindowController::Sheet::whatsNew: {
         const WhatsNewContext context = *state.activeWhatsNew();
         const QString running = m_sources.runningVersion;
         QPointer<MainWindowController> controller(&m_controller);
         return new WhatsNewView({state, m_sources.http, m_sources.themes.themeCSS(dialogTheme), colors,
-                                 WhatsNewPage::mainPageHTML(context, resources, running), running},
+                                 WhatsNewPage::mainPageHTML(context, resources, running), running, symbols},
                                 context,
                                 [controller, context] {
                                     if (controller)
@@ -63,12 +64,11 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     }
     case MainWindowController::Sheet::notifications:
         return new NotificationsView(m_sources.notifications, state, m_sources.themes.themeCSS(dialogTheme), colors,
-                                     m_window);
+                                     symbols, m_window);
     case MainWindowController::Sheet::analyticsConsent:
         return new AnalyticsConsentView(
             m_sources.settings, m_sources.analytics, m_sources.preferences, state, colors,
-            endpoints.privacyUsageDataURL(),
-            [&resources](const QString &symbol) { return symbolIcon(resources, symbol); }, m_window);
+            endpoints.privacyUsageDataURL(), symbols, m_window);
     case MainWindowController::Sheet::settings: {
         QPointer<AppState> guarded(&state);
         const QUrl privacy = endpoints.privacyUsageDataURL();

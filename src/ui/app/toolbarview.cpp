@@ -9,6 +9,7 @@
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "theme/badgecolour.h"
+#include "theme/dialogpalette.h"
 #include "updates/appupdatemanager.h"
 
 #include <QHBoxLayout>
@@ -90,13 +91,8 @@ void NavButtonStyle::paintEvent(QPaintEvent *)
     // disabled button: the style's generated disabled look lightens a dark glyph, so on a dark
     // palette it would read brighter than an enabled one.
     const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
-    QPixmap glyph = icon().pixmap(QSize(18, 18), devicePixelRatioF());
-    {
-        QPainter tint(&glyph);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(glyph.rect(), ink);
-    }
-    painter.drawPixmap(QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18), glyph);
+    painter.drawPixmap(QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18),
+                       DialogPalette::tinted(icon(), ink, 18, devicePixelRatioF()));
     if (m_redDot) {
         painter.setOpacity(1.0);
         painter.setPen(Qt::NoPen);

@@ -72,6 +72,7 @@ void FindBar::open()
 void FindBar::close()
 {
     hide();
+    m_count->clear();
     // An empty search takes the highlights away.
     m_view.page()->findText(QString());
     m_view.setFocus(Qt::OtherFocusReason);

@@ -21,15 +21,60 @@ std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature)
     return std::nullopt;
 }
 
+namespace {
+
+// The permissions whose state the engine itself keeps per origin for the run, and that the
+// page can read (Notification.permission, the Permissions API).
+std::optional<QWebEnginePage::Feature> engineKeptFeature(SitePermission permission)
+{
+    switch (permission) {
+    case SitePermission::notifications: return QWebEnginePage::Notifications;
+    case SitePermission::location: return QWebEnginePage::Geolocation;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
+    connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionBroker::tellEngine);
+}
+
+void SitePermissionBroker::tellEngine()
+{
+    // The engine's own record follows the remembered decisions: after a restart a page reads
+    // "granted" at once, and after a removal in Settings it reads "default" again rather than
+    // the answer of earlier in the run.
+    m_pages.removeAll(nullptr);
+    if (m_pages.isEmpty())
+        return;
+    QWebEnginePage *page = m_pages.first(); // the record is the profile's, shared by its pages
+    QList<SitePermissionDecision> kept;
+    for (const SitePermissionDecision &d : m_store.decisions()) {
+        if (engineKeptFeature(d.permission))
+            kept.append(d);
+    }
+    for (const SitePermissionDecision &was : std::as_const(m_toldEngine)) {
+        if (!kept.contains(was) && !m_store.decision(was.origin, was.permission))
+            page->setFeaturePermission(QUrl(was.origin), *engineKeptFeature(was.permission), QWebEnginePage::PermissionUnknown);
+    }
+    for (const SitePermissionDecision &d : std::as_const(kept)) {
+        page->setFeaturePermission(QUrl(d.origin), *engineKeptFeature(d.permission),
+                                   d.allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+    }
+    m_toldEngine = kept;
 }
 
 void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
 {
     page->setProperty("nimbrelPromptAnchor", QVariant::fromValue(QPointer<QWidget>(view)));
+    const bool first = m_pages.isEmpty();
+    m_pages.append(page);
+    if (first)
+        tellEngine();
     connect(page, &QWebEnginePage::featurePermissionRequested, this,
             [this, page](const QUrl &origin, QWebEnginePage::Feature feature) { onFeatureRequested(page, origin, feature); });
     connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "permissions/sitepermission.h"
+#include "permissions/sitepermissionstore.h"
 
 #include <QList>
 #include <QObject>
@@ -12,7 +13,6 @@
 #include <optional>
 
 #include "browser/permissionprompt.h"
-class SitePermissionStore;
 
 // The engine's feature in this application's words; none for a feature it does not ask for.
 std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature);
@@ -51,6 +51,7 @@ private:
     void onFeatureRequested(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
     void onFeatureCanceled(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
     void dropOrphanedPrompt();
+    void tellEngine();
     void enqueue(Request request);
     void showNext();
     void finish(bool allowed, bool remember);
@@ -58,4 +59,6 @@ private:
     SitePermissionStore &m_store;
     QList<Request> m_waiting; // the first one is on screen while m_prompt is
     QPointer<PermissionPrompt> m_prompt;
+    QList<QPointer<QWebEnginePage>> m_pages;
+    QList<SitePermissionDecision> m_toldEngine;
 };

@@ -205,12 +205,17 @@ void DownloadCoordinator::showInFolder(int id) const
 #if defined(Q_OS_LINUX)
     // The desktop's file manager opens the folder with the file selected; without one, the
     // folder opens as any other address.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folderAddress);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("/org/freedesktop/FileManager1"),
                                                        QStringLiteral("org.freedesktop.FileManager1"),
                                                        QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(item->path()).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 3000));
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folderAddress] {
         if (watcher->isError())
             QDesktopServices::openUrl(folderAddress);

@@ -25,13 +25,17 @@
 #include <qcorotask.h>
 
 NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS,
-                                     DialogThemeColors colors, QWidget *parent)
+                                     DialogThemeColors colors, std::function<QIcon(const QString &)> symbols,
+                                     QWidget *parent)
     : QDialog(parent)
     , m_manager(manager)
     , m_state(state)
     , m_themeCSS(std::move(themeCSS))
     , m_colors(colors)
 {
+    if (symbols)
+        m_copySymbol = DialogPalette::tintedIcon(symbols(QStringLiteral("doc.on.clipboard")), DialogPalette::color(m_colors.text),
+                                                 DialogPalette::color(m_colors.textMuted), 16);
     setObjectName(QStringLiteral("notificationsView"));
     setWindowTitle(QStringLiteral("Notifications"));
     setFixedSize(540, 480);
@@ -44,45 +48,9 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     look.margins = QMargins(20, 0, 20, 0);
     look.fixedHeight = 52;
     m_title = frame.addHeader(look).title;
-
-    m_content = new QStackedWidget(this);
-    m_list = new QListWidget(m_content);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_content->addWidget(m_list);
-    auto *detail = new QWidget(m_content);
-    auto *detailLayout = new QVBoxLayout(detail);
-    detailLayout->setContentsMargins(8, 8, 8, 8);
-    m_body = new HtmlView(LinkDestination::Policy::notificationBody, [this](const QUrl &url) { navigateInApp(url); },
-                          detail);
-    detailLayout->addWidget(m_body);
-    m_content->addWidget(detail);
-    frame.addBody(m_content, 1);
-
-    QHBoxLayout *bar = frame.addButtonBar(QString());
-    m_back = frame.addButton(bar, QStringLiteral("Back"));
-    m_dismissAll = frame.addButton(bar, QStringLiteral("Dismiss All"));
-    bar->addStretch(1);
-    m_copy = frame.addButton(bar, QStringLiteral("Copy"));
-    m_copy->setToolTip(QStringLiteral("Copy this notification to the clipboard"));
-    // Return presses "Close" only where it marks read: set as the default in refresh().
-    m_closeDetail = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
-    m_closeDetail->setToolTip(QStringLiteral("Mark as read and close"));
-    m_closeList = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
-    m_closeList->setToolTip(QStringLiteral("Close without marking as read"));
-    for (QPushButton *b : {m_back, m_copy, m_dismissAll})
-        b->setAutoDefault(false);
-
-    m_copied = new QLabel(QStringLiteral("Copied"), this);
-    m_copied->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,191); border-radius: 6px; padding: 6px 12px;"));
-    auto *fade = new QGraphicsOpacityEffect(m_copied);
-    fade->setOpacity(0);
-    m_copied->setGraphicsEffect(fade);
-    m_copied->adjustSize();
-    m_copiedHide = new QTimer(this);
-    m_copiedHide->setSingleShot(true);
-    m_copiedHide->setInterval(1200);
+    frame.addBody(makeContent(), 1);
+    addButtons(frame);
+    makeCopiedNotice();
 
     connect(m_copiedHide, &QTimer::timeout, this, [this] { fadeCopied(0.0); });
     connect(m_back, &QPushButton::clicked, this, [this] { select(std::nullopt); });
@@ -98,6 +66,55 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     connect(m_closeList, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_manager, &PushDeviceManager::pendingChanged, this, &NotificationsView::pendingChanged);
     refresh();
+}
+
+QWidget *NotificationsView::makeContent()
+{
+    m_content = new QStackedWidget(this);
+    m_list = new QListWidget(m_content);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_content->addWidget(m_list);
+    auto *detail = new QWidget(m_content);
+    auto *detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(8, 8, 8, 8);
+    m_body = new HtmlView(LinkDestination::Policy::notificationBody, [this](const QUrl &url) { navigateInApp(url); },
+                          detail);
+    detailLayout->addWidget(m_body);
+    m_content->addWidget(detail);
+    return m_content;
+}
+
+void NotificationsView::addButtons(DialogFrame &frame)
+{
+    QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"), DialogFrame::Fill::cards);
+    m_back = frame.addButton(bar, QStringLiteral("Back"));
+    m_dismissAll = frame.addButton(bar, QStringLiteral("Dismiss All"));
+    bar->addStretch(1);
+    m_copy = frame.addButton(bar, QStringLiteral("Copy"));
+    m_copy->setToolTip(QStringLiteral("Copy this notification to the clipboard"));
+    // Return presses "Close" only where it marks read: set as the default in refresh().
+    m_closeDetail = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
+    m_closeDetail->setToolTip(QStringLiteral("Mark as read and close"));
+    m_closeList = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
+    m_closeList->setToolTip(QStringLiteral("Close without marking as read"));
+    for (QPushButton *b : {m_back, m_copy, m_dismissAll})
+        b->setAutoDefault(false);
+}
+
+void NotificationsView::makeCopiedNotice()
+{
+    m_copied = new QLabel(QStringLiteral("Copied"), this);
+    m_copied->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(0,0,0,191); border-radius: 6px; padding: 6px 12px;"));
+    auto *fade = new QGraphicsOpacityEffect(m_copied);
+    fade->setOpacity(0);
+    m_copied->setGraphicsEffect(fade);
+    m_copied->adjustSize();
+    m_copiedHide = new QTimer(this);
+    m_copiedHide->setSingleShot(true);
+    m_copiedHide->setInterval(1200);
 }
 
 std::optional<PendingNotification> NotificationsView::currentNotification() const
@@ -171,7 +188,8 @@ void NotificationsView::refresh()
         open->setMinimumHeight(title->sizeHint().height() + preview->sizeHint().height() + 16);
         connect(open, &QPushButton::clicked, this, [this, notification] { select(notification); });
         auto *copy = new QToolButton(row);
-        copy->setText(QStringLiteral("\u2398"));
+        copy->setIcon(m_copySymbol);
+        copy->setIconSize(QSize(16, 16));
         copy->setFixedSize(28, 28);
         copy->setAutoRaise(true);
         copy->setToolTip(QStringLiteral("Copy title and preview to the clipboard"));

@@ -4,11 +4,13 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <functional>
 #include <optional>
 
 class AppState;
+class DialogFrame;
 class HtmlView;
 class PushDeviceManager;
 class QLabel;
@@ -24,8 +26,9 @@ class NotificationsView : public QDialog
     Q_OBJECT
 
 public:
+    // `symbols` gives the system symbol of a name ("doc.on.clipboard").
     NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS, DialogThemeColors colors,
-                      QWidget *parent = nullptr);
+                      std::function<QIcon(const QString &)> symbols = {}, QWidget *parent = nullptr);
 
     std::optional<PendingNotification> currentNotification() const;
     bool isShowingCopied() const;
@@ -43,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *makeContent();
+    void addButtons(DialogFrame &frame);
+    void makeCopiedNotice();
     void pendingChanged();
     void refresh();
     void navigateInApp(const QUrl &url);
@@ -53,6 +59,7 @@ private:
     AppState &m_state;
     QString m_themeCSS;
     DialogThemeColors m_colors;
+    QIcon m_copySymbol;
     std::optional<PendingNotification> m_selected;
     QLabel *m_title;
     QStackedWidget *m_content;

@@ -45,26 +45,38 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     setFixedWidth(460);
     DialogFrame frame(this, c, QMargins(20, 20, 20, 20), 10);
     frame.fill(DialogFrame::Fill::backgrounds, QStringLiteral(" QLabel { color: %1; }").arg(DialogPalette::css(c.text)));
-    const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
-    QVBoxLayout *column = frame.column();
+    addIdentity(frame.column());
+    frame.column()->addWidget(divider(c.textMuted, this));
+    addContactAndLinks(frame.column());
+    addButtons(frame);
+}
 
+void AboutView::addIdentity(QVBoxLayout *column)
+{
+    const DialogThemeColors &c = m_inputs.colors;
     auto *icon = new QLabel(this);
     icon->setPixmap(QIcon(m_inputs.iconFile).pixmap(80, 80));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Nimbrel"), this);
-    name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;").arg(DialogPalette::css(c.headingText)));
+    name->setStyleSheet(
+        QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;").arg(DialogPalette::css(c.headingText)));
     column->addWidget(name, 0, Qt::AlignHCenter);
     auto *tagline = new QLabel(QStringLiteral("Your gateway to the world's most powerful Large Language Models."), this);
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setStyleSheet(QStringLiteral("color: %1; padding: 0 12px;").arg(DialogPalette::css(c.text, 0.85)));
     column->addWidget(tagline);
-
     auto *version = new QLabel(AboutText::versionLine(m_inputs.version), this);
     version->setObjectName(QStringLiteral("versionLine"));
     version->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
     column->addWidget(version, 0, Qt::AlignHCenter);
-    column->addWidget(divider(c.textMuted, this));
+}
+
+void AboutView::addContactAndLinks(QVBoxLayout *column)
+{
+    const DialogThemeColors &c = m_inputs.colors;
+    const QString linkColour =
+        AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
     column->addWidget(new QLabel(QStringLiteral("Support, Feedback or Questions:"), this), 0, Qt::AlignHCenter);
     auto *support = linkButton(m_inputs.supportAddress, linkColour, this);
     column->addWidget(support, 0, Qt::AlignHCenter);
@@ -79,17 +91,8 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     links->addStretch(1);
     column->addLayout(links);
 
-    auto *buttons = new QHBoxLayout;
-    column->addLayout(buttons);
-    buttons->addStretch(1);
-    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
-    DialogFrame::makeProminent(donate, c.buttonDonate, c.buttonCornerRadius,
-                               QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
-    buttons->addWidget(donate);
-    QPushButton *ok = frame.addButton(buttons, QStringLiteral("OK"), DialogFrame::Button::primary);
-    buttons->addStretch(1);
-
-    connect(support, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(AboutText::supportMailURL(m_inputs.supportAddress)); });
+    connect(support, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(AboutText::supportMailURL(m_inputs.supportAddress)); });
     connect(privacy, &QPushButton::clicked, this, [this] {
         m_inputs.state.setPendingLoadURL(m_inputs.privacyPolicyURL);
         accept();
@@ -100,6 +103,21 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
         m_inputs.state.setPendingLoadURL(m_inputs.licenseFile);
         accept();
     });
+}
+
+void AboutView::addButtons(DialogFrame &frame)
+{
+    const DialogThemeColors &c = m_inputs.colors;
+    auto *buttons = new QHBoxLayout;
+    frame.column()->addLayout(buttons);
+    buttons->addStretch(1);
+    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
+    DialogFrame::makeProminent(donate, c.buttonDonate, c.buttonCornerRadius,
+                               QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
+    buttons->addWidget(donate);
+    QPushButton *ok = frame.addButton(buttons, QStringLiteral("OK"), DialogFrame::Button::primary);
+    buttons->addStretch(1);
+
     connect(donate, &QPushButton::clicked, this, [this] {
         m_inputs.analytics.trackDonationClick();
         m_inputs.state.setPendingLoadURL(m_inputs.donationURL);

@@ -8,6 +8,8 @@
 
 class AnalyticsManager;
 class AppState;
+class DialogFrame;
+class QVBoxLayout;
 class QPushButton;
 
 // Name, version and build date, support address, policy, licence and donation.
@@ -36,5 +38,9 @@ public:
     QPushButton *button(const QString &text) const;
 
 private:
+    void addIdentity(QVBoxLayout *column);
+    void addContactAndLinks(QVBoxLayout *column);
+    void addButtons(DialogFrame &frame);
+
     Inputs m_inputs;
 };

@@ -20,7 +20,7 @@ SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidg
 {
     setObjectName(QStringLiteral("sitePermissions"));
     auto *layout = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,9 +84,7 @@ void SitePermissionsSection::rebuild()
         rowHeight = row->sizeHint().height();
     }
     m_rows->addStretch(1);
-    auto *scroll = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
     const int rows = std::clamp(int(decisions.size()), 1, visibleRows);
-    if (scroll)
-        scroll->setFixedHeight(decisions.isEmpty() ? m_rows->itemAt(0)->sizeHint().height()
+    m_scroll->setFixedHeight(decisions.isEmpty() ? m_rows->itemAt(0)->sizeHint().height()
                                                    : rows * rowHeight + (rows - 1) * m_rows->spacing());
 }

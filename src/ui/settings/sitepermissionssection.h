@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 
+class QScrollArea;
 class QVBoxLayout;
 class SitePermissionStore;
 
@@ -18,5 +19,6 @@ private:
     void rebuild();
 
     SitePermissionStore &m_store;
+    QScrollArea *m_scroll;
     QVBoxLayout *m_rows;
 };

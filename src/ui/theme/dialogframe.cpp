@@ -90,6 +90,14 @@ QHBoxLayout *DialogFrame::addButtonBar(const QString &name, int spacing)
     return row;
 }
 
+QHBoxLayout *DialogFrame::addButtonBar(const QString &name, Fill fill)
+{
+    auto *row = new QHBoxLayout(DialogPalette::strip(m_dialog, name, gradientOf(fill, m_colors)));
+    row->setContentsMargins(16, 16, 16, 16);
+    m_column->addWidget(row->parentWidget());
+    return row;
+}
+
 QPushButton *DialogFrame::addButton(QHBoxLayout *bar, const QString &text, Button look)
 {
     auto *button = new QPushButton(text, bar->parentWidget());

@@ -58,6 +58,8 @@ public:
     // The row of buttons at the foot: on a tinted strip (`name`), or plain with 16-point
     // margins when `name` is empty. Buttons added go after a stretch on the strip.
     QHBoxLayout *addButtonBar(const QString &name, int spacing = -1);
+    // The plain bar's layout on a strip (`name`) of its own of one of the theme's gradients.
+    QHBoxLayout *addButtonBar(const QString &name, Fill fill);
     QPushButton *addButton(QHBoxLayout *bar, const QString &text, Button look = Button::plain);
     // A button in the theme's prominent style: white or black text as `tint` needs.
     static void makeProminent(QPushButton *button, const ThemeColor &tint, double cornerRadius,

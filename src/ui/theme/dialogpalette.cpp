@@ -1,6 +1,8 @@
 #include "theme/dialogpalette.h"
 
 #include <QFrame>
+#include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -42,6 +44,25 @@ QWidget *strip(QWidget *parent, const QString &name, const QString &background)
     strip->setAttribute(Qt::WA_StyledBackground);
     strip->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { background: ") + background + QStringLiteral("; }"));
     return strip;
+}
+
+QPixmap tinted(const QIcon &symbol, const QColor &colour, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = symbol.pixmap(QSize(size, size), devicePixelRatio);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+QIcon tintedIcon(const QIcon &symbol, const QColor &normal, const QColor &disabled, int size)
+{
+    QIcon icon;
+    icon.addPixmap(tinted(symbol, normal, size), QIcon::Normal);
+    icon.addPixmap(tinted(symbol, disabled, size), QIcon::Disabled);
+    return icon;
 }
 
 QFrame *divider(QWidget *parent)

@@ -3,9 +3,11 @@
 #include "theme/dialogthemecolors.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 class QFrame;
+class QIcon;
 class QWidget;
 
 // Dialog theme colours in the widgets' terms.
@@ -22,6 +24,12 @@ QString prominentButton(const ThemeColor &tint, double cornerRadius);
 QWidget *strip(QWidget *parent, const QString &name, const QString &background);
 // A plain horizontal line between a dialog's parts.
 QFrame *divider(QWidget *parent);
+
+// A symbol in one colour: the shape of its drawing filled with `colour`. Symbols are drawn,
+// never text, so that none depends on a font having the glyph.
+QPixmap tinted(const QIcon &symbol, const QColor &colour, int size, qreal devicePixelRatio = 1.0);
+// The symbol in `normal`, and in `disabled` where its button is disabled.
+QIcon tintedIcon(const QIcon &symbol, const QColor &normal, const QColor &disabled, int size);
 
 // Text colours for the dialog's own widgets: normal text on the theme's background.
 void applyTextColours(QWidget *dialog, const DialogThemeColors &colors);

@@ -63,17 +63,20 @@ QHBoxLayout *WhatsNewView::makePaging(QWidget *header)
 {
     auto *paging = new QHBoxLayout;
     paging->setSpacing(2);
+    const DialogThemeColors &c = m_inputs.colors;
+    const auto symbol = [&](const char *name) {
+        const QIcon drawn = m_inputs.symbols ? m_inputs.symbols(QLatin1String(name)) : QIcon();
+        return DialogPalette::tintedIcon(drawn, DialogPalette::color(c.headingText), DialogPalette::color(c.textMuted, 0.5), 16);
+    };
     m_older = new QToolButton(header);
-    m_older->setText(QStringLiteral("\u2039"));
+    m_older->setIcon(symbol("chevron.left"));
     m_older->setToolTip(QStringLiteral("Older update"));
     m_newer = new QToolButton(header);
-    m_newer->setText(QStringLiteral("\u203A"));
+    m_newer->setIcon(symbol("chevron.right"));
     m_newer->setToolTip(QStringLiteral("Newer update"));
     for (QToolButton *button : {m_older, m_newer}) {
-        QFont font = button->font();
-        font.setPointSize(11);
-        font.setWeight(QFont::DemiBold);
-        button->setFont(font);
+        button->setIconSize(QSize(16, 16));
+        button->setAutoRaise(true);
         paging->addWidget(button);
     }
     connect(m_older, &QToolButton::clicked, this,

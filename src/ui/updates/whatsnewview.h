@@ -5,6 +5,7 @@
 #include "updates/whatsnewpage.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QHash>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
         DialogThemeColors colors;
         QString mainPageHTML;
         QString runningVersion;
+        // The system symbol of a name ("chevron.left"), for the paging buttons.
+        std::function<QIcon(const QString &)> symbols;
     };
 
     WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate, QWidget *parent = nullptr);
