@@ -8,7 +8,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench build deps configure clean test-sanitize test-sanitize-core fuzz format format-check
+.PHONY: run test bench build package deps configure clean test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,10 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, in the build folder: nimbrel_VERSION_ARCH.deb
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@scripts/install-deps --bench

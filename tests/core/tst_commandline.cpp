@@ -10,7 +10,10 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
-    static QStringList line(const QStringList &arguments) { return QStringList{QStringLiteral("nimbrel")} + arguments; }
+    static QStringList line(const QStringList &arguments)
+    {
+        return QStringList{QStringLiteral("nimbrel")} + arguments;
+    }
 
 private slots:
     void parse_data()
@@ -21,26 +24,31 @@ private slots:
         QTest::addColumn<QString>("address"); // empty: none
         QTest::addColumn<QString>("error");   // start of the error text; empty: none
         QTest::newRow("nothing") << QStringList() << false << false << QString() << QString();
-        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true << false << QString() << QString();
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << true << false << QString()
+                                << QString();
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << true << false << QString() << QString();
-        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << false << true << QString() << QString();
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << false << true << QString()
+                                   << QString();
         QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << false << true << QString() << QString();
-        QTest::newRow("https address") << QStringList{QStringLiteral("https://chat.example/c/1?x=1")} << false << false
-                                       << QStringLiteral("https://chat.example/c/1?x=1") << QString();
+        QTest::newRow("https address")
+            << QStringList{QStringLiteral("https://chat.example/c/1?x=1")} << false << false
+            << QStringLiteral("https://chat.example/c/1?x=1") << QString();
         QTest::newRow("bare host") << QStringList{QStringLiteral("chat.example")} << false << false
                                    << QStringLiteral("https://chat.example") << QString();
-        QTest::newRow("plain http kept") << QStringList{QStringLiteral("http://127.0.0.1:8470/x")} << false << false
-                                         << QStringLiteral("http://127.0.0.1:8470/x") << QString();
-        QTest::newRow("file address") << QStringList{QStringLiteral("file:///etc/passwd")} << false << false << QString()
-                                      << QStringLiteral("Not a web address: file:///etc/passwd");
+        QTest::newRow("plain http kept") << QStringList{QStringLiteral("http://127.0.0.1:8470/x")} << false
+                                         << false << QStringLiteral("http://127.0.0.1:8470/x") << QString();
+        QTest::newRow("file address") << QStringList{QStringLiteral("file:///etc/passwd")} << false << false
+                                      << QString() << QStringLiteral("Not a web address: file:///etc/passwd");
         QTest::newRow("other scheme") << QStringList{QStringLiteral("ftp://files.example/")} << false << false
                                       << QString() << QStringLiteral("Not a web address");
-        QTest::newRow("two addresses") << QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")} << false
-                                       << false << QString() << QStringLiteral("Only one address");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << false << false << QString()
-                                        << QStringLiteral("Unknown option");
-        QTest::newRow("help beside an unknown option") << QStringList{QStringLiteral("-platform"), QStringLiteral("--help")}
-                                                       << true << false << QString() << QStringLiteral("Unknown option");
+        QTest::newRow("two addresses")
+            << QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")} << false << false
+            << QString() << QStringLiteral("Only one address");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << false << false
+                                        << QString() << QStringLiteral("Unknown option");
+        QTest::newRow("help beside an unknown option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("--help")} << true << false
+            << QString() << QStringLiteral("Unknown option");
     }
 
     void parse()
@@ -56,7 +64,8 @@ private slots:
         QCOMPARE(parsed.address.has_value(), !address.isEmpty());
         if (parsed.address)
             QCOMPARE(parsed.address->toString(), address);
-        QVERIFY2(error.isEmpty() ? parsed.error.isEmpty() : parsed.error.startsWith(error), qPrintable(parsed.error));
+        QVERIFY2(error.isEmpty() ? parsed.error.isEmpty() : parsed.error.startsWith(error),
+                 qPrintable(parsed.error));
     }
 
     void helpAndVersionTexts()
@@ -64,7 +73,8 @@ private slots:
         const QString help = CommandLine::helpText();
         for (const char *expected : {"--help", "--version", "[url]", "URL mode"})
             QVERIFY2(help.contains(QLatin1String(expected)), expected);
-        const QString version = CommandLine::versionText(PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt));
+        const QString version = CommandLine::versionText(
+            PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt));
         QCOMPARE(version, QStringLiteral("Nimbrel " NIMBREL_VERSION "\nResources: /opt/x/share/nimbrel\n"));
     }
 
@@ -75,11 +85,14 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("address");
         QTest::newRow("activate") << SingleInstance::encodeRequest({}) << true << QString();
-        QTest::newRow("with address") << SingleInstance::encodeRequest({QUrl(QStringLiteral("https://a.example/p?q=1 2"))})
-                                      << true << QStringLiteral("https://a.example/p?q=1%202");
-        QTest::newRow("file address refused") << QByteArray("{\"request\":\"activate\",\"address\":\"file:///etc/passwd\"}\n")
-                                              << false << QString();
-        QTest::newRow("address not text") << QByteArray("{\"request\":\"activate\",\"address\":5}\n") << false << QString();
+        QTest::newRow("with address")
+            << SingleInstance::encodeRequest({QUrl(QStringLiteral("https://a.example/p?q=1 2"))}) << true
+            << QStringLiteral("https://a.example/p?q=1%202");
+        QTest::newRow("file address refused")
+            << QByteArray("{\"request\":\"activate\",\"address\":\"file:///etc/passwd\"}\n") << false
+            << QString();
+        QTest::newRow("address not text")
+            << QByteArray("{\"request\":\"activate\",\"address\":5}\n") << false << QString();
         QTest::newRow("other request") << QByteArray("{\"request\":\"quit\"}\n") << false << QString();
         QTest::newRow("not JSON") << QByteArray("activate\n") << false << QString();
         QTest::newRow("JSON array") << QByteArray("[\"activate\"]\n") << false << QString();

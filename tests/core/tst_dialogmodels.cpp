@@ -2,6 +2,7 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebview.h"
 #include "platform/preferences.h"
+#include "settings/abouttext.h"
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
 #include "testprofile.h"
@@ -48,6 +49,24 @@ class TestDialogModels : public QObject
     Q_OBJECT
 
 private slots:
+    // The About links are white on the themes whose backgrounds are dark.
+    void aboutLinks_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("white");
+        QTest::newRow("default") << QStringLiteral("default") << true;
+        QTest::newRow("Dark any case") << QStringLiteral("DARK") << true;
+        QTest::newRow("light") << QStringLiteral("light") << false;
+        QTest::newRow("nimbrel") << QStringLiteral("nimbrel") << false;
+    }
+
+    void aboutLinks()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, white);
+        QCOMPARE(AboutText::linksAreWhite(theme), white);
+    }
+
     void whatsNewTitlesAndStatus_data()
     {
         QTest::addColumn<int>("kind"); // 0 none, 1 list, 2 app

@@ -7,6 +7,7 @@ Q_DECLARE_METATYPE(QList<KeptPage>)
 Q_DECLARE_METATYPE(Plan)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(PageRoute)
+Q_DECLARE_METATYPE(std::optional<ServiceMenuEntry>)
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,31 @@ private slots:
         QCOMPARE(nextFreezeInMs(pages, QStringLiteral("shown"), t + minute, limits), std::optional<qint64>(0));
         QCOMPARE(nextFreezeInMs({page("shown", 0), page("frozen", 0, F)}, QStringLiteral("shown"), t, limits),
                  std::optional<qint64>());
+    }
+
+    void goMenuEntries_data()
+    {
+        QTest::addColumn<int>("digit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<std::optional<ServiceMenuEntry>>("entry");
+        using Entry = std::optional<ServiceMenuEntry>;
+        QTest::newRow("first of five") << 1 << 5 << Entry(ServiceMenuEntry{0, {1}});
+        QTest::newRow("last of five also carries nine") << 5 << 5 << Entry(ServiceMenuEntry{4, {5, 9}});
+        QTest::newRow("past five") << 6 << 5 << Entry();
+        QTest::newRow("nine of five has no entry of its own") << 9 << 5 << Entry();
+        QTest::newRow("eighth of eight also carries nine") << 8 << 8 << Entry(ServiceMenuEntry{7, {8, 9}});
+        QTest::newRow("nine of eight") << 9 << 8 << Entry();
+        QTest::newRow("eighth of twelve") << 8 << 12 << Entry(ServiceMenuEntry{7, {8}});
+        QTest::newRow("nine of twelve is the last") << 9 << 12 << Entry(ServiceMenuEntry{11, {9}});
+        QTest::newRow("no services") << 1 << 0 << Entry();
+    }
+
+    void goMenuEntries()
+    {
+        QFETCH(int, digit);
+        QFETCH(int, count);
+        QFETCH(std::optional<ServiceMenuEntry>, entry);
+        QCOMPARE(serviceMenuEntry(digit, count), entry);
     }
 
     void routes_data()

@@ -30,17 +30,18 @@ int otherStart(const QStringList &arguments)
         return QCoreApplication::exec();
     }
     SingleInstance instance(arguments.value(2), arguments.value(3));
-    const std::optional<QUrl> address =
-        arguments.size() > 4 ? std::optional(QUrl(arguments.value(4))) : std::nullopt;
+    const std::optional<QUrl> address = arguments.size() > 4 ? std::optional(QUrl(arguments.value(4)))
+                                                             : std::nullopt;
     const SingleInstance::Role role = instance.claim(address);
     if (mode == QLatin1String("--start"))
         return role == SingleInstance::Role::primary ? 0 : role == SingleInstance::Role::handedOver ? 10 : 11;
     if (role != SingleInstance::Role::primary)
         return 13;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [](const std::optional<QUrl> &url) {
-        std::printf("request %s\n", url ? qPrintable(url->toString()) : "-");
-        std::fflush(stdout);
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &instance,
+                     [](const std::optional<QUrl> &url) {
+                         std::printf("request %s\n", url ? qPrintable(url->toString()) : "-");
+                         std::fflush(stdout);
+                     });
     std::printf("primary\n");
     std::fflush(stdout);
     return QCoreApplication::exec();
@@ -109,7 +110,8 @@ private slots:
         SingleInstance running(profile("a"), m_runtime.path());
         QCOMPARE(running.claim(std::nullopt), SingleInstance::Role::primary);
         QSignalSpy requests(&running, &SingleInstance::activationRequested);
-        QProcess *later = startOther(QStringList{QStringLiteral("--start"), profile("a"), m_runtime.path()} + address);
+        QProcess *later = startOther(QStringList{QStringLiteral("--start"), profile("a"), m_runtime.path()}
+                                     + address);
         QCOMPARE(exitCodeOf(later), 10);
         QCOMPARE(requests.count(), 1);
         const auto got = requests.first().first().value<std::optional<QUrl>>();
@@ -123,7 +125,8 @@ private slots:
         QProcess *running = holdingProcess("a");
         QVERIFY(running);
         SingleInstance later(profile("a"), m_runtime.path());
-        QCOMPARE(later.claim(QUrl(QStringLiteral("https://chat.example/x"))), SingleInstance::Role::handedOver);
+        QCOMPARE(later.claim(QUrl(QStringLiteral("https://chat.example/x"))),
+                 SingleInstance::Role::handedOver);
         QVERIFY(running->waitForReadyRead(10000));
         QCOMPARE(running->readLine().trimmed(), QByteArray("request https://chat.example/x"));
     }
@@ -161,7 +164,8 @@ private slots:
     void liveHolderThatDoesNotAnswerIsNotJoined()
     {
         SingleInstance blocked(profile("c"), m_runtime.path());
-        QProcess *holder = startOther({QStringLiteral("--lock-only"), m_runtime.path(), QFileInfo(blocked.lockPath()).fileName()});
+        QProcess *holder = startOther(
+            {QStringLiteral("--lock-only"), m_runtime.path(), QFileInfo(blocked.lockPath()).fileName()});
         QVERIFY(holder->waitForReadyRead(15000));
         QCOMPARE(holder->readLine().trimmed(), QByteArray("locked"));
         QCOMPARE(blocked.claim(std::nullopt), SingleInstance::Role::noAnswer);
@@ -172,7 +176,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 2 && arguments.at(1).startsWith(QLatin1String("--")) && arguments.at(1) != QLatin1String("--"))
+    if (arguments.size() > 2 && arguments.at(1).startsWith(QLatin1String("--"))
+        && arguments.at(1) != QLatin1String("--"))
         return otherStart(arguments);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);

@@ -16,6 +16,7 @@
 #include "downloads/downloadslistview.h"
 #include "app/toolbarview.h"
 #include "app/endpoints.h"
+#include "services/siteselectorview.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "browser/pagecapabilities.h"
@@ -27,7 +28,9 @@
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +248,18 @@ int main(int argc, char *argv[])
             dialog->reject();
             QTest::qWait(300);
         }
+    }
+
+    // The service list, each service with its icon: a letter until it has been visited.
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        QComboBox *services = window->toolbar().selector()->menu();
+        services->showPopup();
+        save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
+        services->hidePopup();
     }
     return 0;
 }

@@ -513,23 +513,6 @@ private slots:
         QCOMPARE(computed("l"), link);
     }
 
-    void aboutLinks_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::addColumn<bool>("white");
-        QTest::newRow("default") << QStringLiteral("default") << true;
-        QTest::newRow("Dark any case") << QStringLiteral("DARK") << true;
-        QTest::newRow("light") << QStringLiteral("light") << false;
-        QTest::newRow("nimbrel") << QStringLiteral("nimbrel") << false;
-    }
-
-    void aboutLinks()
-    {
-        QFETCH(QString, theme);
-        QFETCH(bool, white);
-        QCOMPARE(AboutText::linksAreWhite(theme), white);
-    }
-
     void aboutWithoutLicencePage()
     {
         AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),

@@ -39,11 +39,13 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     const QByteArray package(700 * 1024, 'k');
-    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());
+    const QString sha256 = QString::fromLatin1(
+        QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());
     TestHttpServer server;
     if (!server.start())
         return 2;
-    server.setDefaultResponse(TestHttpServer::html("<html><head><title>r</title></head><body>r</body></html>"));
+    server.setDefaultResponse(
+        TestHttpServer::html("<html><head><title>r</title></head><body>r</body></html>"));
     server.setResponse(QStringLiteral("/Nimbrel/linux/nimbrel_0.76.0_amd64.deb"),
                        {200, package, "application/vnd.debian.binary-package", {}, 300, false});
 
@@ -52,9 +54,9 @@ int main(int argc, char *argv[])
     BuildSettings settings = BuildSettings::compiledDefaults();
     settings.registrationServer = settings.contentServer = server.base();
     settings.ga4Endpoint = server.base() + QStringLiteral("/g/collect");
-    auto app = std::make_unique<NimbrelApp>(NimbrelApp::Services{settings, PackageResources::forRunningApplication(),
-                                                                 profile.folders(), profile.openPreferences(), false,
-                                                                 Platform::forLinux()});
+    auto app = std::make_unique<NimbrelApp>(
+        NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
+                             profile.openPreferences(), false, Platform::forLinux()});
     app->showMainWindow();
 
     OpenCatcher desktop;
@@ -74,7 +76,8 @@ int main(int argc, char *argv[])
         title = box->text();
         message = box->informativeText();
         for (QAbstractButton *button : box->buttons())
-            buttons += QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) + QLatin1Char('|');
+            buttons += QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"))
+                       + QLatin1Char('|');
         sinceInstall.start();
         box->buttons().first()->click();
     });
@@ -86,21 +89,25 @@ int main(int argc, char *argv[])
         app->mainWindow()->controller().performUpdateAction(update);
         answer.start(50);
     });
-    QTimer::singleShot(30000, &application, [&application] { application.exit(3); }); // a quit that never comes fails
+    QTimer::singleShot(30000, &application,
+                       [&application] { application.exit(3); }); // a quit that never comes fails
     const int code = application.exec();
     const qint64 quitAfter = sinceInstall.isValid() ? sinceInstall.elapsed() : -1;
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     app.reset();
 
-    const QString stored = QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_0.76.0_amd64.deb"));
+    const QString stored =
+        QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_0.76.0_amd64.deb"));
     const bool handedOver = desktop.opened == QList<QUrl>{QUrl::fromLocalFile(stored)};
     const bool ok = code == 0 && aboutToQuit && handedOver && TestProfile::readFile(stored) == package
                     && title == QLatin1String("Update Ready to Install")
                     && message == QLatin1String("Nimbrel will quit so that you can install the new version.")
-                    && buttons == QLatin1String("Quit & Install|Later|") && quitAfter >= 1450 && quitAfter < 5000;
+                    && buttons == QLatin1String("Quit & Install|Later|") && quitAfter >= 1450
+                    && quitAfter < 5000;
     std::printf("alert \"%s\" / \"%s\" / %s\n", qPrintable(title), qPrintable(message), qPrintable(buttons));
-    std::printf("handed to the desktop: %s (%s)\n", handedOver ? "the package" : "something else",
-                qPrintable(desktop.opened.isEmpty() ? QStringLiteral("nothing") : desktop.opened.first().toString()));
+    std::printf(
+        "handed to the desktop: %s (%s)\n", handedOver ? "the package" : "something else",
+        qPrintable(desktop.opened.isEmpty() ? QStringLiteral("nothing") : desktop.opened.first().toString()));
     std::printf("exit code %d, aboutToQuit %d, quit %lld ms after Quit & Install\n", code, aboutToQuit,
                 static_cast<long long>(quitAfter));
     std::printf(ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");

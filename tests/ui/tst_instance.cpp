@@ -27,8 +27,9 @@ class TestInstance : public QObject
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), profile.folders(), profile.openPreferences(), false});
+        return std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
+                                 profile.openPreferences(), false});
     }
 
     // Runs the program as a user would start it again, with the profile's folders.
@@ -50,7 +51,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        m_server.setDefaultResponse(TestHttpServer::html("<html><head><title>Page</title></head><body>p</body></html>"));
+        m_server.setDefaultResponse(
+            TestHttpServer::html("<html><head><title>Page</title></head><body>p</body></html>"));
     }
 
     void secondStartHandsItsAddressToTheRunningWindow_data()
@@ -78,7 +80,9 @@ private slots:
             window->appState().setFirstUse(false);
 
         // A path of each row's own: a page of an earlier row may still be loading.
-        const QString path = QStringLiteral("/handed/over/%1").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString path = QStringLiteral("/handed/over/%1")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
         const QUrl address = m_server.url(path + QStringLiteral("?x=1"));
         QCOMPARE(secondStart(profile, withAddress ? QStringList{address.toString()} : QStringList()), 0);
         QCOMPARE(requests.count(), 1);

@@ -88,6 +88,17 @@ std::optional<int> serviceIndexForDigit(int digit, int serviceCount)
     return digit - 1;
 }
 
+std::optional<ServiceMenuEntry> serviceMenuEntry(int digit, int serviceCount)
+{
+    const auto index = serviceIndexForDigit(digit, serviceCount);
+    if (!index || (digit == 9 && serviceCount <= 8))
+        return std::nullopt;
+    ServiceMenuEntry entry{*index, {digit}};
+    if (digit < 9 && digit == serviceCount)
+        entry.digits.append(9);
+    return entry;
+}
+
 QString BrowserPageKey::forService(const QUrl &startAddress)
 {
     return QStringLiteral("service:") + startAddress.toString(QUrl::FullyEncoded);

@@ -57,6 +57,19 @@ std::optional<qint64> nextFreezeInMs(const QList<KeptPage> &pages, const QString
 // list index for `digit` among `serviceCount` services, or none when there is no such service.
 std::optional<int> serviceIndexForDigit(int digit, int serviceCount);
 
+// The Go menu's entry for `digit`: the service it shows and the digits whose shortcuts it
+// carries, or none when the digit has no entry of its own. The menu lists each service once:
+// with eight services or fewer, Control+9 is a second shortcut of the last one's entry; with
+// more, the last service has an entry of its own under 9.
+struct ServiceMenuEntry
+{
+    int index = 0;
+    QList<int> digits;
+
+    bool operator==(const ServiceMenuEntry &) const = default;
+};
+std::optional<ServiceMenuEntry> serviceMenuEntry(int digit, int serviceCount);
+
 // The names of the kept pages: one per service, keyed by its start address, one for the
 // registration page and one for addresses typed in URL mode.
 namespace BrowserPageKey {

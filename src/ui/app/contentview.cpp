@@ -154,22 +154,16 @@ void ContentView::installServiceShortcuts()
 
 void ContentView::nameServiceActions()
 {
-    // The Go menu lists each service once. With eight services or fewer, Control+9 is a second
-    // shortcut of the last one's entry; with more, the last service has an entry of its own.
     const QList<Site> sites = offeredSites(m_sites.sites());
-    const auto shortcut = [](int digit) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit)); };
     for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
         QAction *action = m_serviceActions.at(digit - 1);
-        const auto index = serviceIndexForDigit(digit, sites.size());
-        const bool listed = index && (digit < 9 || sites.size() > 8);
+        const auto entry = serviceMenuEntry(digit, int(sites.size()));
         QList<QKeySequence> keys;
-        if (listed)
-            keys << shortcut(digit);
-        if (listed && digit < 9 && digit == sites.size())
-            keys << shortcut(9);
+        for (int key : entry ? entry->digits : QList<int>())
+            keys << QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + key));
         action->setShortcuts(keys);
-        action->setVisible(listed);
-        action->setText(listed ? sites.at(*index).service : QString());
+        action->setVisible(entry.has_value());
+        action->setText(entry ? sites.at(entry->index).service : QString());
     }
 }
 

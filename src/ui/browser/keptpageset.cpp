@@ -53,37 +53,36 @@ bool KeptPageSet::isDiscarded(const QString &key) const
     return entry && entry->history;
 }
 
-QWebEnginePage *KeptPageSet::makePage(const QString &key)
+QWebEnginePage *KeptPageSet::makePage()
 {
     QWebEnginePage *page = m_factory(this);
     // What the engine reports about a hidden page (sound starts, a capture ends) can change
     // whether it may be frozen now.
     connect(page, &QWebEnginePage::recommendedStateChanged, this, &KeptPageSet::updateLifecycles);
     connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &KeptPageSet::updateLifecycles);
-    emit pageMade(key, page);
     return page;
 }
 
 QWebEnginePage *KeptPageSet::pageToShow(const QString &key)
 {
     Entry *entry = find(key);
-    if (!entry) {
-        m_entries.push_back({key, nullptr, m_clock.elapsed(), std::nullopt});
-        entry = &m_entries.back();
-        entry->page = makePage(key);
+    if (entry && !entry->history) {
+        entry->page->setLifecycleState(EngineState::Active);
         return entry->page;
     }
-    if (entry->history) {
-        QWebEnginePage *page = makePage(key);
+    QWebEnginePage *page = makePage();
+    if (entry) {
         // Restoring the history loads its current entry: the address the page was on.
         QDataStream in(*entry->history);
         in >> *page->history();
         entry->history.reset();
         entry->page = page;
-        return page;
+    } else {
+        m_entries.push_back({key, page, m_clock.elapsed(), std::nullopt});
     }
-    entry->page->setLifecycleState(EngineState::Active);
-    return entry->page;
+    // Told once the page is in the set: a receiver may already plan with it.
+    emit pageMade(key, page);
+    return page;
 }
 
 void KeptPageSet::discard(Entry &entry)

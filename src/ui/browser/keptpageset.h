@@ -65,7 +65,7 @@ private:
 
     Entry *find(const QString &key);
     const Entry *find(const QString &key) const;
-    QWebEnginePage *makePage(const QString &key);
+    QWebEnginePage *makePage();
     void discard(Entry &entry);
     bool isBusy(QWebEnginePage *page) const;
     PageLifecycle lifecycleOf(const Entry &entry) const;

@@ -1,0 +1,61 @@
+# The Debian package (`make package`): the program, its resources, the desktop entry, the icon
+# in the hicolor sizes and as SVG, the AppStream metainfo, the man page and the licence; the
+# library dependencies are computed from the binary by dpkg-shlibdeps.
+find_program(NIMBREL_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(NIMBREL_GZIP gzip REQUIRED)
+
+set(NIMBREL_APP_ID com.kestmoor.nimbrel)
+set(NIMBREL_PACKAGING_DIR "${PROJECT_BINARY_DIR}/packaging")
+set(NIMBREL_ICON_SVG "${PROJECT_SOURCE_DIR}/resources/icons/nimbrel.svg")
+set(NIMBREL_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+
+# The bitmap icons are rendered from the one SVG at build time.
+set(nimbrel_packaging_outputs)
+foreach(size IN LISTS NIMBREL_ICON_SIZES)
+  set(folder "${NIMBREL_PACKAGING_DIR}/icons/${size}x${size}")
+  add_custom_command(OUTPUT "${folder}/nimbrel.png"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+    COMMAND ${NIMBREL_RSVG_CONVERT} --width ${size} --height ${size} --keep-aspect-ratio
+            --output "${folder}/nimbrel.png" "${NIMBREL_ICON_SVG}"
+    DEPENDS "${NIMBREL_ICON_SVG}" VERBATIM)
+  list(APPEND nimbrel_packaging_outputs "${folder}/nimbrel.png")
+  install(FILES "${folder}/nimbrel.png" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+configure_file(packaging/${NIMBREL_APP_ID}.metainfo.xml "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" @ONLY)
+configure_file(packaging/nimbrel.1 "${NIMBREL_PACKAGING_DIR}/nimbrel.1" @ONLY)
+# Debian installs man pages compressed, without a time stamp in the gzip header (-n).
+add_custom_command(OUTPUT "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz"
+  COMMAND ${NIMBREL_GZIP} -9 -n -f -k "${NIMBREL_PACKAGING_DIR}/nimbrel.1"
+  DEPENDS "${NIMBREL_PACKAGING_DIR}/nimbrel.1" VERBATIM)
+list(APPEND nimbrel_packaging_outputs "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz")
+add_custom_target(nimbrel_packaging_files ALL DEPENDS ${nimbrel_packaging_outputs})
+
+install(TARGETS nimbrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/nimbrel)
+install(FILES packaging/${NIMBREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES "${NIMBREL_ICON_SVG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel RENAME copyright)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME nimbrel)
+set(CPACK_PACKAGE_VENDOR Kestmoor)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one window for the web front ends of chat services")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "one window for the web front ends of chat services\n"
+       "Nimbrel keeps the web front ends of chat services in one desktop window: a curated\n"
+       "list of services, a URL mode for any address, release notes and checked updates, and\n"
+       "the notifications sent to the installation.")
+set(CPACK_PACKAGE_CONTACT "Kestmoor <${NIMBREL_SUPPORT_ADDRESS}>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # nimbrel_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the linker does not see: the platform plugins and the SVG icon plugins.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+include(CPack)
