@@ -4,8 +4,8 @@
 // should take about three D (notes; record and store together; archive), not four.
 // Prints the measured time divided by 3 x D; it should stay below 1.15.
 
-#include "buildconfig.h"
 #include "app/endpoints.h"
+#include "buildconfig.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
 #include "updates/appupdatemanager.h"
@@ -28,9 +28,12 @@ int main(int argc, char *argv[])
     if (!server.start())
         return 1;
     server.setGlobalDelay(delayMs);
-    server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html"), TestHttpServer::html("<p>{{VERSION}}</p>"));
-    server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/version.json"), TestHttpServer::json("{\"version\":\"9.0\"}"));
-    server.setResponse(QStringLiteral("/lookup"), TestHttpServer::json("{\"results\":[{\"version\":\"8.0\"}]}"));
+    server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html"),
+                       TestHttpServer::html("<p>{{VERSION}}</p>"));
+    server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/version.json"),
+                       TestHttpServer::json("{\"version\":\"9.0\"}"));
+    server.setResponse(QStringLiteral("/lookup"),
+                       TestHttpServer::json("{\"results\":[{\"version\":\"8.0\"}]}"));
     server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/index.json"),
                        TestHttpServer::json("{\"archives\":[]}"));
 
@@ -39,7 +42,8 @@ int main(int argc, char *argv[])
     settings.storeLookupServer = server.base();
     QNetworkAccessManager network;
     HttpClient http(network);
-    AppUpdateManager manager(http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forMacOS()));
+    AppUpdateManager manager(http,
+                             Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forMacOS()));
 
     QCoro::waitFor(manager.performCheck()); // warm-up: connections, first-use costs
     qint64 totalMs = 0;
@@ -56,6 +60,7 @@ int main(int argc, char *argv[])
     const double mean = double(totalMs) / runs;
     const double ratio = mean / (3.0 * delayMs);
     std::printf("app update check: D = %d ms, %d runs, mean %.1f ms\n", delayMs, runs, mean);
-    std::printf("measured / (3 x D) = %.3f (target below 1.15; four sequential steps would be 1.333)\n", ratio);
+    std::printf("measured / (3 x D) = %.3f (target below 1.15; four sequential steps would be 1.333)\n",
+                ratio);
     return 0;
 }

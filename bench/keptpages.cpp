@@ -10,9 +10,9 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -41,17 +41,24 @@ const int staticIndex = chatCount; // the ninth service: a page with nothing run
 QByteArray chatPage(int index)
 {
     const QByteArray n = QByteArray::number(index);
-    return "<html><head><title>Chat " + n + "</title><script src=/app.js?p=" + n + "></script></head><body>"
-           "<div id=log></div><textarea id=draft></textarea><script>"
-           "const end = performance.now() + 250; let spin = 0; while (performance.now() < end) spin++;"
-           "boot();"
-           "setInterval(() => { log.textContent = 'tick ' + Date.now(); }, 100);"
-           "fetch('/loaded?p=" + n + "');"
-           "requestAnimationFrame(() => fetch('/ready?p=" + n + "'));"
-           "document.addEventListener('visibilitychange', () => {"
-           "  if (document.visibilityState === 'visible') requestAnimationFrame(() => fetch('/shown?p=" + n + "'));"
-           "});"
-           "</script></body></html>";
+    return "<html><head><title>Chat " + n + "</title><script src=/app.js?p=" + n
+           + "></script></head><body>"
+             "<div id=log></div><textarea id=draft></textarea><script>"
+             "const end = performance.now() + 250; let spin = 0; while (performance.now() < end) spin++;"
+             "boot();"
+             "setInterval(() => { log.textContent = 'tick ' + Date.now(); }, 100);"
+             "fetch('/loaded?p="
+           + n
+           + "');"
+             "requestAnimationFrame(() => fetch('/ready?p="
+           + n
+           + "'));"
+             "document.addEventListener('visibilitychange', () => {"
+             "  if (document.visibilityState === 'visible') requestAnimationFrame(() => fetch('/shown?p="
+           + n
+           + "'));"
+             "});"
+             "</script></body></html>";
 }
 
 // About three megabytes of script that the page must parse and run before it is ready.
@@ -59,7 +66,8 @@ QByteArray appScript()
 {
     QByteArray script = "const table = [";
     for (int i = 0; i < 60000; ++i)
-        script += "{id:" + QByteArray::number(i) + ",text:'message number " + QByteArray::number(i) + " of a long chat'},";
+        script += "{id:" + QByteArray::number(i) + ",text:'message number " + QByteArray::number(i)
+                  + " of a long chat'},";
     script += "];\nfunction boot() { let n = 0; for (const row of table) n += row.text.length; return n; }\n";
     return script;
 }
@@ -177,16 +185,21 @@ public:
         m_server.setDefaultResponse({404, "not found", "text/plain", {}, 0, false});
         const QMap<QByteArray, QByteArray> noStore{{"Cache-Control", "no-store"}};
         for (int i = 0; i < chatCount; ++i)
-            m_server.setResponse(QStringLiteral("/chat/%1").arg(i), {200, chatPage(i), "text/html", noStore, 0, false});
-        m_server.setResponse(QStringLiteral("/static"), TestHttpServer::html("<html><head><title>Static</title></head>"
-                                                                             "<body>Nothing runs here.</body></html>"));
-        m_server.setResponse(QStringLiteral("/app.js"), {200, appScript(), "text/javascript", noStore, 0, false});
+            m_server.setResponse(QStringLiteral("/chat/%1").arg(i),
+                                 {200, chatPage(i), "text/html", noStore, 0, false});
+        m_server.setResponse(QStringLiteral("/static"),
+                             TestHttpServer::html("<html><head><title>Static</title></head>"
+                                                  "<body>Nothing runs here.</body></html>"));
+        m_server.setResponse(QStringLiteral("/app.js"),
+                             {200, appScript(), "text/javascript", noStore, 0, false});
         for (const char *path : {"/loaded", "/ready", "/shown", "/g/collect"})
             m_server.setResponse(QString::fromLatin1(path), {204, {}, "text/plain", {}, 0, false});
-        m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
-        QObject::connect(&m_server, &TestHttpServer::requestReceived, &m_server, [this](const TestHttpServer::Request &r) {
-            m_arrivals.append({r.path + QLatin1Char('?') + r.query, m_clock.elapsed()});
-        });
+        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
+                             TestHttpServer::json("{\"notifications\":[]}"));
+        QObject::connect(&m_server, &TestHttpServer::requestReceived, &m_server,
+                         [this](const TestHttpServer::Request &r) {
+                             m_arrivals.append({r.path + QLatin1Char('?') + r.query, m_clock.elapsed()});
+                         });
     }
 
     bool start() { return m_server.start(); }
@@ -206,16 +219,18 @@ public:
         QByteArray list = "[";
         for (int i = 0; i < chatCount; ++i)
             list += "{\"service\":\"Chat " + QByteArray::number(i) + "\",\"url\":\"" + chatURL(i).toEncoded()
-                  + "\",\"description\":\"\"},";
+                    + "\",\"description\":\"\"},";
         list += "{\"service\":\"Static\",\"url\":\"" + m_server.url(QStringLiteral("/static")).toEncoded()
-              + "\",\"description\":\"\"}]";
+                + "\",\"description\":\"\"}]";
         m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
         BuildSettings settings = BuildSettings::compiledDefaults();
-        for (QString *server : {&settings.registrationServer, &settings.contentServer, &settings.storeLookupServer})
+        for (QString *server :
+             {&settings.registrationServer, &settings.contentServer, &settings.storeLookupServer})
             *server = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         QTest::qWait(3000); // the first page and the start-up checks
     }
@@ -290,8 +305,9 @@ void switchBack(Bench &bench)
     }
     bench.stopApp();
     const double ratio = median(kept) / median(cold);
-    std::printf("switch back: kept page %.1f ms, cold load %.1f ms (medians of %lld and %lld), ratio %.3f (target <= 0.1)\n",
-                median(kept), median(cold), qlonglong(kept.size()), qlonglong(cold.size()), ratio);
+    std::printf(
+        "switch back: kept page %.1f ms, cold load %.1f ms (medians of %lld and %lld), ratio %.3f (target <= 0.1)\n",
+        median(kept), median(cold), qlonglong(kept.size()), qlonglong(cold.size()), ratio);
 }
 
 qint64 chromiumPss(const Bench &bench, int *renderers)
@@ -300,9 +316,12 @@ qint64 chromiumPss(const Bench &bench, int *renderers)
     if (chromium.isEmpty())
         return -1;
     QTemporaryDir profile;
-    QStringList arguments{QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--no-first-run"),
-                          QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-                          QStringLiteral("--disable-sync"), QStringLiteral("--disable-gpu"),
+    QStringList arguments{QStringLiteral("--user-data-dir=") + profile.path(),
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
+                          QStringLiteral("--disable-sync"),
+                          QStringLiteral("--disable-gpu"),
                           QStringLiteral("--no-default-browser-check")};
     if (QFileInfo(QStringLiteral("/proc/self")).ownerId() == 0)
         arguments << QStringLiteral("--no-sandbox"); // the browser refuses to start its sandbox as root
@@ -361,13 +380,15 @@ void memoryAndIdle(Bench &bench)
     const qint64 browserPss = chromiumPss(bench, &chromiumRenderers);
     std::printf("memory: eight services %.1f MiB in %d renderers", appPss / 1024.0, appRenderers);
     if (browserPss > 0)
-        std::printf(", the eight pages as browser tabs %.1f MiB in %d renderers, ratio %.3f (target <= 0.7)\n",
-                    browserPss / 1024.0, chromiumRenderers, double(appPss) / double(browserPss));
+        std::printf(
+            ", the eight pages as browser tabs %.1f MiB in %d renderers, ratio %.3f (target <= 0.7)\n",
+            browserPss / 1024.0, chromiumRenderers, double(appPss) / double(browserPss));
     else
         std::printf("; no chromium to compare with (scripts/install-deps --bench installs it)\n");
-    std::printf("idle: four frozen chats behind a static page, %.2f %% of one core over %.0f s (target < 0.5 %%); "
-                "%.2f %% while they still ran\n",
-                cpu * 100, seconds, running * 100);
+    std::printf(
+        "idle: four frozen chats behind a static page, %.2f %% of one core over %.0f s (target < 0.5 %%); "
+        "%.2f %% while they still ran\n",
+        cpu * 100, seconds, running * 100);
 }
 
 } // namespace

@@ -63,7 +63,8 @@ int main(int argc, char *argv[])
     const double smallMs = textWorkMs(small, runs);
     const double largeMs = textWorkMs(large, runs);
     const double ratio = largeMs / smallMs;
-    std::printf("notification text: 1 MB body %.1f ms, 10 MB body %.1f ms (best of %d)\n", smallMs, largeMs, runs);
+    std::printf("notification text: 1 MB body %.1f ms, 10 MB body %.1f ms (best of %d)\n", smallMs, largeMs,
+                runs);
     std::printf("time(10 MB) / time(1 MB) = %.2f (target below 12); 1 MB under 50 ms: %s\n", ratio,
                 smallMs < 50.0 ? "yes" : "no");
     return 0;

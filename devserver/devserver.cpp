@@ -31,7 +31,8 @@ QByteArray methodName(QHttpServerRequest::Method method)
 void logLine(const char *server, const QHttpServerRequest &request, int status)
 {
     std::printf("%s %s %s -> %d\n", server, methodName(request.method()).constData(),
-                request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toUtf8().constData(), status);
+                request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toUtf8().constData(),
+                status);
     std::fflush(stdout);
 }
 
@@ -49,16 +50,25 @@ QByteArray mimeTypeFor(const QString &path)
 }
 
 const QList<QJsonObject> sampleNotifications = {
-    QJsonObject{{QStringLiteral("recipientId"), 103}, {QStringLiteral("campaignId"), 7},
-                {QStringLiteral("title"), QStringLiteral("Welcome to Nimbrel")},
-                {QStringLiteral("body"), QStringLiteral("Your installation is now linked to your account.\nNotifications like this one appear here.")},
-                {QStringLiteral("url"), QString()}},
-    QJsonObject{{QStringLiteral("recipientId"), 102}, {QStringLiteral("campaignId"), 8},
-                {QStringLiteral("title"), QStringLiteral("New services in the list")},
-                {QStringLiteral("body"), QStringLiteral("<p>The service list now has <b>two more</b> services.</p><ul><li>Faster start-up</li><li>New themes</li></ul>"
-                                                       "<p><a id=\"help\" href=\"@content@/Nimbrel/help/mac/help_mac_v0.75.xx.html\">Read the help page</a></p>")},
-                {QStringLiteral("url"), QString()}},
-    QJsonObject{{QStringLiteral("recipient_id"), QStringLiteral("101")}, {QStringLiteral("campaign_id"), 9},
+    QJsonObject{
+        {QStringLiteral("recipientId"), 103},
+        {QStringLiteral("campaignId"), 7},
+        {QStringLiteral("title"), QStringLiteral("Welcome to Nimbrel")},
+        {QStringLiteral("body"),
+         QStringLiteral(
+             "Your installation is now linked to your account.\nNotifications like this one appear here.")},
+        {QStringLiteral("url"), QString()}},
+    QJsonObject{
+        {QStringLiteral("recipientId"), 102},
+        {QStringLiteral("campaignId"), 8},
+        {QStringLiteral("title"), QStringLiteral("New services in the list")},
+        {QStringLiteral("body"),
+         QStringLiteral(
+             "<p>The service list now has <b>two more</b> services.</p><ul><li>Faster start-up</li><li>New themes</li></ul>"
+             "<p><a id=\"help\" href=\"@content@/Nimbrel/help/mac/help_mac_v0.75.xx.html\">Read the help page</a></p>")},
+        {QStringLiteral("url"), QString()}},
+    QJsonObject{{QStringLiteral("recipient_id"), QStringLiteral("101")},
+                {QStringLiteral("campaign_id"), 9},
                 {QStringLiteral("title"), QStringLiteral("Read the help pages")},
                 {QStringLiteral("body"), QStringLiteral("Tips for URL mode and the keyboard shortcut.")},
                 {QStringLiteral("url"), QStringLiteral("@content@/Nimbrel/help/mac/help_mac_v0.75.xx.html")}},
@@ -84,9 +94,10 @@ DevServer::DevServer(QString contentDir)
     m_content.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         handleContent(request, std::move(responder));
     });
-    m_registration.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        handleRegistration(request, std::move(responder));
-    });
+    m_registration.setMissingHandler(
+        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            handleRegistration(request, std::move(responder));
+        });
 }
 
 bool DevServer::listen(quint16 contentPort, quint16 registrationPort)
@@ -101,23 +112,28 @@ void DevServer::handleContent(const QHttpServerRequest &request, QHttpServerResp
     const QString path = request.url().path();
     if (path == QLatin1String("/lookup")) {
         logLine("content", request, 200);
-        responder.write(QJsonDocument(QJsonObject{{QStringLiteral("resultCount"), 1},
-                                                  {QStringLiteral("results"), QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral(NIMBREL_VERSION)}}}}}));
+        responder.write(QJsonDocument(QJsonObject{
+            {QStringLiteral("resultCount"), 1},
+            {QStringLiteral("results"),
+             QJsonArray{QJsonObject{{QStringLiteral("version"), QStringLiteral(NIMBREL_VERSION)}}}}}));
         return;
     }
     if (path == QLatin1String("/g/collect")) {
         logLine("content", request, 204);
-        std::printf("analytics hit: %s | %s\n", request.url().query().toUtf8().constData(), request.body().constData());
+        std::printf("analytics hit: %s | %s\n", request.url().query().toUtf8().constData(),
+                    request.body().constData());
         std::fflush(stdout);
         responder.write(Status::NoContent);
         return;
     }
-    if (path.startsWith(QLatin1String("/Nimbrel/mac/")) && path.endsWith(QLatin1String(".dmg"), Qt::CaseInsensitive)) {
+    if (path.startsWith(QLatin1String("/Nimbrel/mac/"))
+        && path.endsWith(QLatin1String(".dmg"), Qt::CaseInsensitive)) {
         logLine("content", request, 200);
         responder.write(standInImage(), mimeTypeFor(QStringLiteral(".dmg")));
         return;
     }
-    if (path.startsWith(QLatin1String("/Nimbrel/linux/")) && path.endsWith(QLatin1String(".deb"), Qt::CaseInsensitive)) {
+    if (path.startsWith(QLatin1String("/Nimbrel/linux/"))
+        && path.endsWith(QLatin1String(".deb"), Qt::CaseInsensitive)) {
         logLine("content", request, 200);
         responder.write(standInPackage(), mimeTypeFor(QStringLiteral(".deb")));
         return;
@@ -131,7 +147,8 @@ int DevServer::serveFile(const QString &path, QHttpServerResponder &&responder)
     const QString cleaned = QDir::cleanPath(QStringLiteral("/") + path);
     const QString file = QDir(m_contentDir).filePath(cleaned.mid(1));
     QFile source(file);
-    if (cleaned.contains(QLatin1String("..")) || !QFileInfo(file).isFile() || !source.open(QIODevice::ReadOnly)) {
+    if (cleaned.contains(QLatin1String("..")) || !QFileInfo(file).isFile()
+        || !source.open(QIODevice::ReadOnly)) {
         responder.write(QByteArray("<h1>404 Not Found</h1>"), "text/html; charset=utf-8", Status::NotFound);
         return 404;
     }
@@ -139,7 +156,8 @@ int DevServer::serveFile(const QString &path, QHttpServerResponder &&responder)
     body.replace("@content@", QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort).toUtf8());
     body.replace("@registration@", QStringLiteral("http://localhost:%1").arg(m_registrationPort).toUtf8());
     // The Linux version record publishes the stand-in package's checksum, as a real one would.
-    body.replace("@linux-package-sha256@", QCryptographicHash::hash(standInPackage(), QCryptographicHash::Sha256).toHex());
+    body.replace("@linux-package-sha256@",
+                 QCryptographicHash::hash(standInPackage(), QCryptographicHash::Sha256).toHex());
     responder.write(body, mimeTypeFor(file));
     return 200;
 }
@@ -166,7 +184,8 @@ void DevServer::handleRegistration(const QHttpServerRequest &request, QHttpServe
         if (known)
             m_installations[installId].bound = true;
         logLine("registration", request, known ? 200 : 403);
-        responder.write(QJsonDocument(QJsonObject{{QStringLiteral("bound"), known}}), known ? Status::Ok : Status::Forbidden);
+        responder.write(QJsonDocument(QJsonObject{{QStringLiteral("bound"), known}}),
+                        known ? Status::Ok : Status::Forbidden);
     } else if (path == QLatin1String("/api/notifications/pending")) {
         logLine("registration", request, 200);
         responder.write(QJsonDocument(pendingFor(query.queryItemValue(QStringLiteral("installId")))));
@@ -190,14 +209,16 @@ QJsonObject DevServer::pendingFor(const QString &installId)
     const Installation installation = m_installations.value(installId);
     if (installation.bound) {
         for (QJsonObject notification : sampleNotifications) {
-            const qint64 id = notification.contains(QStringLiteral("recipientId"))
-                                  ? notification.value(QStringLiteral("recipientId")).toInteger()
-                                  : notification.value(QStringLiteral("recipient_id")).toString().toLongLong();
+            const qint64 id =
+                notification.contains(QStringLiteral("recipientId"))
+                    ? notification.value(QStringLiteral("recipientId")).toInteger()
+                    : notification.value(QStringLiteral("recipient_id")).toString().toLongLong();
             if (installation.acknowledged.contains(id))
                 continue;
             for (const char *key : {"url", "body"}) {
                 QString text = notification.value(QLatin1String(key)).toString();
-                text.replace(QStringLiteral("@content@"), QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort));
+                text.replace(QStringLiteral("@content@"),
+                             QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort));
                 notification.insert(QLatin1String(key), text);
             }
             notifications.append(notification);
@@ -211,7 +232,8 @@ QByteArray DevServer::registrationPage(bool deleted)
     const QString token = QStringLiteral("devtoken-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_issuedTokens.insert(token);
     QFile file(QDir(m_contentDir).filePath(QStringLiteral("registration.html")));
-    QByteArray page = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<p>registration.html missing</p>");
+    QByteArray page = file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                     : QByteArray("<p>registration.html missing</p>");
     page.replace("@token@", token.toUtf8());
     page.replace("@notice@", deleted ? "<p class=\"notice\">Your profile was deleted.</p>" : "");
     return page;

@@ -7,8 +7,8 @@
 #include <QString>
 
 // The content server (service list, the macOS and Linux update channels with their stand-in
-// image and package, help and privacy pages), the store lookup, the analytics collection endpoint and the registration server
-// (registration page and device API), all on 127.0.0.1.
+// image and package, help and privacy pages), the store lookup, the analytics collection endpoint and the
+// registration server (registration page and device API), all on 127.0.0.1.
 class DevServer
 {
 public:

@@ -13,14 +13,18 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Local stand-in for the content and registration servers"));
+    parser.setApplicationDescription(
+        QStringLiteral("Local stand-in for the content and registration servers"));
     parser.addHelpOption();
-    const QCommandLineOption contentPort(QStringLiteral("content-port"), QStringLiteral("Content server port"),
-                                         QStringLiteral("port"), QStringLiteral("8470"));
-    const QCommandLineOption registrationPort(QStringLiteral("registration-port"), QStringLiteral("Registration server port"),
+    const QCommandLineOption contentPort(QStringLiteral("content-port"),
+                                         QStringLiteral("Content server port"), QStringLiteral("port"),
+                                         QStringLiteral("8470"));
+    const QCommandLineOption registrationPort(QStringLiteral("registration-port"),
+                                              QStringLiteral("Registration server port"),
                                               QStringLiteral("port"), QStringLiteral("3002"));
-    const QCommandLineOption contentDir(QStringLiteral("content-dir"), QStringLiteral("Folder of the served content"),
-                                        QStringLiteral("dir"), QStringLiteral(NIMBREL_DEVSERVER_CONTENT_DIR));
+    const QCommandLineOption contentDir(QStringLiteral("content-dir"),
+                                        QStringLiteral("Folder of the served content"), QStringLiteral("dir"),
+                                        QStringLiteral(NIMBREL_DEVSERVER_CONTENT_DIR));
     parser.addOptions({contentPort, registrationPort, contentDir});
     parser.process(app);
 

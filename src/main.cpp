@@ -23,13 +23,11 @@ int main(int argc, char *argv[])
     // One process per profile: a later start hands its request to the running one.
     const auto instance = SingleInstance::forStandardProfile();
     switch (instance->claim(line.address)) {
-    case SingleInstance::Role::handedOver:
-        return 0;
+    case SingleInstance::Role::handedOver: return 0;
     case SingleInstance::Role::noAnswer:
         std::fputs("nimbrel: Nimbrel is already running with this profile but does not answer.\n", stderr);
         return 1;
-    case SingleInstance::Role::primary:
-        break;
+    case SingleInstance::Role::primary: break;
     }
 
     NimbrelApp nimbrel(NimbrelApp::Services::standard());

@@ -1,10 +1,10 @@
-#include "buildconfig.h"
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
 #include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
 #include "analytics/localeidentifier.h"
+#include "buildconfig.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -127,40 +127,48 @@ private slots:
         m_page = {};
         m_bridge = std::make_unique<AnalyticsWebView>();
         m_bridge->setScriptRunner([this](const QString &script) {
-            QVERIFY(script.startsWith(QLatin1String("receiveNativeMessage(")) && script.endsWith(QLatin1String(");")));
+            QVERIFY(script.startsWith(QLatin1String("receiveNativeMessage("))
+                    && script.endsWith(QLatin1String(");")));
             m_page.messages << QJsonDocument::fromJson(script.mid(21, script.size() - 23).toUtf8()).object();
         });
-        m_direct = std::make_unique<AnalyticsNativeCollect>(m_http, m_collector->url(QStringLiteral("/g/collect")),
-                                                            QStringLiteral("G-TEST000001"));
-        m_manager = std::make_unique<AnalyticsManager>(QStringLiteral("123.456_rel"), QStringLiteral(NIMBREL_VERSION),
-                                                       m_bridge.get(), m_direct.get());
+        m_direct = std::make_unique<AnalyticsNativeCollect>(
+            m_http, m_collector->url(QStringLiteral("/g/collect")), QStringLiteral("G-TEST000001"));
+        m_manager = std::make_unique<AnalyticsManager>(
+            QStringLiteral("123.456_rel"), QStringLiteral(NIMBREL_VERSION), m_bridge.get(), m_direct.get());
         m_manager->setEnabledDirectly(true);
     }
 
     void eventsWaitForTheConfiguredPage()
     {
-        m_manager->trackAppStart();            // held: nothing is connected yet
+        m_manager->trackAppStart(); // held: nothing is connected yet
         m_manager->startWebView();
-        m_manager->trackUICreated();           // still held: the page is not ready
+        m_manager->trackUICreated(); // still held: the page is not ready
         QVERIFY(m_page.messages.isEmpty());
 
-        pageSays("ready");                     // the manager configures the page at once
+        pageSays("ready"); // the manager configures the page at once
         QCOMPARE(m_page.kinds(), QStringList{QStringLiteral("configure")});
         const QJsonObject configure = m_page.messages.first();
         QCOMPARE(configure.value(QStringLiteral("config")).toObject(),
                  (QJsonObject{{QStringLiteral("client_id"), QStringLiteral("123.456_rel")},
-                              {QStringLiteral("send_page_views"), false}, {QStringLiteral("debug_mode"), false}}));
-        QCOMPARE(configure.value(QStringLiteral("properties")).toObject().value(QStringLiteral("app_version")).toString(),
+                              {QStringLiteral("send_page_views"), false},
+                              {QStringLiteral("debug_mode"), false}}));
+        QCOMPARE(configure.value(QStringLiteral("properties"))
+                     .toObject()
+                     .value(QStringLiteral("app_version"))
+                     .toString(),
                  QStringLiteral(NIMBREL_VERSION));
 
-        m_manager->trackMenuOpen();            // after ready, before configured: straight to the page
+        m_manager->trackMenuOpen(); // after ready, before configured: straight to the page
         QTRY_COMPARE(m_page.kinds(), (QStringList{QStringLiteral("configure"), QStringLiteral("menu_open")}));
 
-        pageSays("configured");                // the held ones follow, in order
-        QTRY_COMPARE(m_page.kinds(), (QStringList{QStringLiteral("configure"), QStringLiteral("menu_open"),
-                                                  QStringLiteral("app_start"), QStringLiteral("ui_created")}));
+        pageSays("configured"); // the held ones follow, in order
+        QTRY_COMPARE(m_page.kinds(),
+                     (QStringList{QStringLiteral("configure"), QStringLiteral("menu_open"),
+                                  QStringLiteral("app_start"), QStringLiteral("ui_created")}));
         const QJsonObject event = m_page.messages.at(2);
-        QCOMPARE(event.value(QStringLiteral("params")).toObject().value(QStringLiteral("event_label")).toString(), QStringLiteral("Nimbrel"));
+        QCOMPARE(
+            event.value(QStringLiteral("params")).toObject().value(QStringLiteral("event_label")).toString(),
+            QStringLiteral("Nimbrel"));
     }
 
     void unconfirmedEventsGoDirectAfterTwoSeconds()
@@ -174,20 +182,21 @@ private slots:
         m_manager->trackButtonClick(QStringLiteral("Back"));
         QTest::qWait(1500);
         QVERIFY(m_collector->requests().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(directHits(), (QStringList{QStringLiteral("menu_click"), QStringLiteral("button_click")}), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            directHits(), (QStringList{QStringLiteral("menu_click"), QStringLiteral("button_click")}), 3000);
         QVERIFY(timer.elapsed() >= AnalyticsManager::verificationDelayMs);
         QVERIFY(m_manager->isNativeFallbackActive());
 
         const int pageMessages = int(m_page.messages.size());
-        m_manager->trackDonationClick();       // the rest of the run goes direct only
+        m_manager->trackDonationClick(); // the rest of the run goes direct only
         QTRY_COMPARE(directHits().size(), 3);
         QCOMPARE(m_page.messages.size(), pageMessages);
 
-        pageSays("ga_collect");                // too late: the fallback stays
+        pageSays("ga_collect"); // too late: the fallback stays
         m_manager->trackMenuOpen();
         QTRY_COMPARE(directHits().size(), 4);
 
-        m_manager->setEnabled(false);          // off and on again: back to the page, configured anew
+        m_manager->setEnabled(false); // off and on again: back to the page, configured anew
         m_manager->setEnabled(true);
         QVERIFY(!m_manager->isNativeFallbackActive());
         QTRY_COMPARE(m_page.kinds().last(), QStringLiteral("configure"));
@@ -214,7 +223,7 @@ private slots:
         m_manager->trackServiceSelected(QStringLiteral("A"));
         QVERIFY(m_manager->heldEvents().isEmpty());
         m_manager->startWebView();
-        pageSays("ready");                     // off at ready: the page gets no configuration
+        pageSays("ready"); // off at ready: the page gets no configuration
         pageSays("configured");
         m_manager->trackMenuOpen();
         QTest::qWait(AnalyticsManager::verificationDelayMs + 300);
@@ -246,16 +255,28 @@ private slots:
                 m.insert(QStringLiteral("event_label"), QString::fromLatin1(label));
             return m;
         };
-        QTest::newRow("registration") << QStringLiteral("registration") << QStringLiteral("registration_success") << p("user", "success", "Profile");
-        QTest::newRow("deleted") << QStringLiteral("deleted") << QStringLiteral("profile_deleted") << p("user", "remove", "Profile");
-        QTest::newRow("page view") << QStringLiteral("page") << QStringLiteral("page_view") << p("navigation", "view", "https://a.example/x");
-        QTest::newRow("empty service") << QStringLiteral("service") << QStringLiteral("service_selected") << p("service", "select", nullptr);
-        QTest::newRow("check without result") << QStringLiteral("list check") << QStringLiteral("update_check_list") << p("system", "check", nullptr);
-        QTest::newRow("app check") << QStringLiteral("app check") << QStringLiteral("update_check_app") << p("system", "check", "up_to_date");
-        QTest::newRow("toggled off") << QStringLiteral("toggled") << QStringLiteral("analytics_toggled") << p("settings", "disable", nullptr);
-        QTest::newRow("settings") << QStringLiteral("settings") << QStringLiteral("settings_changed") << p("settings", "update", "Settings");
-        QTest::newRow("donation") << QStringLiteral("donation") << QStringLiteral("donation_click") << p("user", "click", "PayPal");
-        QTest::newRow("menu") << QStringLiteral("menu") << QStringLiteral("menu_click") << p("menu", "click", "About");
+        QTest::newRow("registration")
+            << QStringLiteral("registration") << QStringLiteral("registration_success")
+            << p("user", "success", "Profile");
+        QTest::newRow("deleted") << QStringLiteral("deleted") << QStringLiteral("profile_deleted")
+                                 << p("user", "remove", "Profile");
+        QTest::newRow("page view") << QStringLiteral("page") << QStringLiteral("page_view")
+                                   << p("navigation", "view", "https://a.example/x");
+        QTest::newRow("empty service") << QStringLiteral("service") << QStringLiteral("service_selected")
+                                       << p("service", "select", nullptr);
+        QTest::newRow("check without result")
+            << QStringLiteral("list check") << QStringLiteral("update_check_list")
+            << p("system", "check", nullptr);
+        QTest::newRow("app check") << QStringLiteral("app check") << QStringLiteral("update_check_app")
+                                   << p("system", "check", "up_to_date");
+        QTest::newRow("toggled off") << QStringLiteral("toggled") << QStringLiteral("analytics_toggled")
+                                     << p("settings", "disable", nullptr);
+        QTest::newRow("settings") << QStringLiteral("settings") << QStringLiteral("settings_changed")
+                                  << p("settings", "update", "Settings");
+        QTest::newRow("donation") << QStringLiteral("donation") << QStringLiteral("donation_click")
+                                  << p("user", "click", "PayPal");
+        QTest::newRow("menu") << QStringLiteral("menu") << QStringLiteral("menu_click")
+                              << p("menu", "click", "About");
     }
 
     void catalogue()
@@ -285,7 +306,8 @@ private slots:
     void appEndCountsWholeSeconds()
     {
         m_manager->trackAppEnd();
-        const QVariant seconds = m_manager->heldEvents().first().params.value(QStringLiteral("session_duration_seconds"));
+        const QVariant seconds = m_manager->heldEvents().first().params.value(
+            QStringLiteral("session_duration_seconds"));
         QCOMPARE(seconds.typeId(), QMetaType::LongLong);
         QCOMPARE(seconds.toLongLong(), 0);
     }
@@ -295,12 +317,16 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("hostAndUser");
         QTest::addColumn<QString>("expected"); // "*" ends: only the part before it is fixed
-        QTest::newRow("debug suffix replaced") << QStringLiteral("12.34_dbg") << QString() << QStringLiteral("12.34_rel");
-        QTest::newRow("release suffix kept") << QStringLiteral("12.34_rel") << QString() << QStringLiteral("12.34_rel");
+        QTest::newRow("debug suffix replaced")
+            << QStringLiteral("12.34_dbg") << QString() << QStringLiteral("12.34_rel");
+        QTest::newRow("release suffix kept")
+            << QStringLiteral("12.34_rel") << QString() << QStringLiteral("12.34_rel");
         QTest::newRow("no suffix") << QStringLiteral("12.34") << QString() << QStringLiteral("12.34_rel");
-        QTest::newRow("only one suffix removed") << QStringLiteral("1_rel_dbg") << QString() << QStringLiteral("1_rel_rel");
+        QTest::newRow("only one suffix removed")
+            << QStringLiteral("1_rel_dbg") << QString() << QStringLiteral("1_rel_rel");
         QTest::newRow("both names empty") << QString() << QStringLiteral("_") << QStringLiteral("177668.*");
-        QTest::newRow("long hash split in two") << QString() << QStringLiteral("build-host_developer") << QStringLiteral("long");
+        QTest::newRow("long hash split in two")
+            << QString() << QStringLiteral("build-host_developer") << QStringLiteral("long");
     }
 
     void clientIdentifier()
@@ -315,34 +341,42 @@ private slots:
         const QString id = analyticsClientId(*preferences, hostAndUser, 1797589118);
         if (!stored.isEmpty()) {
             QCOMPARE(id, expected);
-            QCOMPARE(preferences->stringValue(PreferenceKeys::analyticsClientId), std::optional(stored)); // not rewritten
+            QCOMPARE(preferences->stringValue(PreferenceKeys::analyticsClientId),
+                     std::optional(stored)); // not rewritten
         } else if (expected == QLatin1String("long")) {
             const QString digits = QString::number(djb2(hostAndUser.toUtf8()));
             QVERIFY(digits.size() >= 11);
-            QCOMPARE(id, digits.left(digits.size() / 2) + QLatin1Char('.') + digits.mid(digits.size() / 2) + QStringLiteral("_rel"));
-            QCOMPARE(analyticsClientId(*preferences, QStringLiteral("other_user"), 0), id); // stable once stored
+            QCOMPARE(id, digits.left(digits.size() / 2) + QLatin1Char('.') + digits.mid(digits.size() / 2)
+                             + QStringLiteral("_rel"));
+            QCOMPARE(analyticsClientId(*preferences, QStringLiteral("other_user"), 0),
+                     id); // stable once stored
         } else {
             QCOMPARE(id, QStringLiteral("177668.797589118_rel"));
-            QCOMPARE(preferences->stringValue(PreferenceKeys::analyticsClientId), std::optional(QStringLiteral("177668.797589118")));
+            QCOMPARE(preferences->stringValue(PreferenceKeys::analyticsClientId),
+                     std::optional(QStringLiteral("177668.797589118")));
         }
     }
 
     void directHitItems()
     {
         // The locale comes from the environment at each hit.
-        const QByteArray savedAll = qgetenv("LC_ALL"), savedMessages = qgetenv("LC_MESSAGES"), savedLang = qgetenv("LANG");
+        const QByteArray savedAll = qgetenv("LC_ALL"), savedMessages = qgetenv("LC_MESSAGES"),
+                         savedLang = qgetenv("LANG");
         qputenv("LC_ALL", "de_DE.UTF-8");
-        const QUrlQuery first = m_direct->nextHitQuery(QStringLiteral("app_end"),
-                                                       {{QStringLiteral("session_duration_seconds"), qint64(42)}},
-                                                       QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
-        const QUrlQuery second = m_direct->nextHitQuery(QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
+        const QUrlQuery first = m_direct->nextHitQuery(
+            QStringLiteral("app_end"), {{QStringLiteral("session_duration_seconds"), qint64(42)}},
+            QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
+        const QUrlQuery second = m_direct->nextHitQuery(
+            QStringLiteral("menu_open"), {}, QStringLiteral("1.2_rel"), QStringLiteral(NIMBREL_VERSION));
         qunsetenv("LC_ALL"); // then LC_MESSAGES before LANG
         qputenv("LC_MESSAGES", "fr");
         qputenv("LANG", "de_DE.UTF-8");
-        const QUrlQuery third = m_direct->nextHitQuery(QStringLiteral("x"), {{QStringLiteral("f"), 0.5}, {QStringLiteral("b"), true}},
-                                                       QStringLiteral("c"), QString());
+        const QUrlQuery third = m_direct->nextHitQuery(
+            QStringLiteral("x"), {{QStringLiteral("f"), 0.5}, {QStringLiteral("b"), true}},
+            QStringLiteral("c"), QString());
         qunsetenv("LC_MESSAGES");
-        const QUrlQuery fourth = m_direct->nextHitQuery(QStringLiteral("x"), {}, QStringLiteral("c"), QString());
+        const QUrlQuery fourth = m_direct->nextHitQuery(QStringLiteral("x"), {}, QStringLiteral("c"),
+                                                        QString());
         const auto restore = [](const char *name, const QByteArray &value) {
             if (value.isNull())
                 qunsetenv(name);
@@ -356,14 +390,16 @@ private slots:
         QStringList names;
         for (const auto &item : second.queryItems())
             names << item.first;
-        QCOMPARE(names, (QStringList{QStringLiteral("v"), QStringLiteral("tid"), QStringLiteral("cid"), QStringLiteral("en"),
-                                     QStringLiteral("sid"), QStringLiteral("sct"), QStringLiteral("seg"), QStringLiteral("_s"),
-                                     QStringLiteral("ul"), QStringLiteral("up.app_version")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("v"), QStringLiteral("tid"), QStringLiteral("cid"),
+                                     QStringLiteral("en"), QStringLiteral("sid"), QStringLiteral("sct"),
+                                     QStringLiteral("seg"), QStringLiteral("_s"), QStringLiteral("ul"),
+                                     QStringLiteral("up.app_version")}));
         QCOMPARE(first.queryItemValue(QStringLiteral("_s")), QStringLiteral("1"));
         QCOMPARE(second.queryItemValue(QStringLiteral("_s")), QStringLiteral("2"));
         QCOMPARE(first.queryItemValue(QStringLiteral("sid")), second.queryItemValue(QStringLiteral("sid")));
         QCOMPARE(first.queryItemValue(QStringLiteral("ul")), QStringLiteral("de-de"));
-        QCOMPARE(third.queryItemValue(QStringLiteral("ul")), QStringLiteral("fr")); // no region named, none added
+        QCOMPARE(third.queryItemValue(QStringLiteral("ul")),
+                 QStringLiteral("fr")); // no region named, none added
         QCOMPARE(fourth.queryItemValue(QStringLiteral("ul")), QStringLiteral("de-de"));
         QCOMPARE(first.queryItemValue(QStringLiteral("ep.session_duration_seconds")), QStringLiteral("42"));
         QCOMPARE(first.queryItemValue(QStringLiteral("tid")), QStringLiteral("G-TEST000001"));
@@ -396,8 +432,8 @@ private slots:
     void directSessionStartsAtTheFirstHit()
     {
         qint64 now = 1797589118;
-        AnalyticsNativeCollect direct(m_http, m_collector->url(QStringLiteral("/g/collect")), QStringLiteral("G-TEST000001"),
-                                      [&now] { return now; });
+        AnalyticsNativeCollect direct(m_http, m_collector->url(QStringLiteral("/g/collect")),
+                                      QStringLiteral("G-TEST000001"), [&now] { return now; });
         now += 600; // the application has run ten minutes before anything goes direct
         const QUrlQuery first = direct.nextHitQuery(QStringLiteral("a"), {}, QStringLiteral("c"), QString());
         now += 30;
@@ -408,7 +444,8 @@ private slots:
 
     void directHitsArePostedAsText()
     {
-        m_direct->sendHit(QStringLiteral("menu_open"), {{QStringLiteral("event_label"), QStringLiteral("Main Menu & more")}},
+        m_direct->sendHit(QStringLiteral("menu_open"),
+                          {{QStringLiteral("event_label"), QStringLiteral("Main Menu & more")}},
                           QStringLiteral("9.9_rel"), QStringLiteral(NIMBREL_VERSION));
         QTRY_COMPARE(m_collector->requests().size(), 1);
         const auto &hit = m_collector->requests().first();
@@ -416,16 +453,18 @@ private slots:
         QCOMPARE(hit.path, QStringLiteral("/g/collect"));
         QCOMPARE(hit.headers.value("content-type"), QByteArray("text/plain"));
         QVERIFY(hit.body.isEmpty());
-        QCOMPARE(QUrlQuery(hit.query).queryItemValue(QStringLiteral("ep.event_label"), QUrl::FullyDecoded), QStringLiteral("Main Menu & more"));
+        QCOMPARE(QUrlQuery(hit.query).queryItemValue(QStringLiteral("ep.event_label"), QUrl::FullyDecoded),
+                 QStringLiteral("Main Menu & more"));
     }
 
     void bridgeMessages()
     {
         QStringList calls;
-        m_bridge->setCallbacks([&] { calls << QStringLiteral("ready"); }, [&] { calls << QStringLiteral("configured"); },
+        m_bridge->setCallbacks([&] { calls << QStringLiteral("ready"); },
+                               [&] { calls << QStringLiteral("configured"); },
                                [&] { calls << QStringLiteral("collect"); });
-        m_bridge->handleMessage(QJsonValue(QStringLiteral("ready")));                    // not an object
-        m_bridge->handleMessage(QJsonObject{{QStringLiteral("type"), 1}});               // type not text
+        m_bridge->handleMessage(QJsonValue(QStringLiteral("ready")));      // not an object
+        m_bridge->handleMessage(QJsonObject{{QStringLiteral("type"), 1}}); // type not text
         m_bridge->handleMessage(message("gtag_load_error"));
         QCoreApplication::processEvents();
         QVERIFY(calls.isEmpty());
@@ -434,7 +473,8 @@ private slots:
         pageSays("ready");
         pageSays("configured");
         pageSays("ga_collect");
-        QTRY_COMPARE(calls, (QStringList{QStringLiteral("ready"), QStringLiteral("configured"), QStringLiteral("collect")}));
+        QTRY_COMPARE(calls, (QStringList{QStringLiteral("ready"), QStringLiteral("configured"),
+                                         QStringLiteral("collect")}));
     }
 
     void pageTextMarkers()
@@ -564,8 +604,14 @@ private slots:
         AnalyticsLocalHTTPServer server;
         std::optional<QUrl> address;
         QMutex lock;
-        server.startServer(QStringLiteral("x"), [&](const AnalyticsLocalHTTPServer::Outcome &o) { QMutexLocker l(&lock); address = o.address; });
-        QTRY_VERIFY(([&] { QMutexLocker l(&lock); return address.has_value(); })());
+        server.startServer(QStringLiteral("x"), [&](const AnalyticsLocalHTTPServer::Outcome &o) {
+            QMutexLocker l(&lock);
+            address = o.address;
+        });
+        QTRY_VERIFY(([&] {
+            QMutexLocker l(&lock);
+            return address.has_value();
+        })());
         QTcpSocket other;
         other.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), quint16(address->port()));
         QVERIFY(!other.waitForConnected(2000));

@@ -104,7 +104,8 @@ private slots:
         state.setFirstUse(false);
         QCOMPARE(firstUseChanged.count(), 1);
         QCOMPARE(eventNames(analytics), QStringList{QStringLiteral("first_use")});
-        QCOMPARE(analytics.heldEvents().first().params.value(QStringLiteral("event_category")).toString(), QStringLiteral("user"));
+        QCOMPARE(analytics.heldEvents().first().params.value(QStringLiteral("event_category")).toString(),
+                 QStringLiteral("user"));
         QCOMPARE(state.showAnalyticsConsent(), asksForConsent);
         preferences->sync();
         QCOMPARE(profile.openPreferences()->boolValue(PreferenceKeys::firstUse), std::optional(false));
@@ -156,9 +157,10 @@ private slots:
         preferences->setBool(PreferenceKeys::firstUse, firstUse);
         if (!saved.isEmpty())
             preferences->setString(PreferenceKeys::siteIndex, saved);
-        const QList<Site> sites{{QStringLiteral("A"), QStringLiteral("https://a.example/start"), QString()},
-                                {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()},
-                                {QStringLiteral("Script"), QStringLiteral("javascript://a.example/%0Aalert(1)"), QString()}};
+        const QList<Site> sites{
+            {QStringLiteral("A"), QStringLiteral("https://a.example/start"), QString()},
+            {QStringLiteral("Broken"), QStringLiteral("ht tp://no host"), QString()},
+            {QStringLiteral("Script"), QStringLiteral("javascript://a.example/%0Aalert(1)"), QString()}};
         AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
         const AppState state(*preferences, analytics);
         QCOMPARE(initialBrowserAddress(state, sites, registration), expected);

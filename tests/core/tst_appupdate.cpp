@@ -42,12 +42,15 @@ class TestAppUpdate : public QObject
     void serve(const QByteArray &record, const QByteArray &store,
                const QString &channel = QStringLiteral("/Nimbrel/mac_whatsnew/"))
     {
-        m_server->setResponse(channel + QStringLiteral("whatsnew.html"),
-                              TestHttpServer::html("<h2>{{VERSION}}</h2><p>{{VERSION}} of {{BUILD_DATE}}</p>"));
+        m_server->setResponse(
+            channel + QStringLiteral("whatsnew.html"),
+            TestHttpServer::html("<h2>{{VERSION}}</h2><p>{{VERSION}} of {{BUILD_DATE}}</p>"));
         m_server->setResponse(channel + QStringLiteral("version.json"), TestHttpServer::json(record));
         m_server->setResponse(QStringLiteral("/lookup"), TestHttpServer::json(store));
-        m_server->setResponse(channel + QStringLiteral("Previous_Releases/index.json"), TestHttpServer::json(
-            "{\"archives\":[{\"file\":\"0.74.html\",\"title\":\"0.74\"},{\"file\":\"\",\"title\":\"x\"}]}"));
+        m_server->setResponse(
+            channel + QStringLiteral("Previous_Releases/index.json"),
+            TestHttpServer::json(
+                "{\"archives\":[{\"file\":\"0.74.html\",\"title\":\"0.74\"},{\"file\":\"\",\"title\":\"x\"}]}"));
     }
 
     static Platform platformNamed(const QString &name)
@@ -60,12 +63,14 @@ class TestAppUpdate : public QObject
     }
 
     // Downloads `body` served at `path` for `platform`, with an optional checksum.
-    DMGDownloadHelper::Result downloadServed(const TestProfile &profile, const QString &path, const QByteArray &body,
-                                             const Platform &platform, std::optional<QString> sha256 = std::nullopt)
+    DMGDownloadHelper::Result downloadServed(const TestProfile &profile, const QString &path,
+                                             const QByteArray &body, const Platform &platform,
+                                             std::optional<QString> sha256 = std::nullopt)
     {
         m_server->setResponse(path, {200, body, "application/octet-stream", {}, 0, false});
         return QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), m_server->url(path),
-                                                          m_server->url(QString()), platform, std::move(sha256)));
+                                                          m_server->url(QString()), platform,
+                                                          std::move(sha256)));
     }
 
 private slots:
@@ -91,7 +96,8 @@ private slots:
         QTest::newRow("minus sign") << QStringLiteral("1.-1") << QStringLiteral("1") << false;
         QTest::newRow("zero beats negative") << QStringLiteral("1") << QStringLiteral("1.-1") << true;
         QTest::newRow("blank is no digit") << QStringLiteral("1. 5") << QStringLiteral("1") << false;
-        QTest::newRow("beyond 64 bits dropped") << QStringLiteral("1.99999999999999999999") << QStringLiteral("1") << false;
+        QTest::newRow("beyond 64 bits dropped")
+            << QStringLiteral("1.99999999999999999999") << QStringLiteral("1") << false;
         QTest::newRow("empty") << QString() << QString() << false;
     }
 
@@ -108,25 +114,32 @@ private slots:
         QTest::addColumn<QString>("running");
         QTest::addColumn<std::optional<Hosted>>("hosted");
         QTest::addColumn<std::optional<QString>>("store");
-        QTest::addColumn<QString>("offered"); // empty: no update
+        QTest::addColumn<QString>("offered");  // empty: no update
         QTest::addColumn<QString>("download"); // empty: the store
 
         const QUrl dmg(QStringLiteral("https://files.example/Nimbrel-1.3.dmg"));
         const QString base = QStringLiteral("https://content.example/Nimbrel/mac/");
-        QTest::newRow("store newer than record") << QStringLiteral("1.2") << std::optional(Hosted{QStringLiteral("1.3"), dmg})
-                                                 << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.4") << QString();
-        QTest::newRow("same version: store") << QStringLiteral("1.3") << std::optional(Hosted{QStringLiteral("1.4"), dmg})
-                                             << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.4") << QString();
-        QTest::newRow("record without address") << QStringLiteral("1.3") << std::optional(Hosted{QStringLiteral("1.5"), std::nullopt})
-                                                << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.5") << base;
-        QTest::newRow("record with address") << QStringLiteral("1.2") << std::optional(Hosted{QStringLiteral("1.3"), dmg})
-                                             << std::optional<QString>() << QStringLiteral("1.3") << dmg.toString();
-        QTest::newRow("record 1.10 over 1.9") << QStringLiteral("1.9") << std::optional(Hosted{QStringLiteral("1.10"), dmg})
-                                              << std::optional(QStringLiteral("1.9")) << QStringLiteral("1.10") << dmg.toString();
-        QTest::newRow("record equal to running") << QStringLiteral("2.0") << std::optional(Hosted{QStringLiteral("2"), dmg})
-                                                 << std::optional<QString>() << QString() << QString();
-        QTest::newRow("store older than running") << QStringLiteral("2.0") << std::optional<Hosted>()
-                                                  << std::optional(QStringLiteral("1.9")) << QString() << QString();
+        QTest::newRow("store newer than record")
+            << QStringLiteral("1.2") << std::optional(Hosted{QStringLiteral("1.3"), dmg})
+            << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.4") << QString();
+        QTest::newRow("same version: store")
+            << QStringLiteral("1.3") << std::optional(Hosted{QStringLiteral("1.4"), dmg})
+            << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.4") << QString();
+        QTest::newRow("record without address")
+            << QStringLiteral("1.3") << std::optional(Hosted{QStringLiteral("1.5"), std::nullopt})
+            << std::optional(QStringLiteral("1.4")) << QStringLiteral("1.5") << base;
+        QTest::newRow("record with address")
+            << QStringLiteral("1.2") << std::optional(Hosted{QStringLiteral("1.3"), dmg})
+            << std::optional<QString>() << QStringLiteral("1.3") << dmg.toString();
+        QTest::newRow("record 1.10 over 1.9")
+            << QStringLiteral("1.9") << std::optional(Hosted{QStringLiteral("1.10"), dmg})
+            << std::optional(QStringLiteral("1.9")) << QStringLiteral("1.10") << dmg.toString();
+        QTest::newRow("record equal to running")
+            << QStringLiteral("2.0") << std::optional(Hosted{QStringLiteral("2"), dmg})
+            << std::optional<QString>() << QString() << QString();
+        QTest::newRow("store older than running")
+            << QStringLiteral("2.0") << std::optional<Hosted>() << std::optional(QStringLiteral("1.9"))
+            << QString() << QString();
     }
 
     void whichSourceWins()
@@ -136,8 +149,8 @@ private slots:
         QFETCH(std::optional<QString>, store);
         QFETCH(QString, offered);
         QFETCH(QString, download);
-        const auto offer = AppUpdateManager::decide(running, hosted, store,
-                                                    QUrl(QStringLiteral("https://content.example/Nimbrel/mac/")));
+        const auto offer = AppUpdateManager::decide(
+            running, hosted, store, QUrl(QStringLiteral("https://content.example/Nimbrel/mac/")));
         QCOMPARE(offer.has_value(), !offered.isEmpty());
         if (offer) {
             QCOMPARE(offer->version, offered);
@@ -156,7 +169,8 @@ private slots:
         QCOMPARE(result.downloadURL, std::optional(m_server->url(QStringLiteral("/Nimbrel/mac/"))));
         QCOMPARE(result.whatsNewHTML, QStringLiteral("<h2>1.5</h2><p>1.5 of Aug 12, 2026</p>"));
         QCOMPARE(result.archives.size(), 1);
-        QCOMPARE(result.archives.first().url, m_server->url(QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/0.74.html")));
+        QCOMPARE(result.archives.first().url,
+                 m_server->url(QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/0.74.html")));
 
         const auto &requests = m_server->requests();
         QCOMPARE(requests.size(), 4);
@@ -176,7 +190,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QByteArray>("store");
-        QTest::newRow("both older") << QByteArray("{\"version\":\"1.2\"}") << QByteArray("{\"results\":[{\"version\":\"1.1\"}]}");
+        QTest::newRow("both older") << QByteArray("{\"version\":\"1.2\"}")
+                                    << QByteArray("{\"results\":[{\"version\":\"1.1\"}]}");
         QTest::newRow("empty results") << QByteArray("{\"version\":\"\"}") << QByteArray("{\"results\":[]}");
         QTest::newRow("garbage") << QByteArray("<html>") << QByteArray("{\"results\":[{\"version\":2}]}");
     }
@@ -221,7 +236,8 @@ private slots:
         QSignalSpy pending(checker.get(), &AppUpdateManager::hasPendingAppUpdateChanged);
         const Result result = QCoro::waitFor(checker->performCheck());
         QCOMPARE(result.kind, Result::networkError);
-        QCOMPARE(result.message, QStringLiteral("Could not fetch release notes \u2014 check your connection."));
+        QCOMPARE(result.message,
+                 QStringLiteral("Could not fetch release notes \u2014 check your connection."));
         // Nothing else is asked (the network manager itself may retry a dropped request once).
         QCOMPARE(m_server->requestCount(m_notes), m_server->requests().size());
         QCOMPARE(QCoro::waitFor(checker->checkInBackground()), -1);
@@ -253,15 +269,23 @@ private slots:
         QTest::addColumn<QString>("name");
         const QString mac = QStringLiteral("macos");
         const QString linux_ = QStringLiteral("linux");
-        QTest::newRow("dmg") << mac << QStringLiteral("https://h/files/Nimbrel-1.4.dmg") << QStringLiteral("Nimbrel-1.4.dmg");
-        QTest::newRow("capital DMG kept") << mac << QStringLiteral("https://h/N-1.4.DMG?x=1") << QStringLiteral("N-1.4.DMG");
-        QTest::newRow("bare word and query") << mac << QStringLiteral("https://h/latest?os=mac") << QStringLiteral("Nimbrel.dmg");
+        QTest::newRow("dmg") << mac << QStringLiteral("https://h/files/Nimbrel-1.4.dmg")
+                             << QStringLiteral("Nimbrel-1.4.dmg");
+        QTest::newRow("capital DMG kept")
+            << mac << QStringLiteral("https://h/N-1.4.DMG?x=1") << QStringLiteral("N-1.4.DMG");
+        QTest::newRow("bare word and query")
+            << mac << QStringLiteral("https://h/latest?os=mac") << QStringLiteral("Nimbrel.dmg");
         QTest::newRow("folder") << mac << QStringLiteral("https://h/files/") << QStringLiteral("Nimbrel.dmg");
-        QTest::newRow("deb on macOS") << mac << QStringLiteral("https://h/nimbrel_1.4_amd64.deb") << QStringLiteral("Nimbrel.dmg");
-        QTest::newRow("linux: deb") << linux_ << QStringLiteral("https://h/nimbrel_1.4_amd64.deb") << QStringLiteral("nimbrel_1.4_amd64.deb");
-        QTest::newRow("linux: capital DEB kept") << linux_ << QStringLiteral("https://h/N-1.4.DEB?x=1") << QStringLiteral("N-1.4.DEB");
-        QTest::newRow("linux: dmg") << linux_ << QStringLiteral("https://h/Nimbrel-1.4.dmg") << QStringLiteral("Nimbrel.deb");
-        QTest::newRow("linux: bare word") << linux_ << QStringLiteral("https://h/latest?os=linux") << QStringLiteral("Nimbrel.deb");
+        QTest::newRow("deb on macOS")
+            << mac << QStringLiteral("https://h/nimbrel_1.4_amd64.deb") << QStringLiteral("Nimbrel.dmg");
+        QTest::newRow("linux: deb") << linux_ << QStringLiteral("https://h/nimbrel_1.4_amd64.deb")
+                                    << QStringLiteral("nimbrel_1.4_amd64.deb");
+        QTest::newRow("linux: capital DEB kept")
+            << linux_ << QStringLiteral("https://h/N-1.4.DEB?x=1") << QStringLiteral("N-1.4.DEB");
+        QTest::newRow("linux: dmg") << linux_ << QStringLiteral("https://h/Nimbrel-1.4.dmg")
+                                    << QStringLiteral("Nimbrel.deb");
+        QTest::newRow("linux: bare word")
+            << linux_ << QStringLiteral("https://h/latest?os=linux") << QStringLiteral("Nimbrel.deb");
     }
 
     void downloadFileNames()
@@ -276,11 +300,12 @@ private slots:
     {
         TestProfile profile;
         const QByteArray image(3 * 1024 * 1024, 'i');
-        m_server->setResponse(QStringLiteral("/files/Nimbrel-1.4.DMG"), {200, image, "application/octet-stream", {}, 0, false});
+        m_server->setResponse(QStringLiteral("/files/Nimbrel-1.4.DMG"),
+                              {200, image, "application/octet-stream", {}, 0, false});
         profile.writeFile(QStringLiteral("Downloads/Nimbrel-1.4.DMG"), "old");
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.4.DMG")), m_server->url(QString()),
-            Platform::forMacOS()));
+            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.4.DMG")),
+            m_server->url(QString()), Platform::forMacOS()));
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.file, QDir(profile.folders().downloads).filePath(QStringLiteral("Nimbrel-1.4.DMG")));
         QCOMPARE(TestProfile::readFile(result.file), image);
@@ -289,13 +314,14 @@ private slots:
     void unwritableDownloadsFallsBackToUpdates()
     {
         TestProfile profile;
-        m_server->setResponse(QStringLiteral("/latest"), {200, "image", "application/octet-stream", {}, 0, false});
+        m_server->setResponse(QStringLiteral("/latest"),
+                              {200, "image", "application/octet-stream", {}, 0, false});
         // A plain file where the Downloads folder should be: nothing can be moved into it,
         // whoever runs the test.
         profile.writeFile(QStringLiteral("Downloads"), "not a folder");
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/latest?os=mac")), m_server->url(QString()),
-            Platform::forMacOS()));
+            m_http, profile.folders(), m_server->url(QStringLiteral("/latest?os=mac")),
+            m_server->url(QString()), Platform::forMacOS()));
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.file, profile.nimbrelData() + QStringLiteral("/Updates/Nimbrel.dmg"));
         QCOMPARE(TestProfile::readFile(result.file), QByteArray("image"));
@@ -306,12 +332,15 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("contentServer");
         QTest::addColumn<QString>("message"); // "*" prefix: the message starts with the rest
-        QTest::newRow("404") << QStringLiteral("@/missing.dmg") << QStringLiteral("@") << QStringLiteral("Server returned status 404.");
-        QTest::newRow("plain HTTP from an HTTPS set-up") << QStringLiteral("@/missing.dmg") << QStringLiteral("https://content.example")
-                                                         << QStringLiteral("*The update could not be downloaded");
+        QTest::newRow("404") << QStringLiteral("@/missing.dmg") << QStringLiteral("@")
+                             << QStringLiteral("Server returned status 404.");
+        QTest::newRow("plain HTTP from an HTTPS set-up")
+            << QStringLiteral("@/missing.dmg") << QStringLiteral("https://content.example")
+            << QStringLiteral("*The update could not be downloaded");
         QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/x.dmg") << QStringLiteral("@")
                                       << QStringLiteral("*The update could not be downloaded");
-        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:1/x.dmg") << QStringLiteral("@") << QStringLiteral("*Connection refused");
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:1/x.dmg") << QStringLiteral("@")
+                                 << QStringLiteral("*Connection refused");
     }
 
     void failedDownloadsLeaveNoFile()
@@ -323,8 +352,8 @@ private slots:
         contentServer.replace(QLatin1Char('@'), m_server->base());
         TestProfile profile;
         const QStringList before = QDir::temp().entryList({QStringLiteral("nimbrel-update-*")});
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), QUrl(address),
-                                                                       QUrl(contentServer), Platform::forMacOS()));
+        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+            m_http, profile.folders(), QUrl(address), QUrl(contentServer), Platform::forMacOS()));
         QVERIFY(!result.success);
         if (message.startsWith(QLatin1Char('*')))
             QVERIFY2(result.message.startsWith(message.mid(1)), qPrintable(result.message));
@@ -341,15 +370,17 @@ private slots:
         QTest::addColumn<std::optional<QString>>("sha256");
         QTest::addColumn<bool>("kept");
         const QByteArray body(2 * 1024 * 1024 + 17, 'p');
-        const QString right = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        const QString right = QString::fromLatin1(
+            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
         QString wrong = right;
         wrong[0] = wrong[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
         QTest::newRow("no checksum") << std::optional<QString>() << true;
         QTest::newRow("matching") << std::optional(right) << true;
         QTest::newRow("matching, upper case") << std::optional(right.toUpper()) << true;
         QTest::newRow("one digit off") << std::optional(wrong) << false;
-        QTest::newRow("checksum of nothing") << std::optional(QStringLiteral(
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855")) << false;
+        QTest::newRow("checksum of nothing") << std::optional(
+            QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"))
+                                             << false;
         QTest::newRow("not text in the record") << std::optional(QString()) << false;
     }
 
@@ -365,7 +396,8 @@ private slots:
                                            Platform::forLinux(), sha256);
         QCOMPARE(result.success, kept);
         if (kept) {
-            QCOMPARE(result.file, QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
+            QCOMPARE(result.file,
+                     QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
             QCOMPARE(TestProfile::readFile(result.file), body);
         } else {
             QCOMPARE(result.message, DMGDownloadHelper::checksumMismatchMessage());
@@ -386,10 +418,10 @@ private slots:
         QTest::addColumn<QString>("offered");
         QTest::newRow("macos") << QStringLiteral("macos") << QStringLiteral("/Nimbrel/mac_whatsnew/") << true
                                << QStringLiteral("1.6");
-        QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("/Nimbrel/linux_whatsnew/") << false
-                               << QStringLiteral("1.5");
-        QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("/Nimbrel/windows_whatsnew/") << false
-                                 << QStringLiteral("1.5");
+        QTest::newRow("linux") << QStringLiteral("linux") << QStringLiteral("/Nimbrel/linux_whatsnew/")
+                               << false << QStringLiteral("1.5");
+        QTest::newRow("windows") << QStringLiteral("windows") << QStringLiteral("/Nimbrel/windows_whatsnew/")
+                                 << false << QStringLiteral("1.5");
     }
 
     void eachPlatformReadsItsOwnChannel()
@@ -399,19 +431,23 @@ private slots:
         QFETCH(bool, asksStore);
         QFETCH(QString, offered);
         const QByteArray sha(64, 'a');
-        serve("{\"version\":\"1.5\",\"downloadURL\":\"https://files.example/nimbrel_1.5_amd64.deb\",\"sha256\":\"" + sha
-                  + "\"}",
-              "{\"results\":[{\"version\":\"1.6\"}]}", channel);
-        const Result result = QCoro::waitFor(manager(QStringLiteral("1.3"), platformNamed(platform))->performCheck());
+        serve(
+            "{\"version\":\"1.5\",\"downloadURL\":\"https://files.example/nimbrel_1.5_amd64.deb\",\"sha256\":\""
+                + sha + "\"}",
+            "{\"results\":[{\"version\":\"1.6\"}]}", channel);
+        const Result result = QCoro::waitFor(
+            manager(QStringLiteral("1.3"), platformNamed(platform))->performCheck());
         QCOMPARE(result.kind, Result::updateAvailable);
         QCOMPARE(result.storeVersion, std::optional(offered));
         QCOMPARE(result.whatsNewHTML, QStringLiteral("<h2>%1</h2><p>%1 of Aug 12, 2026</p>").arg(offered));
-        QCOMPARE(result.archives.value(0).url, m_server->url(channel + QStringLiteral("Previous_Releases/0.74.html")));
+        QCOMPARE(result.archives.value(0).url,
+                 m_server->url(channel + QStringLiteral("Previous_Releases/0.74.html")));
         if (asksStore) { // the store's newer version wins: no download, no checksum
             QVERIFY(!result.downloadURL.has_value());
             QVERIFY(!result.downloadSha256.has_value());
         } else {
-            QCOMPARE(result.downloadURL, std::optional(QUrl(QStringLiteral("https://files.example/nimbrel_1.5_amd64.deb"))));
+            QCOMPARE(result.downloadURL,
+                     std::optional(QUrl(QStringLiteral("https://files.example/nimbrel_1.5_amd64.deb"))));
             QCOMPARE(result.downloadSha256, std::optional(QString::fromLatin1(sha)));
         }
         QCOMPARE(m_server->requestCount(QStringLiteral("/lookup")), asksStore ? 1 : 0);

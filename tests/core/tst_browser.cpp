@@ -2,8 +2,8 @@
 #include "app/appstate.h"
 #include "app/toolbarmodel.h"
 #include "browser/acceptlanguage.h"
-#include "browser/filechoice.h"
 #include "browser/browserconfig.h"
+#include "browser/filechoice.h"
 #include "browser/injectedscripts.h"
 #include "browser/linkdestination.h"
 #include "browser/loadfailure.h"
@@ -32,24 +32,34 @@ private slots:
         QTest::addColumn<Command>("command");
         QTest::addColumn<std::optional<QString>>("token");
         const std::optional<QString> none;
-        QTest::newRow("capitals, blanks, newline") << QJsonValue(QStringLiteral("  SUCCESS \n")) << Command(PageCommand::success) << none;
-        QTest::newRow("mixed-case deleted") << QJsonValue(QStringLiteral("Profile_Deleted")) << Command(PageCommand::deleteProfile) << none;
+        QTest::newRow("capitals, blanks, newline")
+            << QJsonValue(QStringLiteral("  SUCCESS \n")) << Command(PageCommand::success) << none;
+        QTest::newRow("mixed-case deleted")
+            << QJsonValue(QStringLiteral("Profile_Deleted")) << Command(PageCommand::deleteProfile) << none;
         for (const char *word : {"delete", "deleted", "profiledeleted"})
-            QTest::newRow(word) << QJsonValue(QString::fromLatin1(word)) << Command(PageCommand::deleteProfile) << none;
-        QTest::newRow("bind as JSON text") << QJsonValue(QStringLiteral("{\"type\":\"binddevice\",\"bindingToken\":\"  tok-1 \\n\"}"))
-                                           << Command(PageCommand::binddevice) << std::optional(QStringLiteral("tok-1"));
-        QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("action"), QStringLiteral("binddevice")},
-                                                          {QStringLiteral("bindingToken"), QStringLiteral("t")}})
+            QTest::newRow(word) << QJsonValue(QString::fromLatin1(word))
+                                << Command(PageCommand::deleteProfile) << none;
+        QTest::newRow("bind as JSON text")
+            << QJsonValue(QStringLiteral("{\"type\":\"binddevice\",\"bindingToken\":\"  tok-1 \\n\"}"))
+            << Command(PageCommand::binddevice) << std::optional(QStringLiteral("tok-1"));
+        QTest::newRow("object") << QJsonValue(
+            QJsonObject{{QStringLiteral("action"), QStringLiteral("binddevice")},
+                        {QStringLiteral("bindingToken"), QStringLiteral("t")}})
                                 << Command(PageCommand::binddevice) << std::optional(QStringLiteral("t"));
-        QTest::newRow("first recognised key wins") << QJsonValue(QJsonObject{{QStringLiteral("action"), QStringLiteral("wave")},
-                                                                             {QStringLiteral("type"), QStringLiteral("success")}})
-                                                   << Command(PageCommand::success) << none;
-        QTest::newRow("message key") << QJsonValue(QJsonObject{{QStringLiteral("message"), QStringLiteral("Deleted")}})
+        QTest::newRow("first recognised key wins")
+            << QJsonValue(QJsonObject{{QStringLiteral("action"), QStringLiteral("wave")},
+                                      {QStringLiteral("type"), QStringLiteral("success")}})
+            << Command(PageCommand::success) << none;
+        QTest::newRow("message key") << QJsonValue(
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("Deleted")}})
                                      << Command(PageCommand::deleteProfile) << none;
-        QTest::newRow("blank token dropped") << QJsonValue(QJsonObject{{QStringLiteral("type"), QStringLiteral("binddevice")},
-                                                                       {QStringLiteral("bindingToken"), QStringLiteral("  ")}})
-                                             << Command(PageCommand::binddevice) << none;
-        QTest::newRow("token without command") << QJsonValue(QJsonObject{{QStringLiteral("bindingToken"), QStringLiteral("t")}}) << Command() << none;
+        QTest::newRow("blank token dropped")
+            << QJsonValue(QJsonObject{{QStringLiteral("type"), QStringLiteral("binddevice")},
+                                      {QStringLiteral("bindingToken"), QStringLiteral("  ")}})
+            << Command(PageCommand::binddevice) << none;
+        QTest::newRow("token without command")
+            << QJsonValue(QJsonObject{{QStringLiteral("bindingToken"), QStringLiteral("t")}}) << Command()
+            << none;
         QTest::newRow("unknown word") << QJsonValue(QStringLiteral("hello")) << Command() << none;
         QTest::newRow("empty text") << QJsonValue(QString()) << Command() << none;
         QTest::newRow("number") << QJsonValue(5) << Command() << none;
@@ -79,12 +89,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString reg = QStringLiteral("https://reg.example:3002/registration.html?os=macos");
         const QString help = QStringLiteral("https://content.example/help.html");
-        QTest::newRow("typed host and path") << true << QStringLiteral(" example.com/chat ") << false << QString() << QStringLiteral("https://example.com/chat");
-        QTest::newRow("scheme in capitals kept") << true << QStringLiteral("HTTP://Example.com/") << false << QString() << QStringLiteral("http://example.com/");
-        QTest::newRow("blank bar text") << true << QStringLiteral("   \n") << false << QStringLiteral("https://a.example/") << QStringLiteral("https://a.example/");
+        QTest::newRow("typed host and path") << true << QStringLiteral(" example.com/chat ") << false
+                                             << QString() << QStringLiteral("https://example.com/chat");
+        QTest::newRow("scheme in capitals kept") << true << QStringLiteral("HTTP://Example.com/") << false
+                                                 << QString() << QStringLiteral("http://example.com/");
+        QTest::newRow("blank bar text")
+            << true << QStringLiteral("   \n") << false << QStringLiteral("https://a.example/")
+            << QStringLiteral("https://a.example/");
         QTest::newRow("unusable bar text") << true << QStringLiteral("a b") << true << QString() << reg;
-        QTest::newRow("first use wins over service") << false << QString() << true << QStringLiteral("https://a.example/") << reg;
-        QTest::newRow("chosen service") << false << QString() << false << QStringLiteral("https://a.example/") << QStringLiteral("https://a.example/");
+        QTest::newRow("first use wins over service")
+            << false << QString() << true << QStringLiteral("https://a.example/") << reg;
+        QTest::newRow("chosen service") << false << QString() << false << QStringLiteral("https://a.example/")
+                                        << QStringLiteral("https://a.example/");
         QTest::newRow("no service: help") << false << QString() << false << QString() << help;
     }
 
@@ -103,8 +119,9 @@ private slots:
         state.setIsURLMode(urlMode);
         state.setUrlModeBarText(barText);
         state.setSelectedSiteURL(QUrl(selected));
-        const QUrl home = homeAddress(state, QUrl(QStringLiteral("https://reg.example:3002/registration.html?os=macos")),
-                                      QUrl(QStringLiteral("https://content.example/help.html")));
+        const QUrl home = homeAddress(
+            state, QUrl(QStringLiteral("https://reg.example:3002/registration.html?os=macos")),
+            QUrl(QStringLiteral("https://content.example/help.html")));
         QCOMPARE(home, QUrl(expected));
     }
 
@@ -113,9 +130,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected"); // empty: nothing happens
         QTest::newRow("host") << QStringLiteral("example.com") << QStringLiteral("https://example.com");
-        QTest::newRow("blanks around") << QStringLiteral("\t example.com/x \n") << QStringLiteral("https://example.com/x");
-        QTest::newRow("http kept") << QStringLiteral("http://example.com") << QStringLiteral("http://example.com");
-        QTest::newRow("Https in any case") << QStringLiteral("HtTpS://Example.com/Path") << QStringLiteral("https://example.com/Path");
+        QTest::newRow("blanks around")
+            << QStringLiteral("\t example.com/x \n") << QStringLiteral("https://example.com/x");
+        QTest::newRow("http kept") << QStringLiteral("http://example.com")
+                                   << QStringLiteral("http://example.com");
+        QTest::newRow("Https in any case")
+            << QStringLiteral("HtTpS://Example.com/Path") << QStringLiteral("https://example.com/Path");
         QTest::newRow("blank") << QStringLiteral("   ") << QString();
         QTest::newRow("space inside") << QStringLiteral("not a url") << QString();
     }
@@ -137,18 +157,27 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("fromList");
         QTest::addColumn<QString>("typed"); // what the typed text loads; empty: not that address
-        QTest::newRow("https") << QStringLiteral("https://chat.example/c") << true << QStringLiteral("https://chat.example/c");
-        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/") << true << QStringLiteral("http://127.0.0.1:8080/");
-        QTest::newRow("script with a host") << QStringLiteral("javascript://chat.example/%0Aalert(1)") << false << QString();
-        QTest::newRow("script in capitals") << QStringLiteral("JavaScript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("https") << QStringLiteral("https://chat.example/c") << true
+                               << QStringLiteral("https://chat.example/c");
+        QTest::newRow("http") << QStringLiteral("http://127.0.0.1:8080/") << true
+                              << QStringLiteral("http://127.0.0.1:8080/");
+        QTest::newRow("script with a host")
+            << QStringLiteral("javascript://chat.example/%0Aalert(1)") << false << QString();
+        QTest::newRow("script in capitals")
+            << QStringLiteral("JavaScript://chat.example/%0Aalert(1)") << false << QString();
         QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false << QString();
         QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false << QString();
         QTest::newRow("blob") << QStringLiteral("blob:https://chat.example/4f1e") << false << QString();
-        QTest::newRow("view-source") << QStringLiteral("view-source:https://chat.example/") << false << QString();
-        QTest::newRow("analytics scheme") << QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html") << false << QString();
-        QTest::newRow("file") << QStringLiteral("file:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
-        QTest::newRow("FILE in capitals") << QStringLiteral("FILE:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
-        QTest::newRow("blank page") << QStringLiteral("about:blank") << false << QStringLiteral("about:blank");
+        QTest::newRow("view-source") << QStringLiteral("view-source:https://chat.example/") << false
+                                     << QString();
+        QTest::newRow("analytics scheme")
+            << QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html") << false << QString();
+        QTest::newRow("file") << QStringLiteral("file:///tmp/page.html") << false
+                              << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("FILE in capitals")
+            << QStringLiteral("FILE:///tmp/page.html") << false << QStringLiteral("file:///tmp/page.html");
+        QTest::newRow("blank page") << QStringLiteral("about:blank") << false
+                                    << QStringLiteral("about:blank");
         QTest::newRow("other about page") << QStringLiteral("about:settings") << false << QString();
         QTest::newRow("no host") << QStringLiteral("https://") << false << QString();
     }
@@ -163,16 +192,19 @@ private slots:
         QCOMPARE(offeredSites(sites).size(), fromList ? 1 : 0);
         const auto loaded = normalizedTypedAddress(address);
         if (typed.isEmpty()) // at most a web page named by "https://" put in front
-            QVERIFY2(!loaded || loaded->scheme() == QLatin1String("https"), qPrintable(loaded.value_or(QUrl()).toString()));
+            QVERIFY2(!loaded || loaded->scheme() == QLatin1String("https"),
+                     qPrintable(loaded.value_or(QUrl()).toString()));
         else
             QCOMPARE(loaded, std::optional(QUrl(typed)));
     }
 
     void theFirstOfferedEntryOfANameIsTheOneThatLoads()
     {
-        const QList<Site> sites{{QStringLiteral("S"), QStringLiteral("javascript://a.example/%0Ax()"), QString()},
-                                {QStringLiteral("S"), QStringLiteral("https://b.example/"), QString()}};
-        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")), std::optional(QUrl(QStringLiteral("https://b.example/"))));
+        const QList<Site> sites{
+            {QStringLiteral("S"), QStringLiteral("javascript://a.example/%0Ax()"), QString()},
+            {QStringLiteral("S"), QStringLiteral("https://b.example/"), QString()}};
+        QCOMPARE(siteStartAddress(sites, QStringLiteral("S")),
+                 std::optional(QUrl(QStringLiteral("https://b.example/"))));
         QCOMPARE(offeredSites(sites), QList<Site>{sites.last()});
     }
 
@@ -180,10 +212,13 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("fragment") << QStringLiteral("https://reg.example:3002/registration.html#deleted") << true;
-        QTest::newRow("query any case") << QStringLiteral("https://REG.example:3002/registration.html?state=Deleted") << true;
+        QTest::newRow("fragment") << QStringLiteral("https://reg.example:3002/registration.html#deleted")
+                                  << true;
+        QTest::newRow("query any case")
+            << QStringLiteral("https://REG.example:3002/registration.html?state=Deleted") << true;
         QTest::newRow("path only") << QStringLiteral("https://reg.example:3002/deleted.html") << false;
-        QTest::newRow("other host") << QStringLiteral("https://other.example/registration.html?deleted=1") << false;
+        QTest::newRow("other host") << QStringLiteral("https://other.example/registration.html?deleted=1")
+                                    << false;
     }
 
     void deletedProfileAddresses()
@@ -203,25 +238,34 @@ private slots:
         QTest::addColumn<Where>("where");
         const Policy notes = Policy::releaseNotes;
         const Policy body = Policy::notificationBody;
-        QTest::newRow("notes: web") << notes << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
-        QTest::newRow("notes: plain web, capitals") << notes << QStringLiteral("HTTP://n.example/") << false
-                                                    << Where::mainBrowser;
-        QTest::newRow("notes: mail") << notes << QStringLiteral("mailto:a@n.example") << false << Where::desktop;
+        QTest::newRow("notes: web") << notes << QStringLiteral("https://n.example/a") << false
+                                    << Where::mainBrowser;
+        QTest::newRow("notes: plain web, capitals")
+            << notes << QStringLiteral("HTTP://n.example/") << false << Where::mainBrowser;
+        QTest::newRow("notes: mail") << notes << QStringLiteral("mailto:a@n.example") << false
+                                     << Where::desktop;
         QTest::newRow("notes: store") << notes << QStringLiteral("itms-apps://x") << false << Where::inPage;
         QTest::newRow("notes: fragment") << notes << QStringLiteral("#part") << false << Where::inPage;
         // A link aimed at a new window follows the same rule; only the page itself cannot take one.
-        QTest::newRow("notes: web, new window") << notes << QStringLiteral("https://n.example/a") << true << Where::mainBrowser;
-        QTest::newRow("notes: mail, new window") << notes << QStringLiteral("mailto:a@n.example") << true << Where::desktop;
-        QTest::newRow("notes: store, new window") << notes << QStringLiteral("itms-apps://x") << true << Where::nowhere;
-        QTest::newRow("body: web") << body << QStringLiteral("https://n.example/a") << false << Where::mainBrowser;
-        QTest::newRow("body: web, new window") << body << QStringLiteral("https://n.example/a") << true
-                                               << Where::desktop;
-        QTest::newRow("body: mail") << body << QStringLiteral("MAILTO:a@n.example") << false << Where::desktop;
+        QTest::newRow("notes: web, new window")
+            << notes << QStringLiteral("https://n.example/a") << true << Where::mainBrowser;
+        QTest::newRow("notes: mail, new window")
+            << notes << QStringLiteral("mailto:a@n.example") << true << Where::desktop;
+        QTest::newRow("notes: store, new window")
+            << notes << QStringLiteral("itms-apps://x") << true << Where::nowhere;
+        QTest::newRow("body: web") << body << QStringLiteral("https://n.example/a") << false
+                                   << Where::mainBrowser;
+        QTest::newRow("body: web, new window")
+            << body << QStringLiteral("https://n.example/a") << true << Where::desktop;
+        QTest::newRow("body: mail") << body << QStringLiteral("MAILTO:a@n.example") << false
+                                    << Where::desktop;
         QTest::newRow("body: store") << body << QStringLiteral("itms-apps://x") << false << Where::desktop;
-        QTest::newRow("body: secure store, new window") << body << QStringLiteral("itms-appss://x") << true
-                                                        << Where::desktop;
-        QTest::newRow("body: file") << body << QStringLiteral("file:///etc/passwd") << false << Where::nowhere;
-        QTest::newRow("body: script") << body << QStringLiteral("javascript:alert(1)") << false << Where::nowhere;
+        QTest::newRow("body: secure store, new window")
+            << body << QStringLiteral("itms-appss://x") << true << Where::desktop;
+        QTest::newRow("body: file") << body << QStringLiteral("file:///etc/passwd") << false
+                                    << Where::nowhere;
+        QTest::newRow("body: script")
+            << body << QStringLiteral("javascript:alert(1)") << false << Where::nowhere;
         QTest::newRow("body: empty") << body << QString() << false << Where::inPage;
         QTest::newRow("body: empty, new window") << body << QString() << true << Where::nowhere;
     }
@@ -237,37 +281,46 @@ private slots:
 
     void origins()
     {
-        QCOMPARE(originOf(QUrl(QStringLiteral("https://Reg.Example:3002/a?b"))), QStringLiteral("https://reg.example:3002"));
-        QCOMPARE(originOf(QUrl(QStringLiteral("https://reg.example:443/"))), QStringLiteral("https://reg.example"));
-        QCOMPARE(originOf(QUrl(QStringLiteral("http://localhost:3002/registration.html"))), QStringLiteral("http://localhost:3002"));
+        QCOMPARE(originOf(QUrl(QStringLiteral("https://Reg.Example:3002/a?b"))),
+                 QStringLiteral("https://reg.example:3002"));
+        QCOMPARE(originOf(QUrl(QStringLiteral("https://reg.example:443/"))),
+                 QStringLiteral("https://reg.example"));
+        QCOMPARE(originOf(QUrl(QStringLiteral("http://localhost:3002/registration.html"))),
+                 QStringLiteral("http://localhost:3002"));
     }
 
     void injectedScriptsAreExact()
     {
-        QCOMPARE(bridgeScript({QStringLiteral("https://reg.example:3002")}),
-                 QStringLiteral("(function() {\n"
-                                "    var allowedOrigins = ['https://reg.example:3002'];\n"
-                                "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
-                                "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
-                                "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
-                                "    window.chrome.webview.postMessage = function(msg) {\n"
-                                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
-                                "            window.webkit.messageHandlers.nimbrel.postMessage(msg);\n"
-                                "    };\n"
-                                "})();"));
-        QCOMPARE(deletedProfileScript({QStringLiteral("z.example"), QStringLiteral("a.example")}),
-                 QStringLiteral("(function() {\n"
-                                "    var allowedHosts = ['a.example', 'z.example'];\n"
-                                "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
-                                "    var q = (document.location.search || '').toLowerCase();\n"
-                                "    var f = (document.location.hash  || '').toLowerCase();\n"
-                                "    if (q.indexOf('deleted') !== -1 || f.indexOf('deleted') !== -1) {\n"
-                                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
-                                "            window.webkit.messageHandlers.nimbrel.postMessage('delete');\n"
-                                "    }\n"
-                                "})();"));
-        QCOMPARE(colorSchemeScript(QStringLiteral("Dark")), QStringLiteral("document.documentElement.style.colorScheme = 'dark';"));
-        QCOMPARE(colorSchemeScript(QStringLiteral("dark")), QStringLiteral("document.documentElement.style.colorScheme = '';"));
+        QCOMPARE(
+            bridgeScript({QStringLiteral("https://reg.example:3002")}),
+            QStringLiteral(
+                "(function() {\n"
+                "    var allowedOrigins = ['https://reg.example:3002'];\n"
+                "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
+                "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
+                "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
+                "    window.chrome.webview.postMessage = function(msg) {\n"
+                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+                "            window.webkit.messageHandlers.nimbrel.postMessage(msg);\n"
+                "    };\n"
+                "})();"));
+        QCOMPARE(
+            deletedProfileScript({QStringLiteral("z.example"), QStringLiteral("a.example")}),
+            QStringLiteral(
+                "(function() {\n"
+                "    var allowedHosts = ['a.example', 'z.example'];\n"
+                "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+                "    var q = (document.location.search || '').toLowerCase();\n"
+                "    var f = (document.location.hash  || '').toLowerCase();\n"
+                "    if (q.indexOf('deleted') !== -1 || f.indexOf('deleted') !== -1) {\n"
+                "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+                "            window.webkit.messageHandlers.nimbrel.postMessage('delete');\n"
+                "    }\n"
+                "})();"));
+        QCOMPARE(colorSchemeScript(QStringLiteral("Dark")),
+                 QStringLiteral("document.documentElement.style.colorScheme = 'dark';"));
+        QCOMPARE(colorSchemeScript(QStringLiteral("dark")),
+                 QStringLiteral("document.documentElement.style.colorScheme = '';"));
     }
 
     void urlModeShortcut_data()
@@ -284,7 +337,8 @@ private slots:
 #endif
         const int shift = Qt::ShiftModifier;
         QTest::newRow("Control+Shift+U") << (control | shift) << int(Qt::Key_U) << true;
-        QTest::newRow("with keypad flag") << (control | shift | int(Qt::KeypadModifier)) << int(Qt::Key_U) << true;
+        QTest::newRow("with keypad flag")
+            << (control | shift | int(Qt::KeypadModifier)) << int(Qt::Key_U) << true;
         QTest::newRow("with Option") << (control | shift | int(Qt::AltModifier)) << int(Qt::Key_U) << false;
         QTest::newRow("with Command") << (control | shift | command) << int(Qt::Key_U) << false;
         QTest::newRow("Control+U") << control << int(Qt::Key_U) << false;
@@ -302,16 +356,22 @@ private slots:
     void menuLabels()
     {
         using ToolbarModel::ItemLabel;
-        QCOMPARE(ToolbarModel::listCheckLabel(true, true), (ItemLabel{QStringLiteral("Checking\u2026"), false, QStringLiteral("arrow.down.circle")}));
-        QCOMPARE(ToolbarModel::listCheckLabel(false, true), (ItemLabel{QStringLiteral("Check for List Updates"), true, QStringLiteral("arrow.down.circle.fill")}));
-        QCOMPARE(ToolbarModel::appCheckLabel(false, false), (ItemLabel{QStringLiteral("Check for App Updates"), false, QStringLiteral("sparkles")}));
-        QCOMPARE(ToolbarModel::notificationsLabel(true), (ItemLabel{QStringLiteral("Notifications"), true, QStringLiteral("bell.fill")}));
+        QCOMPARE(ToolbarModel::listCheckLabel(true, true),
+                 (ItemLabel{QStringLiteral("Checking\u2026"), false, QStringLiteral("arrow.down.circle")}));
+        QCOMPARE(ToolbarModel::listCheckLabel(false, true),
+                 (ItemLabel{QStringLiteral("Check for List Updates"), true,
+                            QStringLiteral("arrow.down.circle.fill")}));
+        QCOMPARE(ToolbarModel::appCheckLabel(false, false),
+                 (ItemLabel{QStringLiteral("Check for App Updates"), false, QStringLiteral("sparkles")}));
+        QCOMPARE(ToolbarModel::notificationsLabel(true),
+                 (ItemLabel{QStringLiteral("Notifications"), true, QStringLiteral("bell.fill")}));
         QCOMPARE(ToolbarModel::notificationsLabel(false).icon, QStringLiteral("bell"));
     }
 
     void checkResultsBecomeContexts()
     {
-        SiteListManager::CheckResult list{SiteListManager::CheckResult::updateAvailable, "[]", QStringLiteral("n"), {}, {}};
+        SiteListManager::CheckResult list{
+            SiteListManager::CheckResult::updateAvailable, "[]", QStringLiteral("n"), {}, {}};
         const WhatsNewContext a = ToolbarModel::whatsNewContextFor(list);
         const WhatsNewContext b = ToolbarModel::whatsNewContextFor(list);
         QVERIFY(a.id != b.id);
@@ -329,26 +389,31 @@ private slots:
         QVERIFY(c.isAppUpdate && c.hasAppUpdate && !c.isSiteListUpdate);
         QCOMPARE(c.availableAppVersion, std::optional(QStringLiteral("2.0")));
         QCOMPARE(ToolbarModel::outcomeLabel(app.kind), QStringLiteral("update_available"));
-        QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError), QStringLiteral("network_error"));
+        QCOMPARE(ToolbarModel::outcomeLabel(AppUpdateManager::CheckResult::networkError),
+                 QStringLiteral("network_error"));
     }
 
     void acceptLanguage_data()
     {
         QTest::addColumn<QStringList>("uiLanguages");
         QTest::addColumn<QString>("header");
-        QTest::newRow("regional tag gets its language") << QStringList{QStringLiteral("de-AT")} << QStringLiteral("de-AT,de;q=0.9");
+        QTest::newRow("regional tag gets its language")
+            << QStringList{QStringLiteral("de-AT")} << QStringLiteral("de-AT,de;q=0.9");
         QTest::newRow("language listed later keeps its place")
             << QStringList{QStringLiteral("en-US"), QStringLiteral("fr-FR"), QStringLiteral("en")}
             << QStringLiteral("en-US,fr-FR;q=0.9,fr;q=0.8,en;q=0.7");
-        QTest::newRow("underscores and duplicates") << QStringList{QStringLiteral("pt_BR"), QStringLiteral("pt-br"), QStringLiteral("pt")}
-                                                    << QStringLiteral("pt-BR,pt;q=0.9");
+        QTest::newRow("underscores and duplicates")
+            << QStringList{QStringLiteral("pt_BR"), QStringLiteral("pt-br"), QStringLiteral("pt")}
+            << QStringLiteral("pt-BR,pt;q=0.9");
         QTest::newRow("C locale leaves the default") << QStringList{QStringLiteral("C")} << QString();
         QTest::newRow("nothing") << QStringList{} << QString();
         QStringList many;
         for (const char *tag : {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "i1", "j1", "k1", "l1"})
             many << QString::fromLatin1(tag);
         QTest::newRow("weights stop at 0.1")
-            << many << QStringLiteral("a1,b1;q=0.9,c1;q=0.8,d1;q=0.7,e1;q=0.6,f1;q=0.5,g1;q=0.4,h1;q=0.3,i1;q=0.2,j1;q=0.1,k1;q=0.1,l1;q=0.1");
+            << many
+            << QStringLiteral(
+                   "a1,b1;q=0.9,c1;q=0.8,d1;q=0.7,e1;q=0.6,f1;q=0.5,g1;q=0.4,h1;q=0.3,i1;q=0.2,j1;q=0.1,k1;q=0.1,l1;q=0.1");
     }
 
     void acceptLanguage()
@@ -367,8 +432,10 @@ private slots:
         QTest::newRow("extensions, any case, once each")
             << QStringList{QStringLiteral(".PDF"), QStringLiteral(" .txt"), QStringLiteral(".pdf")}
             << QStringList{QStringLiteral("Accepted files (*.pdf *.txt)"), all};
-        QTest::newRow("a type") << QStringList{QStringLiteral("image/png")} << QStringList{QStringLiteral("Accepted files (*.png)"), all};
-        QTest::newRow("unknown type names nothing") << QStringList{QStringLiteral("x-nimbrel/none")} << QStringList{all};
+        QTest::newRow("a type") << QStringList{QStringLiteral("image/png")}
+                                << QStringList{QStringLiteral("Accepted files (*.png)"), all};
+        QTest::newRow("unknown type names nothing")
+            << QStringList{QStringLiteral("x-nimbrel/none")} << QStringList{all};
     }
 
     void fileDialogFilters()
@@ -394,14 +461,19 @@ private slots:
         QTest::newRow("refused") << -102 << QStringLiteral("The server refused the connection.");
         QTest::newRow("name not resolved") << -105 << QStringLiteral("The address could not be found.");
         QTest::newRow("name resolution failed") << -137 << QStringLiteral("The address could not be found.");
-        QTest::newRow("empty response") << -324 << QStringLiteral("The server closed the connection without answering.");
-        QTest::newRow("reset") << -101 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("empty response")
+            << -324 << QStringLiteral("The server closed the connection without answering.");
+        QTest::newRow("reset") << -101
+                               << QStringLiteral("The server closed the connection without answering.");
         QTest::newRow("engine timeout") << -118 << QStringLiteral("The server did not answer in time.");
         QTest::newRow("unreachable") << -109 << QStringLiteral("The server could not be reached.");
         QTest::newRow("offline") << -106 << QStringLiteral("This computer is not connected to a network.");
-        QTest::newRow("first certificate error") << -200 << QStringLiteral("The server's identity could not be verified.");
-        QTest::newRow("last certificate error") << -299 << QStringLiteral("The server's identity could not be verified.");
-        QTest::newRow("past the certificate errors") << -300 << QStringLiteral("The page could not be opened.");
+        QTest::newRow("first certificate error")
+            << -200 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("last certificate error")
+            << -299 << QStringLiteral("The server's identity could not be verified.");
+        QTest::newRow("past the certificate errors")
+            << -300 << QStringLiteral("The page could not be opened.");
         QTest::newRow("unknown") << -2 << QStringLiteral("The page could not be opened.");
     }
 
@@ -415,12 +487,10 @@ private slots:
     void loadTimeoutIsOneMinute()
     {
         QCOMPARE(browserLoadTimeout, std::chrono::seconds(60));
-        QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout), QStringLiteral("No answer for 60 seconds."));
+        QCOMPARE(LoadFailure::noAnswerReason(browserLoadTimeout),
+                 QStringLiteral("No answer for 60 seconds."));
     }
 };
-
-
-
 
 QTEST_GUILESS_MAIN(TestBrowser)
 #include "tst_browser.moc"

@@ -1,6 +1,6 @@
-#include "buildconfig.h"
 #include "app/commandline.h"
 #include "app/singleinstance.h"
+#include "buildconfig.h"
 #include "platform/packageresources.h"
 
 #include <QCoreApplication>

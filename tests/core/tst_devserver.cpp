@@ -38,7 +38,8 @@ private slots:
         m_server.start();
         QVERIFY(m_server.waitForReadyRead(10000));
         const QString banner = QString::fromUtf8(m_server.readLine());
-        const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)")).match(banner);
+        const auto match =
+            QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)")).match(banner);
         QVERIFY2(match.hasMatch(), qPrintable(banner));
         m_content = match.captured(1);
         m_registration = match.captured(2).replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
@@ -57,13 +58,16 @@ private slots:
         SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_registration;
-        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *preferences, secrets);
+        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *preferences,
+                                  secrets);
 
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 0); // not bound yet: nothing waits
 
-        const HttpResponse page = QCoro::waitFor(m_http.get(QUrl(m_registration + QStringLiteral("/registration.html?os=macos"))));
+        const HttpResponse page = QCoro::waitFor(
+            m_http.get(QUrl(m_registration + QStringLiteral("/registration.html?os=macos"))));
         QCOMPARE(page.status, 200);
-        const auto token = QRegularExpression(QStringLiteral("bindingToken: '([^']+)'")).match(QString::fromUtf8(page.body));
+        const auto token =
+            QRegularExpression(QStringLiteral("bindingToken: '([^']+)'")).match(QString::fromUtf8(page.body));
         QVERIFY(token.hasMatch());
 
         QCoro::waitFor(manager.handleBindingToken(token.captured(1)));
@@ -78,7 +82,8 @@ private slots:
         // A token is good once: a second bind with it is refused.
         TestProfile otherProfile;
         auto otherPreferences = otherProfile.openPreferences();
-        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *otherPreferences, secrets);
+        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)),
+                                *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
     }
@@ -109,23 +114,27 @@ private slots:
         settings.contentServer = m_content;
         settings.storeLookupServer = m_content;
         m_server.readAllStandardOutput(); // the log so far
-        AppUpdateManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
+        AppUpdateManager manager(m_http,
+                                 Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
         const auto result = QCoro::waitFor(manager.performCheck());
         QCOMPARE(result.kind, AppUpdateManager::CheckResult::updateAvailable);
         QCOMPARE(result.storeVersion, std::optional(QStringLiteral("0.76.0")));
         QVERIFY(result.whatsNewHTML.contains(QLatin1String("Nimbrel 0.76.0 for Linux")));
-        QCOMPARE(result.downloadURL, std::optional(QUrl(m_content + QStringLiteral("/Nimbrel/linux/nimbrel_0.76.0_amd64.deb"))));
+        QCOMPARE(result.downloadURL,
+                 std::optional(QUrl(m_content + QStringLiteral("/Nimbrel/linux/nimbrel_0.76.0_amd64.deb"))));
         QVERIFY(result.downloadSha256 && result.downloadSha256->size() == 64);
         QCOMPARE(result.archives.size(), 1);
         QTest::qWait(100);
         const QString log = QString::fromUtf8(m_server.readAllStandardOutput());
         QVERIFY2(log.contains(QLatin1String("/Nimbrel/linux_whatsnew/version.json")), qPrintable(log));
-        QVERIFY2(!log.contains(QLatin1String("/lookup")) && !log.contains(QLatin1String("mac_whatsnew")), qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("/lookup")) && !log.contains(QLatin1String("mac_whatsnew")),
+                 qPrintable(log));
 
         TestProfile profile;
         QVERIFY(QDir().mkpath(profile.folders().downloads));
-        const auto download = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), *result.downloadURL, QUrl(m_content), Platform::forLinux(), result.downloadSha256));
+        const auto download = QCoro::waitFor(
+            DMGDownloadHelper::download(m_http, profile.folders(), *result.downloadURL, QUrl(m_content),
+                                        Platform::forLinux(), result.downloadSha256));
         QVERIFY2(download.success, qPrintable(download.message));
         QCOMPARE(QFileInfo(download.file).fileName(), QStringLiteral("nimbrel_0.76.0_amd64.deb"));
         QVERIFY(TestProfile::readFile(download.file).startsWith("NIMBREL-DEV-PACKAGE\n"));
@@ -133,14 +142,18 @@ private slots:
 
     void contentDocumentsAreServed()
     {
-        const HttpResponse list = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/sites/sites.json?ts=1"))));
+        const HttpResponse list = QCoro::waitFor(
+            m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/sites/sites.json?ts=1"))));
         QCOMPARE(list.status, 200);
         QVERIFY(list.body.contains(QByteArray(m_content.toUtf8() + "/Nimbrel/help/")));
-        const HttpResponse record = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/mac_whatsnew/version.json"))));
+        const HttpResponse record = QCoro::waitFor(
+            m_http.get(QUrl(m_content + QStringLiteral("/Nimbrel/mac_whatsnew/version.json"))));
         QVERIFY(record.body.contains("0.76.0"));
-        const HttpResponse lookup = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/lookup?id=1&country=us"))));
+        const HttpResponse lookup = QCoro::waitFor(
+            m_http.get(QUrl(m_content + QStringLiteral("/lookup?id=1&country=us"))));
         QVERIFY(lookup.body.contains("\"results\""));
-        const HttpResponse outside = QCoro::waitFor(m_http.get(QUrl(m_content + QStringLiteral("/../devserver.cpp"))));
+        const HttpResponse outside = QCoro::waitFor(
+            m_http.get(QUrl(m_content + QStringLiteral("/../devserver.cpp"))));
         QCOMPARE(outside.status, 404);
     }
 };

@@ -1,6 +1,6 @@
-#include "buildconfig.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebview.h"
+#include "buildconfig.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
 #include "settings/settingsdialogmodel.h"
@@ -23,7 +23,8 @@ public:
     PageSink()
     {
         bridge.setScriptRunner([this](const QString &script) {
-            const QJsonObject message = QJsonDocument::fromJson(script.mid(21, script.size() - 23).toUtf8()).object();
+            const QJsonObject message =
+                QJsonDocument::fromJson(script.mid(21, script.size() - 23).toUtf8()).object();
             if (message.value(QStringLiteral("type")).toString() == QLatin1String("event")) {
                 const QJsonObject params = message.value(QStringLiteral("params")).toObject();
                 events << message.value(QStringLiteral("name")).toString() + QLatin1Char(':')
@@ -75,15 +76,22 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("status"); // "-": no line
         QTest::addColumn<bool>("hasUpdate");
-        QTest::newRow("list update") << 1 << true << QString() << QStringLiteral("What's New \u2013 Service List") << QStringLiteral("-") << true;
-        QTest::newRow("list current") << 1 << false << QString() << QStringLiteral("Service List \u2013 Up to Date")
-                                      << QStringLiteral("Your service list is already up to date.") << false;
-        QTest::newRow("app update with version") << 2 << true << QStringLiteral("0.76.0") << QStringLiteral("What's New \u2013 Nimbrel")
-                                                 << QStringLiteral("Version 0.76.0") << true;
-        QTest::newRow("app update without version") << 2 << true << QString() << QStringLiteral("What's New \u2013 Nimbrel")
-                                                    << QStringLiteral("New version available") << true;
-        QTest::newRow("app current") << 2 << false << QString() << QStringLiteral("Release Notes \u2013 Nimbrel")
-                                     << QStringLiteral("Your app is up to date \u2014 v" NIMBREL_VERSION) << false;
+        QTest::newRow("list update") << 1 << true << QString()
+                                     << QStringLiteral("What's New \u2013 Service List")
+                                     << QStringLiteral("-") << true;
+        QTest::newRow("list current")
+            << 1 << false << QString() << QStringLiteral("Service List \u2013 Up to Date")
+            << QStringLiteral("Your service list is already up to date.") << false;
+        QTest::newRow("app update with version")
+            << 2 << true << QStringLiteral("0.76.0") << QStringLiteral("What's New \u2013 Nimbrel")
+            << QStringLiteral("Version 0.76.0") << true;
+        QTest::newRow("app update without version")
+            << 2 << true << QString() << QStringLiteral("What's New \u2013 Nimbrel")
+            << QStringLiteral("New version available") << true;
+        QTest::newRow("app current") << 2 << false << QString()
+                                     << QStringLiteral("Release Notes \u2013 Nimbrel")
+                                     << QStringLiteral("Your app is up to date \u2014 v" NIMBREL_VERSION)
+                                     << false;
         QTest::newRow("no context") << 0 << false << QString() << QStringLiteral("What's New in Nimbrel")
                                     << QStringLiteral("New version available") << false;
     }
@@ -109,7 +117,9 @@ private slots:
         }
         const auto manifest = WhatsNewPage::manifest(context);
         QCOMPARE(WhatsNewPage::pageTitle(manifest, 0), title);
-        QCOMPARE(WhatsNewPage::statusLine(context, QStringLiteral(NIMBREL_VERSION)).value_or(QStringLiteral("-")), status);
+        QCOMPARE(
+            WhatsNewPage::statusLine(context, QStringLiteral(NIMBREL_VERSION)).value_or(QStringLiteral("-")),
+            status);
         QCOMPARE(WhatsNewPage::hasUpdate(context), hasUpdate);
         QCOMPARE(manifest.size(), kind ? 2 : 1);
         if (kind) {
@@ -123,25 +133,32 @@ private slots:
         TestProfile profile;
         WhatsNewContext context;
         context.whatsNewHTML = QStringLiteral("<p>{{VERSION}} as fetched</p>");
-        QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral("1.0")), QStringLiteral("<p>{{VERSION}} as fetched</p>"));
+        QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral("1.0")),
+                 QStringLiteral("<p>{{VERSION}} as fetched</p>"));
         context.whatsNewHTML = QString();
         QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral("1.0")),
                  QStringLiteral("<p>What's New content is not available.</p>"));
-        profile.writeFile(QStringLiteral("resources/whatsnew.html"), "<h2>{{VERSION}}</h2>{{VERSION}} {{BUILD_DATE}}");
+        profile.writeFile(QStringLiteral("resources/whatsnew.html"),
+                          "<h2>{{VERSION}}</h2>{{VERSION}} {{BUILD_DATE}}");
         QCOMPARE(WhatsNewPage::mainPageHTML(context, profile.resources(), QStringLiteral(NIMBREL_VERSION)),
                  QStringLiteral("<h2>" NIMBREL_VERSION "</h2>" NIMBREL_VERSION " Aug 12, 2026"));
     }
 
     void pageHTMLIsExact()
     {
-        const QString page = WhatsNewPage::pageHTML(QStringLiteral("<style id=\"theme-vars\">:root{}</style>"), QStringLiteral("<p>x</p>"));
-        QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n"
-                                               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
-                                               "<style id=\"theme-vars\">:root{}</style>\n<style>\n  body {\n")));
-        QVERIFY(page.contains(QStringLiteral("    .whatsnew .badge-enh  { background: #1a3a2a; color: #30d158; }\n")));
+        const QString page = WhatsNewPage::pageHTML(
+            QStringLiteral("<style id=\"theme-vars\">:root{}</style>"), QStringLiteral("<p>x</p>"));
+        QVERIFY(page.startsWith(
+            QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
+                           "<style id=\"theme-vars\">:root{}</style>\n<style>\n  body {\n")));
+        QVERIFY(page.contains(
+            QStringLiteral("    .whatsnew .badge-enh  { background: #1a3a2a; color: #30d158; }\n")));
         QVERIFY(page.endsWith(QStringLiteral("</style>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>")));
-        QCOMPARE(WhatsNewPage::loadingHTML(),
-                 QStringLiteral("<p style=\"text-align:center; padding-top: 40px; color: var(--text-muted, #888);\">Loading\u2026</p>"));
+        QCOMPARE(
+            WhatsNewPage::loadingHTML(),
+            QStringLiteral(
+                "<p style=\"text-align:center; padding-top: 40px; color: var(--text-muted, #888);\">Loading\u2026</p>"));
     }
 
     void settingsConfirmOrder_data()
@@ -151,13 +168,19 @@ private slots:
         QTest::addColumn<QString>("draftTheme");
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<bool>("enabledAfter");
-        QTest::newRow("nothing touched") << QStringLiteral("On") << QStringLiteral("On") << QStringLiteral("default") << QStringList() << true;
-        QTest::newRow("analytics off") << QStringLiteral("On") << QStringLiteral("Off") << QStringLiteral("default")
-                                       << QStringList{QStringLiteral("analytics_toggled:disable"), QStringLiteral("settings_changed:update")} << false;
-        QTest::newRow("analytics on") << QStringLiteral("Off") << QStringLiteral("On") << QStringLiteral("default")
-                                      << QStringList{QStringLiteral("analytics_toggled:enable")} << true;
-        QTest::newRow("only the dialog theme") << QStringLiteral("On") << QStringLiteral("On") << QStringLiteral("chiseled_steel")
-                                               << QStringList{QStringLiteral("settings_changed:update")} << true;
+        QTest::newRow("nothing touched") << QStringLiteral("On") << QStringLiteral("On")
+                                         << QStringLiteral("default") << QStringList() << true;
+        QTest::newRow("analytics off")
+            << QStringLiteral("On") << QStringLiteral("Off") << QStringLiteral("default")
+            << QStringList{QStringLiteral("analytics_toggled:disable"),
+                           QStringLiteral("settings_changed:update")}
+            << false;
+        QTest::newRow("analytics on")
+            << QStringLiteral("Off") << QStringLiteral("On") << QStringLiteral("default")
+            << QStringList{QStringLiteral("analytics_toggled:enable")} << true;
+        QTest::newRow("only the dialog theme")
+            << QStringLiteral("On") << QStringLiteral("On") << QStringLiteral("chiseled_steel")
+            << QStringList{QStringLiteral("settings_changed:update")} << true;
     }
 
     void settingsConfirmOrder()
@@ -193,9 +216,11 @@ private slots:
         QTest::addColumn<bool>("wasOn");
         QTest::addColumn<bool>("enable");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("disable while on") << true << false << QStringList{QStringLiteral("analytics_toggled:disable")};
+        QTest::newRow("disable while on")
+            << true << false << QStringList{QStringLiteral("analytics_toggled:disable")};
         QTest::newRow("enable while off") << false << true << QStringList();
-        QTest::newRow("enable while on") << true << true << QStringList{QStringLiteral("analytics_toggled:enable")};
+        QTest::newRow("enable while on")
+            << true << true << QStringList{QStringLiteral("analytics_toggled:enable")};
     }
 
     void consentChoices()

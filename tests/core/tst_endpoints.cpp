@@ -1,5 +1,5 @@
-#include "buildconfig.h"
 #include "app/endpoints.h"
+#include "buildconfig.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -32,20 +32,30 @@ private slots:
         QTest::addColumn<std::optional<QString>>("version");
         QTest::addColumn<QString>("expected");
         const Platform mac = Platform::forMacOS();
-        QTest::newRow("version") << mac << std::optional(QStringLiteral(NIMBREL_VERSION))
-                                 << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=" NIMBREL_VERSION);
+        QTest::newRow("version")
+            << mac << std::optional(QStringLiteral(NIMBREL_VERSION))
+            << QStringLiteral(
+                   "https://register.example:3002/registration.html?os=macos&version=" NIMBREL_VERSION);
         QTest::newRow("no version") << mac << std::optional<QString>()
-                                    << QStringLiteral("https://register.example:3002/registration.html?os=macos");
-        QTest::newRow("empty version") << mac << std::optional(QString())
-                                       << QStringLiteral("https://register.example:3002/registration.html?os=macos");
-        QTest::newRow("blank encoded") << mac << std::optional(QStringLiteral("1.0 beta"))
-                                       << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=1.0%20beta");
-        QTest::newRow("linux") << Platform::forLinux() << std::optional(QStringLiteral(NIMBREL_VERSION))
-                               << QStringLiteral("https://register.example:3002/registration.html?os=linux&version=" NIMBREL_VERSION);
-        QTest::newRow("linux, no version") << Platform::forLinux() << std::optional<QString>()
-                                           << QStringLiteral("https://register.example:3002/registration.html?os=linux");
-        QTest::newRow("windows") << Platform::forWindows() << std::optional(QStringLiteral(NIMBREL_VERSION))
-                                 << QStringLiteral("https://register.example:3002/registration.html?os=windows&version=" NIMBREL_VERSION);
+                                    << QStringLiteral(
+                                           "https://register.example:3002/registration.html?os=macos");
+        QTest::newRow("empty version")
+            << mac << std::optional(QString())
+            << QStringLiteral("https://register.example:3002/registration.html?os=macos");
+        QTest::newRow("blank encoded")
+            << mac << std::optional(QStringLiteral("1.0 beta"))
+            << QStringLiteral("https://register.example:3002/registration.html?os=macos&version=1.0%20beta");
+        QTest::newRow("linux")
+            << Platform::forLinux() << std::optional(QStringLiteral(NIMBREL_VERSION))
+            << QStringLiteral(
+                   "https://register.example:3002/registration.html?os=linux&version=" NIMBREL_VERSION);
+        QTest::newRow("linux, no version")
+            << Platform::forLinux() << std::optional<QString>()
+            << QStringLiteral("https://register.example:3002/registration.html?os=linux");
+        QTest::newRow("windows")
+            << Platform::forWindows() << std::optional(QStringLiteral(NIMBREL_VERSION))
+            << QStringLiteral(
+                   "https://register.example:3002/registration.html?os=windows&version=" NIMBREL_VERSION);
     }
 
     void registrationPageCarriesTheVersion()
@@ -63,9 +73,11 @@ private slots:
         QTest::addColumn<Platform>("platform");
         QTest::addColumn<QString>("channel");
         QTest::addColumn<QString>("files");
-        QTest::newRow("macos") << Platform::forMacOS() << QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/")
+        QTest::newRow("macos") << Platform::forMacOS()
+                               << QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/")
                                << QStringLiteral("https://content.example/Nimbrel/mac/");
-        QTest::newRow("linux") << Platform::forLinux() << QStringLiteral("https://content.example/Nimbrel/linux_whatsnew/")
+        QTest::newRow("linux") << Platform::forLinux()
+                               << QStringLiteral("https://content.example/Nimbrel/linux_whatsnew/")
                                << QStringLiteral("https://content.example/Nimbrel/linux/");
         QTest::newRow("windows") << Platform::forWindows()
                                  << QStringLiteral("https://content.example/Nimbrel/windows_whatsnew/")
@@ -99,13 +111,17 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("isUpdateFile");
         QTest::newRow("mac: dmg") << Platform::forMacOS() << QStringLiteral("https://h/N-1.4.DMG") << true;
-        QTest::newRow("mac: deb") << Platform::forMacOS() << QStringLiteral("https://h/n_1.4_amd64.deb") << false;
-        QTest::newRow("mac: folder") << Platform::forMacOS() << QStringLiteral("https://h/Nimbrel/mac/") << false;
-        QTest::newRow("linux: deb") << Platform::forLinux() << QStringLiteral("https://h/n_1.4_amd64.deb?x=1") << true;
+        QTest::newRow("mac: deb") << Platform::forMacOS() << QStringLiteral("https://h/n_1.4_amd64.deb")
+                                  << false;
+        QTest::newRow("mac: folder") << Platform::forMacOS() << QStringLiteral("https://h/Nimbrel/mac/")
+                                     << false;
+        QTest::newRow("linux: deb") << Platform::forLinux() << QStringLiteral("https://h/n_1.4_amd64.deb?x=1")
+                                    << true;
         QTest::newRow("linux: dmg") << Platform::forLinux() << QStringLiteral("https://h/N-1.4.dmg") << false;
-        QTest::newRow("linux: deb in a query only") << Platform::forLinux() << QStringLiteral("https://h/get?f=a.deb")
-                                                    << false;
-        QTest::newRow("linux: just the extension") << Platform::forLinux() << QStringLiteral("https://h/x.debx") << false;
+        QTest::newRow("linux: deb in a query only")
+            << Platform::forLinux() << QStringLiteral("https://h/get?f=a.deb") << false;
+        QTest::newRow("linux: just the extension")
+            << Platform::forLinux() << QStringLiteral("https://h/x.debx") << false;
     }
 
     void updateFileKinds()
@@ -119,14 +135,20 @@ private slots:
     void addressesJoinBaseAndPath()
     {
         const Endpoints endpoints(settings(), QStringLiteral(NIMBREL_VERSION), Platform::forMacOS());
-        QCOMPARE(endpoints.helpPageURL().toString(), QStringLiteral("https://content.example/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
-        QCOMPARE(endpoints.pendingNotificationsURL().toString(), QStringLiteral("https://register.example:3002/api/notifications/pending"));
-        QCOMPARE(endpoints.appWhatsNewBaseURL().toString(), QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/"));
+        QCOMPARE(endpoints.helpPageURL().toString(),
+                 QStringLiteral("https://content.example/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
+        QCOMPARE(endpoints.pendingNotificationsURL().toString(),
+                 QStringLiteral("https://register.example:3002/api/notifications/pending"));
+        QCOMPARE(endpoints.appWhatsNewBaseURL().toString(),
+                 QStringLiteral("https://content.example/Nimbrel/mac_whatsnew/"));
         QCOMPARE(endpoints.privacyUsageDataURL().fragment(), QStringLiteral("usagedata"));
-        QCOMPARE(endpoints.storeLookupURL().toString(), QStringLiteral("https://store.example/lookup?id=1234567890&country=us"));
-        QCOMPARE(endpoints.storeProductURL().toString(), QStringLiteral("macappstore://store.example/app/id1234567890"));
+        QCOMPARE(endpoints.storeLookupURL().toString(),
+                 QStringLiteral("https://store.example/lookup?id=1234567890&country=us"));
+        QCOMPARE(endpoints.storeProductURL().toString(),
+                 QStringLiteral("macappstore://store.example/app/id1234567890"));
         const QUrlQuery donation(endpoints.donationURL());
-        QCOMPARE(donation.queryItemValue(QStringLiteral("business"), QUrl::FullyDecoded), QStringLiteral("ACC&1"));
+        QCOMPARE(donation.queryItemValue(QStringLiteral("business"), QUrl::FullyDecoded),
+                 QStringLiteral("ACC&1"));
         QCOMPARE(donation.queryItemValue(QStringLiteral("currency_code")), QStringLiteral("USD"));
         QCOMPARE(Endpoints::buildDate(), QStringLiteral("Aug 12, 2026"));
     }

@@ -39,17 +39,18 @@ private slots:
         QTest::addColumn<Plan>("expected");
         const qint64 t = 10 * minute;
         QTest::newRow("hidden for less than the delay keeps running")
-            << QList{page("a", t), page("b", t - minute + 1)} << u"a"_s << t << 4 << Plan{{u"a"_s, A}, {u"b"_s, A}};
-        QTest::newRow("hidden for the delay is frozen")
-            << QList{page("a", t), page("b", t - minute)} << u"a"_s << t << 4 << Plan{{u"a"_s, A}, {u"b"_s, F}};
+            << QList{page("a", t), page("b", t - minute + 1)} << u"a"_s << t << 4
+            << Plan{{u"a"_s, A}, {u"b"_s, A}};
+        QTest::newRow("hidden for the delay is frozen") << QList{page("a", t), page("b", t - minute)}
+                                                        << u"a"_s << t << 4 << Plan{{u"a"_s, A}, {u"b"_s, F}};
         QTest::newRow("the shown page is never frozen, even when its time says so")
             << QList{page("a", 0, F), page("b", t)} << u"a"_s << t << 4 << Plan{{u"a"_s, A}, {u"b"_s, A}};
         QTest::newRow("a busy page is neither frozen nor discarded")
             << QList{page("a", t), page("b", 0, A, true), page("c", t - 1)} << u"a"_s << t << 2
             << Plan{{u"a"_s, A}, {u"b"_s, A}, {u"c"_s, D}};
         QTest::newRow("beyond the limit the least recently shown goes")
-            << QList{page("a", t), page("b", t - 3), page("c", t - 1), page("d", t - 2), page("e", t - 4)} << u"a"_s << t << 4
-            << Plan{{u"a"_s, A}, {u"b"_s, A}, {u"c"_s, A}, {u"d"_s, A}, {u"e"_s, D}};
+            << QList{page("a", t), page("b", t - 3), page("c", t - 1), page("d", t - 2), page("e", t - 4)}
+            << u"a"_s << t << 4 << Plan{{u"a"_s, A}, {u"b"_s, A}, {u"c"_s, A}, {u"d"_s, A}, {u"e"_s, D}};
         QTest::newRow("two over the limit: the two oldest go, frozen or not")
             << QList{page("a", t), page("b", 0, F), page("c", t - 1), page("d", 1, F)} << u"c"_s << t << 2
             << Plan{{u"a"_s, A}, {u"b"_s, D}, {u"c"_s, A}, {u"d"_s, D}};
@@ -85,7 +86,8 @@ private slots:
         const QList pages{page("shown", 0), page("soon", t - 50'000), page("later", t - 10'000),
                           page("frozen", 0, F), page("busy", 0, A, true)};
         QCOMPARE(nextFreezeInMs(pages, QStringLiteral("shown"), t, limits), std::optional<qint64>(10'000));
-        QCOMPARE(nextFreezeInMs(pages, QStringLiteral("shown"), t + minute, limits), std::optional<qint64>(0));
+        QCOMPARE(nextFreezeInMs(pages, QStringLiteral("shown"), t + minute, limits),
+                 std::optional<qint64>(0));
         QCOMPARE(nextFreezeInMs({page("shown", 0), page("frozen", 0, F)}, QStringLiteral("shown"), t, limits),
                  std::optional<qint64>());
     }
@@ -133,13 +135,14 @@ private slots:
         QTest::newRow("registration page with a query")
             << QUrl(u"https://reg.example:3002/register?deleted=1"_s) << false << false << chatKey
             << PageRoute{BrowserPageKey::registration, false};
-        QTest::newRow("anything during first use") << QUrl(u"https://help.example/"_s) << false << true << QString()
-                                                   << PageRoute{BrowserPageKey::registration, false};
+        QTest::newRow("anything during first use")
+            << QUrl(u"https://help.example/"_s) << false << true << QString()
+            << PageRoute{BrowserPageKey::registration, false};
         QTest::newRow("a link from a dialog replaces the shown page")
             << QUrl(u"https://help.example/"_s) << false << false << chatKey << PageRoute{chatKey, false};
-        QTest::newRow("a link before any page is shown") << QUrl(u"https://help.example/"_s) << false << false
-                                                         << QString()
-                                                         << PageRoute{BrowserPageKey::forService(QUrl(u"https://help.example/"_s)), false};
+        QTest::newRow("a link before any page is shown")
+            << QUrl(u"https://help.example/"_s) << false << false << QString()
+            << PageRoute{BrowserPageKey::forService(QUrl(u"https://help.example/"_s)), false};
     }
 
     void routes()
@@ -164,14 +167,15 @@ private slots:
         QTest::addColumn<qint64>("freezeDelayMs");
         const std::optional<QString> none;
         QTest::newRow("missing") << none << none << 4 << qint64(60'000);
-        QTest::newRow("written values") << std::optional(QStringLiteral("6")) << std::optional(QStringLiteral(" 90 "))
-                                        << 6 << qint64(90'000);
-        QTest::newRow("below the bounds") << std::optional(QStringLiteral("0")) << std::optional(QStringLiteral("1"))
-                                          << 1 << qint64(5'000);
-        QTest::newRow("above the bounds") << std::optional(QStringLiteral("500"))
-                                          << std::optional(QStringLiteral("99999999")) << 12 << qint64(3'600'000);
-        QTest::newRow("not numbers") << std::optional(QStringLiteral("four")) << std::optional(QStringLiteral("1m"))
-                                     << 4 << qint64(60'000);
+        QTest::newRow("written values") << std::optional(QStringLiteral("6"))
+                                        << std::optional(QStringLiteral(" 90 ")) << 6 << qint64(90'000);
+        QTest::newRow("below the bounds")
+            << std::optional(QStringLiteral("0")) << std::optional(QStringLiteral("1")) << 1 << qint64(5'000);
+        QTest::newRow("above the bounds")
+            << std::optional(QStringLiteral("500")) << std::optional(QStringLiteral("99999999")) << 12
+            << qint64(3'600'000);
+        QTest::newRow("not numbers") << std::optional(QStringLiteral("four"))
+                                     << std::optional(QStringLiteral("1m")) << 4 << qint64(60'000);
     }
 
     void limitsFromSettings()

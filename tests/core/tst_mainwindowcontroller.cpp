@@ -51,8 +51,8 @@ class TestMainWindowController : public QObject
     MainWindowController::Managers managers()
     {
         ManagerStack &s = *m_stack;
-        return {*s.preferences, s.analytics, s.sites, s.updates, s.notifications, s.settings, s.refresh,
-                s.http, s.folders, s.endpoints};
+        return {*s.preferences, s.analytics, s.sites, s.updates, s.notifications,
+                s.settings,     s.refresh,   s.http,  s.folders, s.endpoints};
     }
 
     // The sheets presented, in order, closing each as soon as it is shown.
@@ -98,10 +98,11 @@ private slots:
         QTest::newRow("about") << Requests{false, false, false, false, true} << QList<Sheet>{Sheet::about};
         QTest::newRow("settings before about")
             << Requests{false, false, false, true, true} << QList<Sheet>{Sheet::settings, Sheet::about};
-        QTest::newRow("consent before settings")
-            << Requests{false, false, true, true, false} << QList<Sheet>{Sheet::analyticsConsent, Sheet::settings};
+        QTest::newRow("consent before settings") << Requests{false, false, true, true, false}
+                                                 << QList<Sheet>{Sheet::analyticsConsent, Sheet::settings};
         QTest::newRow("notifications before consent")
-            << Requests{false, true, true, false, false} << QList<Sheet>{Sheet::notifications, Sheet::analyticsConsent};
+            << Requests{false, true, true, false, false}
+            << QList<Sheet>{Sheet::notifications, Sheet::analyticsConsent};
         QTest::newRow("all") << Requests{true, true, true, true, true}
                              << QList<Sheet>{Sheet::whatsNew, Sheet::notifications, Sheet::analyticsConsent,
                                              Sheet::settings, Sheet::about};
@@ -112,10 +113,11 @@ private slots:
         QFETCH(Requests, requests);
         QFETCH(QList<Sheet>, order);
         request(m_controller->state(), requests);
-        QCOMPARE(MainWindowController::nextSheet(m_controller->state()), order.isEmpty() ? std::nullopt
-                                                                                         : std::optional(order.first()));
+        QCOMPARE(MainWindowController::nextSheet(m_controller->state()),
+                 order.isEmpty() ? std::nullopt : std::optional(order.first()));
         QCOMPARE(presentAndCloseAll(), order);
-        QCOMPARE(MainWindowController::nextSheet(m_controller->state()), std::nullopt); // every request cleared
+        QCOMPARE(MainWindowController::nextSheet(m_controller->state()),
+                 std::nullopt); // every request cleared
     }
 
     void aRequestWaitsWhileASheetIsShown()
@@ -169,8 +171,9 @@ private slots:
 
     void notificationBadgeFollowsWhatIsPending()
     {
-        m_stack->server.setResponse(QStringLiteral("/api/notifications/pending"),
-                                    TestHttpServer::json("{\"notifications\":[{\"recipientId\":3,\"title\":\"t\",\"body\":\"b\"}]}"));
+        m_stack->server.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json("{\"notifications\":[{\"recipientId\":3,\"title\":\"t\",\"body\":\"b\"}]}"));
         QVERIFY(!m_controller->showNotificationBadge());
         QCOMPARE(QCoro::waitFor(m_stack->notifications.refreshPending()), 1);
         QVERIFY(m_controller->showNotificationBadge());
@@ -201,26 +204,33 @@ private slots:
         QTest::addColumn<QString>("download");
         QTest::addColumn<UpdateStep>("step");
         QTest::addColumn<bool>("onLinux"); // else macOS
-        QTest::newRow("list with data") << true << true << false << QString() << UpdateStep::installSiteList << false;
-        QTest::newRow("list without data") << true << false << false << QString() << UpdateStep::none << false;
+        QTest::newRow("list with data")
+            << true << true << false << QString() << UpdateStep::installSiteList << false;
+        QTest::newRow("list without data")
+            << true << false << false << QString() << UpdateStep::none << false;
         QTest::newRow("nothing") << false << false << false << QString() << UpdateStep::none << false;
-        QTest::newRow("app, no address") << false << false << true << QString() << UpdateStep::openStore << false;
+        QTest::newRow("app, no address")
+            << false << false << true << QString() << UpdateStep::openStore << false;
         QTest::newRow("image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
                                << UpdateStep::downloadImage << false;
-        QTest::newRow("image, capitals") << false << false << true << QStringLiteral("https://c.example/N-1.DMG")
-                                         << UpdateStep::downloadImage << false;
+        QTest::newRow("image, capitals")
+            << false << false << true << QStringLiteral("https://c.example/N-1.DMG")
+            << UpdateStep::downloadImage << false;
         QTest::newRow("image name in the query only")
-            << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg") << UpdateStep::openInBrowser
-            << false;
+            << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg")
+            << UpdateStep::openInBrowser << false;
         QTest::newRow("page") << false << false << true << QStringLiteral("https://c.example/mac/")
                               << UpdateStep::openInBrowser << false;
-        QTest::newRow("package on macOS") << false << false << true << QStringLiteral("https://c.example/n_1_amd64.deb")
-                                          << UpdateStep::openInBrowser << false;
-        QTest::newRow("linux: package") << false << false << true << QStringLiteral("https://c.example/n_1_amd64.DEB")
-                                        << UpdateStep::downloadImage << true;
+        QTest::newRow("package on macOS")
+            << false << false << true << QStringLiteral("https://c.example/n_1_amd64.deb")
+            << UpdateStep::openInBrowser << false;
+        QTest::newRow("linux: package")
+            << false << false << true << QStringLiteral("https://c.example/n_1_amd64.DEB")
+            << UpdateStep::downloadImage << true;
         QTest::newRow("linux: image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
                                       << UpdateStep::openInBrowser << true;
-        QTest::newRow("linux: list") << true << true << false << QString() << UpdateStep::installSiteList << true;
+        QTest::newRow("linux: list") << true << true << false << QString() << UpdateStep::installSiteList
+                                     << true;
     }
 
     void updateStepFollowsTheContext()
@@ -238,7 +248,9 @@ private slots:
         context.isAppUpdate = context.hasAppUpdate = app;
         if (!download.isEmpty())
             context.downloadURL = QUrl(download);
-        QCOMPARE(MainWindowController::updateStepFor(context, onLinux ? Platform::forLinux() : Platform::forMacOS()), step);
+        QCOMPARE(MainWindowController::updateStepFor(context,
+                                                     onLinux ? Platform::forLinux() : Platform::forMacOS()),
+                 step);
     }
 
     void updateActionCarriesOutItsStep()
@@ -246,7 +258,8 @@ private slots:
         QVERIFY(startAs(Platform::forMacOS()));
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
-        list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
+        list.pendingSiteData = QByteArray(
+            "[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
         m_controller->performUpdateAction(list);
         QCOMPARE(m_stack->sites.sites().first().service, QStringLiteral("Fresh"));
 
@@ -273,14 +286,15 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString body = QString::fromLatin1(
             QCryptographicHash::hash(QByteArray(64 * 1024, 'd'), QCryptographicHash::Sha256).toHex());
-        QTest::newRow("image") << false << QStringLiteral("/files/Nimbrel-0.76.0.dmg") << std::optional<QString>() << true
-                               << QString();
-        QTest::newRow("404") << false << QStringLiteral("/files/missing.dmg") << std::optional<QString>() << false
-                             << QStringLiteral("Server returned status 404.");
+        QTest::newRow("image") << false << QStringLiteral("/files/Nimbrel-0.76.0.dmg")
+                               << std::optional<QString>() << true << QString();
+        QTest::newRow("404") << false << QStringLiteral("/files/missing.dmg") << std::optional<QString>()
+                             << false << QStringLiteral("Server returned status 404.");
         QTest::newRow("image with its checksum") << false << QStringLiteral("/files/Nimbrel-0.76.0.dmg")
                                                  << std::optional(body) << true << QString();
-        QTest::newRow("linux: package with its checksum") << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb")
-                                                          << std::optional(body) << true << QString();
+        QTest::newRow("linux: package with its checksum")
+            << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb") << std::optional(body) << true
+            << QString();
         QTest::newRow("linux: wrong checksum") << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb")
                                                << std::optional(QString(64, QLatin1Char('e'))) << false
                                                << DMGDownloadHelper::checksumMismatchMessage();
@@ -295,9 +309,11 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(startAs(onLinux ? Platform::forLinux() : Platform::forMacOS()));
         for (const char *file : {"/files/Nimbrel-0.76.0.dmg", "/files/nimbrel_0.76.0_amd64.deb"})
-            m_stack->server.setResponse(QLatin1String(file), {200, QByteArray(64 * 1024, 'd'), "application/octet-stream",
-                                                              {}, 200, false});
-        m_stack->server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
+            m_stack->server.setResponse(
+                QLatin1String(file),
+                {200, QByteArray(64 * 1024, 'd'), "application/octet-stream", {}, 200, false});
+        m_stack->server.setResponse(QStringLiteral("/files/missing.dmg"),
+                                    {404, "no", "text/plain", {}, 0, false});
         QDir().mkpath(m_stack->folders.downloads);
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
@@ -352,7 +368,8 @@ private slots:
         else
             QVERIFY(clock.elapsed() < MainWindowController::firstLoadDeadlineMs / 2);
         m_controller->firstPageLoadEnded();
-        QTest::qWait(loadEnds == 0 ? 50 : MainWindowController::firstLoadDeadlineMs + 200); // and the deadline
+        QTest::qWait(loadEnds == 0 ? 50
+                                   : MainWindowController::firstLoadDeadlineMs + 200); // and the deadline
         QCOMPARE(settled.size(), 1);
     }
 
@@ -384,15 +401,19 @@ private slots:
         QCOMPARE(m_stack->sites.sites().size(), 2);
         AppState &state = m_controller->state();
         state.setCurrentURL(QUrl(QStringLiteral("https://two.example:8443/app/thread/7")));
-        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))), std::nullopt);
-        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://ONE.example/"))), std::optional(0));
-        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example"))), std::nullopt); // another port
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))),
+                 std::nullopt);
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://ONE.example/"))),
+                 std::optional(0));
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example"))),
+                 std::nullopt); // another port
         state.setCurrentURL(QUrl(QStringLiteral("https://one.example/chat")));
-        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))), std::optional(1));
-        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://unlisted.example"))), std::nullopt);
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://two.example:8443"))),
+                 std::optional(1));
+        QCOMPARE(m_controller->serviceToShowFor(QUrl(QStringLiteral("https://unlisted.example"))),
+                 std::nullopt);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestMainWindowController)
 #include "tst_mainwindowcontroller.moc"

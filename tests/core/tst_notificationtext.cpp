@@ -39,20 +39,27 @@ private slots:
     void plainBodyIsEscapedWithItsLink()
     {
         const QString page = bodyHTML(note(QStringLiteral("T"), QStringLiteral("a < b & c\nnext"),
-                                           QStringLiteral(" https://x.example/p?a=1&b=2 ")), QStringLiteral("<style id=\"theme-vars\"></style>"));
-        QVERIFY(page.startsWith(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n<style>\n")));
+                                           QStringLiteral(" https://x.example/p?a=1&b=2 ")),
+                                      QStringLiteral("<style id=\"theme-vars\"></style>"));
+        QVERIFY(page.startsWith(
+            QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n<style>\n")));
         QVERIFY(page.contains(QStringLiteral("<p>a &lt; b &amp; c<br>next</p>")));
-        QVERIFY(page.contains(QStringLiteral("<p class=\"footer-link\">Link: <a href=\"https://x.example/p?a=1&amp;b=2\" target=\"_blank\" "
-                                             "rel=\"noopener noreferrer\">https://x.example/p?a=1&amp;b=2</a></p></body></html>")));
-        QVERIFY(page.contains(QStringLiteral("<style id=\"theme-vars\"></style></head>"))); // theme before </head>
+        QVERIFY(page.contains(QStringLiteral(
+            "<p class=\"footer-link\">Link: <a href=\"https://x.example/p?a=1&amp;b=2\" target=\"_blank\" "
+            "rel=\"noopener noreferrer\">https://x.example/p?a=1&amp;b=2</a></p></body></html>")));
+        QVERIFY(page.contains(
+            QStringLiteral("<style id=\"theme-vars\"></style></head>"))); // theme before </head>
     }
 
     void htmlBodyIsKept()
     {
-        const QString page = bodyHTML(note(QStringLiteral("T"), QStringLiteral("<P>Hi</P>"), QStringLiteral("https://x.example/")), QStringLiteral("S"));
+        const QString page = bodyHTML(
+            note(QStringLiteral("T"), QStringLiteral("<P>Hi</P>"), QStringLiteral("https://x.example/")),
+            QStringLiteral("S"));
         QVERIFY(page.contains(QStringLiteral("<body><P>Hi</P></body>")));
         QVERIFY(!page.contains(QStringLiteral("footer-link\">Link")));
-        const QString marked = bodyHTML(note(QString(), QStringLiteral("<div>{{THEME_CSS}}</div>")), QStringLiteral("S"));
+        const QString marked = bodyHTML(note(QString(), QStringLiteral("<div>{{THEME_CSS}}</div>")),
+                                        QStringLiteral("S"));
         QVERIFY(marked.contains(QStringLiteral("<div>S</div>")));
         QVERIFY(!marked.contains(QStringLiteral("S</head>")));
     }
@@ -91,15 +98,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("line break inside a tag") << QStringLiteral("x<y <br> z>") << QStringLiteral("x");
         QTest::newRow("line break ends an unclosed tag") << QStringLiteral("<a<br>") << QString();
-        QTest::newRow("line break with blanks and slash") << QStringLiteral("a<br  \t/>b") << QStringLiteral("a\nb");
+        QTest::newRow("line break with blanks and slash")
+            << QStringLiteral("a<br  \t/>b") << QStringLiteral("a\nb");
         QTest::newRow("line break with a line feed") << QStringLiteral("a<br\n>b") << QStringLiteral("a\nb");
         QTest::newRow("blank after the slash: a tag") << QStringLiteral("a<br / >b") << QStringLiteral("ab");
         QTest::newRow("any case") << QStringLiteral("a<BR>b</P>c") << QStringLiteral("a\nb\nc");
-        QTest::newRow("paragraph end with a blank: a tag") << QStringLiteral("<p>x</p >y") << QStringLiteral("xy");
-        QTest::newRow("blanks across removed tags") << QStringLiteral("a<b>  \t </b>  b") << QStringLiteral("a b");
+        QTest::newRow("paragraph end with a blank: a tag")
+            << QStringLiteral("<p>x</p >y") << QStringLiteral("xy");
+        QTest::newRow("blanks across removed tags")
+            << QStringLiteral("a<b>  \t </b>  b") << QStringLiteral("a b");
         QTest::newRow("blanks around a line feed") << QStringLiteral("a \n \t b") << QStringLiteral("a\nb");
-        QTest::newRow("unclosed tag takes the rest") << QStringLiteral("tail <unclosed <br>") << QStringLiteral("tail");
-        QTest::newRow("tag closed after a line break") << QStringLiteral("<div <br> x> y") << QStringLiteral("y");
+        QTest::newRow("unclosed tag takes the rest")
+            << QStringLiteral("tail <unclosed <br>") << QStringLiteral("tail");
+        QTest::newRow("tag closed after a line break")
+            << QStringLiteral("<div <br> x> y") << QStringLiteral("y");
         QTest::newRow("stray close kept") << QStringLiteral("1 > 0 <br/>ok") << QStringLiteral("1 > 0\nok");
     }
 
@@ -114,15 +126,19 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("100 characters") << QString(100, QLatin1Char('x')) << QString(90, QLatin1Char('x')) + QStringLiteral("\u2026");
+        QTest::newRow("100 characters")
+            << QString(100, QLatin1Char('x')) << QString(90, QLatin1Char('x')) + QStringLiteral("\u2026");
         QTest::newRow("90 characters") << QString(90, QLatin1Char('y')) << QString(90, QLatin1Char('y'));
-        QTest::newRow("lines folded") << QStringLiteral("<p>one</p>\n\ntwo   three") << QStringLiteral("one two three");
-        QTest::newRow("emoji count once") << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\U0001F600")
-                                          << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\u2026");
+        QTest::newRow("lines folded")
+            << QStringLiteral("<p>one</p>\n\ntwo   three") << QStringLiteral("one two three");
+        QTest::newRow("emoji count once")
+            << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\U0001F600")
+            << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\u2026");
         // One character of 601 code units: the cut is looked for beyond the first window.
         const QString marked = QStringLiteral("e") + QString(600, QChar(0x0301));
-        QTest::newRow("a long character at the cut") << QString(89, QLatin1Char('z')) + marked + QStringLiteral("ff")
-                                                     << QString(89, QLatin1Char('z')) + marked + QStringLiteral("\u2026");
+        QTest::newRow("a long character at the cut")
+            << QString(89, QLatin1Char('z')) + marked + QStringLiteral("ff")
+            << QString(89, QLatin1Char('z')) + marked + QStringLiteral("\u2026");
     }
 
     void previews()
@@ -134,11 +150,14 @@ private slots:
 
     void copyTexts()
     {
-        QCOMPARE(rowCopyText(note(QString(), QStringLiteral("body"))), QStringLiteral("Notification\n\nbody"));
+        QCOMPARE(rowCopyText(note(QString(), QStringLiteral("body"))),
+                 QStringLiteral("Notification\n\nbody"));
         QCOMPARE(rowCopyText(note(QStringLiteral("T"), QString())), QStringLiteral("T"));
-        QCOMPARE(detailCopyText(note(QStringLiteral("T"), QStringLiteral("plain"), QStringLiteral(" ftp://x "))),
-                 QStringLiteral("T\n\nplain\n\nftp://x"));
-        QCOMPARE(detailCopyText(note(QStringLiteral("T"), QStringLiteral("<p>Hi</p><p>there</p>"), QStringLiteral("https://x"))),
+        QCOMPARE(
+            detailCopyText(note(QStringLiteral("T"), QStringLiteral("plain"), QStringLiteral(" ftp://x "))),
+            QStringLiteral("T\n\nplain\n\nftp://x"));
+        QCOMPARE(detailCopyText(note(QStringLiteral("T"), QStringLiteral("<p>Hi</p><p>there</p>"),
+                                     QStringLiteral("https://x"))),
                  QStringLiteral("T\n\nHi\nthere"));
     }
 };

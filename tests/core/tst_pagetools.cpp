@@ -40,12 +40,14 @@ private slots:
         QTest::newRow("hidden file") << QStringLiteral(".bashrc") << QStringLiteral("bashrc");
         QTest::newRow("only dots") << QStringLiteral("...") << QStringLiteral("download");
         QTest::newRow("dots and blanks first") << QStringLiteral(" . .profile ") << QStringLiteral("profile");
-        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\u0007\u202Egpj.exe") << QStringLiteral("abcgpj.exe");
+        QTest::newRow("control characters")
+            << QStringLiteral("a\nb\tc\u0007\u202Egpj.exe") << QStringLiteral("abcgpj.exe");
         QTest::newRow("empty") << QString() << QStringLiteral("download");
-        QTest::newRow("inner dots and blanks kept") << QStringLiteral("my notes v1.2.txt") << QStringLiteral("my notes v1.2.txt");
+        QTest::newRow("inner dots and blanks kept")
+            << QStringLiteral("my notes v1.2.txt") << QStringLiteral("my notes v1.2.txt");
         QTest::newRow("unicode kept") << QStringLiteral("Grüße 日本.txt") << QStringLiteral("Grüße 日本.txt");
         QTest::newRow("too long, extension kept") << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf")
-                                                 << QString(236, QLatin1Char('a')) + QStringLiteral(".pdf");
+                                                  << QString(236, QLatin1Char('a')) + QStringLiteral(".pdf");
         QTest::newRow("too long in UTF-8") << QString(200, QChar(0x00E9)) << QString(120, QChar(0x00E9));
     }
 
@@ -61,16 +63,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("taken");
         QTest::addColumn<QString>("unique");
-        QTest::newRow("free") << QStringLiteral("report.pdf") << QStringList() << QStringLiteral("report.pdf");
-        QTest::newRow("taken once") << QStringLiteral("report.pdf") << QStringList{QStringLiteral("report.pdf")}
+        QTest::newRow("free") << QStringLiteral("report.pdf") << QStringList()
+                              << QStringLiteral("report.pdf");
+        QTest::newRow("taken once") << QStringLiteral("report.pdf")
+                                    << QStringList{QStringLiteral("report.pdf")}
                                     << QStringLiteral("report (1).pdf");
         QTest::newRow("first free number")
             << QStringLiteral("report.pdf")
-            << QStringList{QStringLiteral("report.pdf"), QStringLiteral("report (1).pdf"), QStringLiteral("report (2).pdf")}
+            << QStringList{QStringLiteral("report.pdf"), QStringLiteral("report (1).pdf"),
+                           QStringLiteral("report (2).pdf")}
             << QStringLiteral("report (3).pdf");
-        QTest::newRow("no extension") << QStringLiteral("x") << QStringList{QStringLiteral("x")} << QStringLiteral("x (1)");
-        QTest::newRow("double extension") << QStringLiteral("src.tar.gz") << QStringList{QStringLiteral("src.tar.gz")}
-                                          << QStringLiteral("src (1).tar.gz");
+        QTest::newRow("no extension")
+            << QStringLiteral("x") << QStringList{QStringLiteral("x")} << QStringLiteral("x (1)");
+        QTest::newRow("double extension")
+            << QStringLiteral("src.tar.gz") << QStringList{QStringLiteral("src.tar.gz")}
+            << QStringLiteral("src (1).tar.gz");
         QTest::newRow("several dots") << QStringLiteral("v1.2.txt") << QStringList{QStringLiteral("v1.2.txt")}
                                       << QStringLiteral("v1.2 (1).txt");
     }
@@ -81,7 +88,8 @@ private slots:
         QFETCH(QStringList, taken);
         QFETCH(QString, unique);
         const QSet<QString> names(taken.cbegin(), taken.cend());
-        QCOMPARE(DownloadName::uniqueFileName(name, [&](const QString &candidate) { return names.contains(candidate); }),
+        QCOMPARE(DownloadName::uniqueFileName(
+                     name, [&](const QString &candidate) { return names.contains(candidate); }),
                  unique);
     }
 
@@ -148,10 +156,11 @@ private slots:
     void damagedRecordIsAnEmptyList()
     {
         TestProfile profile;
-        const QString record = profile.writeFile(QStringLiteral("downloads.json"),
-                                                 "[{\"name\":\"a\",\"folder\":\"/f\",\"state\":\"finished\"},"
-                                                 "{\"name\":\"\",\"folder\":\"/f\",\"state\":\"finished\"},"
-                                                 "{\"name\":\"b\",\"folder\":\"/f\",\"state\":\"exploded\"}, 7]");
+        const QString record = profile.writeFile(
+            QStringLiteral("downloads.json"),
+            "[{\"name\":\"a\",\"folder\":\"/f\",\"state\":\"finished\"},"
+            "{\"name\":\"\",\"folder\":\"/f\",\"state\":\"finished\"},"
+            "{\"name\":\"b\",\"folder\":\"/f\",\"state\":\"exploded\"}, 7]");
         QCOMPARE(DownloadListModel(record).rowCount(), 1);
         profile.writeFile(QStringLiteral("downloads.json"), "{\"not\": \"a list\"");
         QCOMPARE(DownloadListModel(record).rowCount(), 0);
@@ -177,7 +186,8 @@ private slots:
         QCOMPARE(list.item(a)->bytesPerSecond, 0);
         list.setProgress(a, 3000, 4000, 3000);
         QCOMPARE(list.item(a)->bytesPerSecond, 1500);
-        QCOMPARE(DownloadListModel::statusText(*list.item(a)), QStringLiteral("3.0 kB of 4.0 kB \u00B7 1.5 kB/s"));
+        QCOMPARE(DownloadListModel::statusText(*list.item(a)),
+                 QStringLiteral("3.0 kB of 4.0 kB \u00B7 1.5 kB/s"));
         QCOMPARE(DownloadListModel::statusText(*list.item(unknown)), QStringLiteral("5.0 kB"));
         QVERIFY(progress.count() >= 7);
 

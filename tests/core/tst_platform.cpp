@@ -88,7 +88,8 @@ private slots:
         profile.writeFile(QStringLiteral("resources/sites.json"), "[]");
         profile.writeFile(QStringLiteral("resources/themes/dark.json"), "{}");
         const PackageResources resources = profile.resources(std::nullopt);
-        QCOMPARE(resources.read(QStringLiteral("sites"), QStringLiteral("json")), std::optional(QByteArray("[]")));
+        QCOMPARE(resources.read(QStringLiteral("sites"), QStringLiteral("json")),
+                 std::optional(QByteArray("[]")));
         QVERIFY(resources.path(QStringLiteral("themes/dark"), QStringLiteral("json")).has_value());
         QVERIFY(!resources.path(QStringLiteral("sites"), QStringLiteral("html")).has_value());
         QVERIFY(!resources.path(QStringLiteral("themes"), QString()).has_value()); // a folder is no resource
@@ -146,7 +147,8 @@ private slots:
         QTest::newRow("number") << QByteArray("7.9") << true << QJsonValue(7.9);
         QTest::newRow("string") << QByteArray("\"x\"") << true << QJsonValue(QStringLiteral("x"));
         QTest::newRow("null") << QByteArray(" null ") << true << QJsonValue(QJsonValue::Null);
-        QTest::newRow("object") << QByteArray("{\"a\":1}") << true << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}});
+        QTest::newRow("object") << QByteArray("{\"a\":1}") << true
+                                << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}});
         QTest::newRow("two values smuggled") << QByteArray("1],[2") << false << QJsonValue();
         QTest::newRow("garbage") << QByteArray("<html>") << false << QJsonValue();
         QTest::newRow("empty") << QByteArray("") << false << QJsonValue();

@@ -1,10 +1,10 @@
 #include "buildconfig.h"
+#include "managerstack.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
 #include "platform/lenientjson.h"
 #include "platform/preferences.h"
-#include "managerstack.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -122,7 +122,8 @@ private slots:
     void refreshSpeaksTheWireProtocol()
     {
         QCoro::waitFor(m_manager->storeBindingToken(QStringLiteral("tok-123")));
-        answerPending("{\"notifications\":[{\"recipientId\":4,\"campaignId\":9,\"title\":\"T\",\"body\":\"B\",\"url\":\"https://x.example/\"}]}");
+        answerPending(
+            "{\"notifications\":[{\"recipientId\":4,\"campaignId\":9,\"title\":\"T\",\"body\":\"B\",\"url\":\"https://x.example/\"}]}");
         QCOMPARE(QCoro::waitFor(m_manager->refreshPending()), 1);
 
         const auto &requests = m_server->requests();
@@ -138,14 +139,16 @@ private slots:
         QCOMPARE(reg.headers.value("content-type"), QByteArray("application/json"));
         QCOMPARE(reg.headers.value("accept"), QByteArray("application/json"));
         QVERIFY(!reg.body.contains('\n')); // compact
-        QCOMPARE(bodyOf(reg), (QJsonObject{{QStringLiteral("installId"), id}, {QStringLiteral("platform"), QStringLiteral("macos")},
-                                            {QStringLiteral("product"), QStringLiteral("nimbrel")},
-                                            {QStringLiteral("appVersion"), QStringLiteral(NIMBREL_VERSION)}}));
+        QCOMPARE(bodyOf(reg), (QJsonObject{{QStringLiteral("installId"), id},
+                                           {QStringLiteral("platform"), QStringLiteral("macos")},
+                                           {QStringLiteral("product"), QStringLiteral("nimbrel")},
+                                           {QStringLiteral("appVersion"), QStringLiteral(NIMBREL_VERSION)}}));
 
         const auto &bind = requests.at(1);
         QCOMPARE(bind.path, bindPath);
-        QCOMPARE(bodyOf(bind), (QJsonObject{{QStringLiteral("installId"), id}, {QStringLiteral("platform"), QStringLiteral("macos")},
-                                             {QStringLiteral("bindingToken"), QStringLiteral("tok-123")}}));
+        QCOMPARE(bodyOf(bind), (QJsonObject{{QStringLiteral("installId"), id},
+                                            {QStringLiteral("platform"), QStringLiteral("macos")},
+                                            {QStringLiteral("bindingToken"), QStringLiteral("tok-123")}}));
 
         const auto &pending = requests.at(2);
         QCOMPARE(pending.method, QByteArray("GET"));
@@ -154,7 +157,9 @@ private slots:
         QCOMPARE(pending.headers.value("accept"), QByteArray("application/json"));
         QVERIFY(pending.body.isEmpty());
 
-        QCOMPARE(m_manager->pending(), (QList<PendingNotification>{{4, 9, QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("https://x.example/")}}));
+        QCOMPARE(m_manager->pending(),
+                 (QList<PendingNotification>{{4, 9, QStringLiteral("T"), QStringLiteral("B"),
+                                              QStringLiteral("https://x.example/")}}));
         // The bind was answered 2xx: the token is gone and is not sent again.
         QCOMPARE(QCoro::waitFor(m_secrets->read(PreferenceKeys::pushBindingToken)), std::optional<QString>());
         QCoro::waitFor(m_manager->refreshPending());
@@ -163,13 +168,16 @@ private slots:
 
     void deviceNamesItsOwnPlatform()
     {
-        PushDeviceManager onLinux(m_stack->http,
-                                  Endpoints(m_stack->buildSettings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()),
-                                  *m_preferences, *m_secrets);
+        PushDeviceManager onLinux(
+            m_stack->http,
+            Endpoints(m_stack->buildSettings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()),
+            *m_preferences, *m_secrets);
         QCoro::waitFor(onLinux.storeBindingToken(QStringLiteral("tok-9")));
         QCoro::waitFor(onLinux.refreshPending());
-        QCOMPARE(bodyOf(m_server->requestsTo(registerPath).value(0)).value(QLatin1String("platform")), QStringLiteral("linux"));
-        QCOMPARE(bodyOf(m_server->requestsTo(bindPath).value(0)).value(QLatin1String("platform")), QStringLiteral("linux"));
+        QCOMPARE(bodyOf(m_server->requestsTo(registerPath).value(0)).value(QLatin1String("platform")),
+                 QStringLiteral("linux"));
+        QCOMPARE(bodyOf(m_server->requestsTo(bindPath).value(0)).value(QLatin1String("platform")),
+                 QStringLiteral("linux"));
     }
 
     void pendingAnswers_data()
@@ -179,16 +187,28 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QList<qint64>>("ids"); // the list afterwards (it held [1] before)
 
-        QTest::newRow("snake case text id") << QByteArray("{\"notifications\":[{\"recipient_id\":\"12\",\"campaign_id\":3,\"title\":\"A\",\"body\":\"B\",\"url\":\"\"}]}")
+        QTest::newRow("snake case text id") << QByteArray(
+            "{\"notifications\":[{\"recipient_id\":\"12\",\"campaign_id\":3,\"title\":\"A\",\"body\":\"B\",\"url\":\"\"}]}")
                                             << 200 << 1 << QList<qint64>{12};
-        QTest::newRow("present null decides") << QByteArray("{\"notifications\":[{\"recipientId\":null,\"recipient_id\":5}]}") << 200 << 0 << QList<qint64>{};
-        QTest::newRow("fraction truncated") << QByteArray("{\"notifications\":[{\"recipientId\":7.9}]}") << 200 << 1 << QList<qint64>{7};
-        QTest::newRow("leading blank dropped") << QByteArray("{\"notifications\":[{\"recipientId\":\" 7\"},{\"recipientId\":0},{\"recipientId\":-4}]}") << 200 << 0 << QList<qint64>{};
-        QTest::newRow("sorted highest first") << QByteArray("{\"notifications\":[{\"recipientId\":3},{\"recipientId\":10},{\"recipientId\":7}]}") << 200 << 3 << QList<qint64>{10, 7, 3};
-        QTest::newRow("notifications not a list") << QByteArray("{\"notifications\":{}}") << 200 << 0 << QList<qint64>{};
-        QTest::newRow("top-level array") << QByteArray("[{\"recipientId\":3}]") << 200 << 0 << QList<qint64>{};
-        QTest::newRow("no notifications member") << QByteArray("{\"other\":1}") << 200 << 0 << QList<qint64>{};
-        QTest::newRow("server error") << QByteArray("{\"notifications\":[]}") << 500 << -1 << QList<qint64>{1};
+        QTest::newRow("present null decides")
+            << QByteArray("{\"notifications\":[{\"recipientId\":null,\"recipient_id\":5}]}") << 200 << 0
+            << QList<qint64>{};
+        QTest::newRow("fraction truncated")
+            << QByteArray("{\"notifications\":[{\"recipientId\":7.9}]}") << 200 << 1 << QList<qint64>{7};
+        QTest::newRow("leading blank dropped") << QByteArray(
+            "{\"notifications\":[{\"recipientId\":\" 7\"},{\"recipientId\":0},{\"recipientId\":-4}]}")
+                                               << 200 << 0 << QList<qint64>{};
+        QTest::newRow("sorted highest first") << QByteArray(
+            "{\"notifications\":[{\"recipientId\":3},{\"recipientId\":10},{\"recipientId\":7}]}")
+                                              << 200 << 3 << QList<qint64>{10, 7, 3};
+        QTest::newRow("notifications not a list")
+            << QByteArray("{\"notifications\":{}}") << 200 << 0 << QList<qint64>{};
+        QTest::newRow("top-level array")
+            << QByteArray("[{\"recipientId\":3}]") << 200 << 0 << QList<qint64>{};
+        QTest::newRow("no notifications member")
+            << QByteArray("{\"other\":1}") << 200 << 0 << QList<qint64>{};
+        QTest::newRow("server error")
+            << QByteArray("{\"notifications\":[]}") << 500 << -1 << QList<qint64>{1};
         QTest::newRow("not JSON") << QByteArray("<html>") << 200 << -1 << QList<qint64>{1};
     }
 
@@ -215,7 +235,8 @@ private slots:
         const QByteArray longBody(120, 'x');
         const auto parsed = PushDeviceManager::parsePendingAnswer(
             "{\"notifications\":[{\"recipientId\":2,\"body\":\"<p>Hello</p>\\n<p>there   <b>world</b></p>\"},"
-            "{\"recipientId\":1,\"body\":\"" + longBody + "\"}]}");
+            "{\"recipientId\":1,\"body\":\""
+            + longBody + "\"}]}");
         QVERIFY(parsed);
         QCOMPARE(parsed->size(), 2);
         QCOMPARE(parsed->at(0).preview, QStringLiteral("Hello there world"));
@@ -265,10 +286,11 @@ private slots:
         QTest::newRow("two at once") << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b")}
                                      << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b")} << 2;
         QTest::newRow("three, one again")
-            << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b"), QStringLiteral("tok-a"), QStringLiteral("tok-c")}
+            << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b"), QStringLiteral("tok-a"),
+                           QStringLiteral("tok-c")}
             << QStringList{QStringLiteral("tok-a"), QStringLiteral("tok-b"), QStringLiteral("tok-c")} << 2;
-        QTest::newRow("a page reloading itself") << QStringList(20, QStringLiteral("tok-a"))
-                                                 << QStringList{QStringLiteral("tok-a")} << 1;
+        QTest::newRow("a page reloading itself")
+            << QStringList(20, QStringLiteral("tok-a")) << QStringList{QStringLiteral("tok-a")} << 1;
     }
 
     void bindingIsSerialised()
@@ -316,17 +338,20 @@ private slots:
     {
         QTest::addColumn<QList<qint64>>("acknowledged");
         QTest::addColumn<TestHttpServer::Response>("answer");
-        QTest::addColumn<QList<qint64>>("sent");   // empty: no request
+        QTest::addColumn<QList<qint64>>("sent"); // empty: no request
         QTest::addColumn<QList<qint64>>("remaining");
         const QList<qint64> all{9, 5, 2};
         QTest::newRow("duplicates and non-positive") << QList<qint64>{5, 5, 0, -2} << TestHttpServer::json("")
                                                      << QList<qint64>{5} << QList<qint64>{9, 2};
-        QTest::newRow("acked 0 keeps the list") << QList<qint64>{9} << TestHttpServer::json("{\"acked\":0}")
-                                                << QList<qint64>{9} << all;
-        QTest::newRow("fewer acked, all removed") << QList<qint64>{9, 2} << TestHttpServer::json("{\"acked\":1}")
-                                                  << QList<qint64>{9, 2} << QList<qint64>{5};
-        QTest::newRow("server error") << QList<qint64>{9} << TestHttpServer::json("{}", 500) << QList<qint64>{9} << all;
-        QTest::newRow("nothing valid") << QList<qint64>{0, -1} << TestHttpServer::json("") << QList<qint64>{} << all;
+        QTest::newRow("acked 0 keeps the list")
+            << QList<qint64>{9} << TestHttpServer::json("{\"acked\":0}") << QList<qint64>{9} << all;
+        QTest::newRow("fewer acked, all removed")
+            << QList<qint64>{9, 2} << TestHttpServer::json("{\"acked\":1}") << QList<qint64>{9, 2}
+            << QList<qint64>{5};
+        QTest::newRow("server error")
+            << QList<qint64>{9} << TestHttpServer::json("{}", 500) << QList<qint64>{9} << all;
+        QTest::newRow("nothing valid")
+            << QList<qint64>{0, -1} << TestHttpServer::json("") << QList<qint64>{} << all;
     }
 
     void acknowledgeRules()
@@ -347,7 +372,8 @@ private slots:
             for (const QJsonValue &v : bodyOf(acks.first()).value(QStringLiteral("recipientIds")).toArray())
                 ids << v.toInteger();
             QCOMPARE(ids, sent);
-            QCOMPARE(bodyOf(acks.first()).value(QStringLiteral("installId")).toString(), m_manager->installId());
+            QCOMPARE(bodyOf(acks.first()).value(QStringLiteral("installId")).toString(),
+                     m_manager->installId());
         }
         QCOMPARE(idsOf(m_manager->pending()), remaining);
     }
@@ -357,11 +383,12 @@ private slots:
         answerPending("{\"notifications\":[{\"recipientId\":2},{\"recipientId\":9}]}");
         QCoro::waitFor(m_manager->refreshPending());
         QCoro::waitFor(m_manager->acknowledgeAll());
-        QCOMPARE(bodyOf(m_server->requestsTo(ackPath).first()).value(QStringLiteral("recipientIds")).toArray(), (QJsonArray{9, 2}));
+        QCOMPARE(
+            bodyOf(m_server->requestsTo(ackPath).first()).value(QStringLiteral("recipientIds")).toArray(),
+            (QJsonArray{9, 2}));
         QVERIFY(m_manager->pending().isEmpty());
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestPushDevice)
 #include "tst_pushdevice.moc"

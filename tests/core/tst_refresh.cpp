@@ -1,4 +1,5 @@
 #include "buildconfig.h"
+#include "managerstack.h"
 #include "manualclock.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
@@ -7,7 +8,6 @@
 #include "refresh/systemwakemonitor.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
-#include "managerstack.h"
 #include "updates/appupdatemanager.h"
 
 #include <QNetworkAccessManager>
@@ -87,26 +87,24 @@ private slots:
         m_coordinator = &m_stack->refresh;
     }
 
-    void cleanup()
-    {
-        m_stack.reset();
-    }
+    void cleanup() { m_stack.reset(); }
 
     void startRunsEverythingOnceInOrder()
     {
         m_coordinator->start(m_sites, m_updates, m_settings);
         m_coordinator->start(m_sites, m_updates, m_settings); // the window's own start
         settle();
-        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
+        QCOMPARE(checksSeen(),
+                 (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 1800.0);
         QCOMPARE(secondsUntil(m_coordinator->nextSitesDue()), 43200.0);
         QCOMPARE(secondsUntil(m_coordinator->nextAppDue()), 86400.0);
 
         tick(29); // nothing is due before the drawn interval
         QCOMPARE(checksSeen().size(), 3);
-        tick(1);  // 30 ticks = 1800 s: only the notification check
-        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app"),
-                                            QStringLiteral("notify")}));
+        tick(1); // 30 ticks = 1800 s: only the notification check
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"),
+                                            QStringLiteral("app"), QStringLiteral("notify")}));
     }
 
     // At quit nothing is left waiting: a run on a hung request and the tick loop asleep end.
@@ -162,7 +160,8 @@ private slots:
         m_clock->advance(1);
         m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
-        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
+        QCOMPARE(checksSeen(),
+                 (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
     }
 
     void activationIsDebounced()
@@ -185,10 +184,12 @@ private slots:
         settle();
         m_clock->advance(10);
         QVERIFY(m_coordinator->wakeMonitor());
-        QVERIFY(QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, true)));
+        QVERIFY(
+            QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, true)));
         settle();
         QCOMPARE(checksSeen().size(), 3); // going to sleep is not waking
-        QVERIFY(QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, false)));
+        QVERIFY(
+            QMetaObject::invokeMethod(m_coordinator->wakeMonitor(), "onPrepareForSleep", Q_ARG(bool, false)));
         settle();
         QCOMPARE(checksSeen().size(), 6);
     }
@@ -235,8 +236,8 @@ private slots:
         QTest::qWait(2000); // the hung answer (1.5 s after its request) has come meanwhile
         // The abandoned run stops when its answer comes: only the new run checks the list and
         // the application, and only it sets due times (the failure's 120 s).
-        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("notify"), QStringLiteral("sites"),
-                                            QStringLiteral("app")}));
+        QCOMPARE(checksSeen(), (QStringList{QStringLiteral("notify"), QStringLiteral("notify"),
+                                            QStringLiteral("sites"), QStringLiteral("app")}));
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
         QVERIFY(!m_coordinator->isBusy());
     }
@@ -252,8 +253,8 @@ private slots:
         QVERIFY(!m_coordinator->nextSitesDue().isValid());
 
         // Re-pointed, at a list manager of this case's own that can go away.
-        auto sites = std::make_unique<SiteListManager>(m_stack->folders, m_stack->profile.resources(), m_stack->http,
-                                                       m_stack->endpoints);
+        auto sites = std::make_unique<SiteListManager>(m_stack->folders, m_stack->profile.resources(),
+                                                       m_stack->http, m_stack->endpoints);
         m_coordinator->start(sites.get(), m_updates, m_settings);
         tick();
         QCOMPARE(checksSeen().last(), QStringLiteral("sites"));

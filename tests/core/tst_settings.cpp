@@ -12,19 +12,23 @@ namespace {
 // The argument that makes this program the crashing writer of the crash test.
 const char writeThenDie[] = "--write-settings-then-die";
 
-const QByteArray defaultsFile =
-    "{\n"
-    "  \"AllowSiteListUpdates\" : \"On\",\n"
-    "  \"AnalyticsEnabled\" : \"On\",\n"
-    "  \"AppTheme\" : \"System\",\n"
-    "  \"DialogTheme\" : \"default\"\n"
-    "}";
+const QByteArray defaultsFile = "{\n"
+                                "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                "  \"AnalyticsEnabled\" : \"On\",\n"
+                                "  \"AppTheme\" : \"System\",\n"
+                                "  \"DialogTheme\" : \"default\"\n"
+                                "}";
 
 AppSettings record(const char *allow, const char *analytics, const char *theme, const char *dialog,
                    std::optional<QString> source = std::nullopt)
 {
-    return {QString::fromUtf8(allow), QString::fromUtf8(analytics), QString::fromUtf8(theme),
-            QString::fromUtf8(dialog), std::move(source), std::nullopt, std::nullopt};
+    return {QString::fromUtf8(allow),
+            QString::fromUtf8(analytics),
+            QString::fromUtf8(theme),
+            QString::fromUtf8(dialog),
+            std::move(source),
+            std::nullopt,
+            std::nullopt};
 }
 
 } // namespace
@@ -89,41 +93,45 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<std::optional<AppSettings>>("expected"); // none: defaults replace the file
 
-        QTest::newRow("all members")
-            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"Off\",\"AppTheme\":\"Light\",\"DialogTheme\":\"dark\",\"SitesSourceUrl\":\"https:\\/\\/x.example\\/s.json\"}")
-            << std::optional(record("Off", "Off", "Light", "dark", QStringLiteral("https://x.example/s.json")));
-        QTest::newRow("null source is absent")
-            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":null}")
-            << std::optional(AppSettings());
-        QTest::newRow("extra member ignored")
-            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"Zoom\":2}")
-            << std::optional(record("On", "On", "System", "x"));
-        QTest::newRow("page keeping taken as written")
-            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"KeepServicesOpen\":\"6\",\"FreezeHiddenPagesAfter\":\"soon\"}")
-            << std::optional([] {
-                   AppSettings kept;
-                   kept.KeepServicesOpen = QStringLiteral("6");
-                   kept.FreezeHiddenPagesAfter = QStringLiteral("soon");
-                   return kept;
-               }());
-        QTest::newRow("page keeping of another type is left out, the rest kept")
-            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"KeepServicesOpen\":6,\"FreezeHiddenPagesAfter\":null}")
-            << std::optional(record("Off", "On", "System", "x"));
-        QTest::newRow("values kept as written")
-            << QByteArray("{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
-            << std::optional(record("true", "on", "dark", ""));
-        QTest::newRow("missing DialogTheme")
-            << QByteArray("{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"Dark\",\"SitesSourceUrl\":\"http://a\"}")
-            << std::optional<AppSettings>();
-        QTest::newRow("null AppTheme")
-            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":null,\"DialogTheme\":\"default\"}")
-            << std::optional<AppSettings>();
-        QTest::newRow("switch as boolean")
-            << QByteArray("{\"AllowSiteListUpdates\":true,\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}")
-            << std::optional<AppSettings>();
-        QTest::newRow("source as number")
-            << QByteArray("{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":3}")
-            << std::optional<AppSettings>();
+        QTest::newRow("all members") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"Off\",\"AppTheme\":\"Light\",\"DialogTheme\":\"dark\",\"SitesSourceUrl\":\"https:\\/\\/x.example\\/s.json\"}")
+                                     << std::optional(record("Off", "Off", "Light", "dark",
+                                                             QStringLiteral("https://x.example/s.json")));
+        QTest::newRow("null source is absent") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":null}")
+                                               << std::optional(AppSettings());
+        QTest::newRow("extra member ignored") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"Zoom\":2}")
+                                              << std::optional(record("On", "On", "System", "x"));
+        QTest::newRow("page keeping taken as written") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"KeepServicesOpen\":\"6\",\"FreezeHiddenPagesAfter\":\"soon\"}")
+                                                       << std::optional([] {
+                                                              AppSettings kept;
+                                                              kept.KeepServicesOpen = QStringLiteral("6");
+                                                              kept.FreezeHiddenPagesAfter = QStringLiteral(
+                                                                  "soon");
+                                                              return kept;
+                                                          }());
+        QTest::newRow("page keeping of another type is left out, the rest kept") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"KeepServicesOpen\":6,\"FreezeHiddenPagesAfter\":null}")
+                                                                                 << std::optional(record(
+                                                                                        "Off", "On", "System",
+                                                                                        "x"));
+        QTest::newRow("values kept as written") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
+                                                << std::optional(record("true", "on", "dark", ""));
+        QTest::newRow("missing DialogTheme") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"Dark\",\"SitesSourceUrl\":\"http://a\"}")
+                                             << std::optional<AppSettings>();
+        QTest::newRow("null AppTheme") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":null,\"DialogTheme\":\"default\"}")
+                                       << std::optional<AppSettings>();
+        QTest::newRow("switch as boolean") << QByteArray(
+            "{\"AllowSiteListUpdates\":true,\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}")
+                                           << std::optional<AppSettings>();
+        QTest::newRow("source as number") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SitesSourceUrl\":3}")
+                                          << std::optional<AppSettings>();
         QTest::newRow("array") << QByteArray("[]") << std::optional<AppSettings>();
         QTest::newRow("truncated") << defaultsFile.left(40) << std::optional<AppSettings>();
         QTest::newRow("empty") << QByteArray() << std::optional<AppSettings>();
@@ -134,7 +142,8 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(std::optional<AppSettings>, expected);
         TestProfile profile;
-        const QString path = profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"), file);
+        const QString path = profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"),
+                                               file);
         SettingsManager manager(profile.folders());
         if (expected) {
             QCOMPARE(manager.settings(), *expected);
@@ -164,7 +173,8 @@ private slots:
         // The file is read again by a new manager, as in the next run.
         SettingsManager reopened(profile.folders());
         QCOMPARE(reopened.settings(), next);
-        QVERIFY(TestProfile::readFile(manager.settingsFileURL()).contains("https:\\/\\/x.example\\/list\\/sites.json"));
+        QVERIFY(TestProfile::readFile(manager.settingsFileURL())
+                    .contains("https:\\/\\/x.example\\/list\\/sites.json"));
 
         next.SitesSourceUrl.reset();
         manager.update(next);
@@ -182,7 +192,8 @@ private slots:
         // A second process of this program dies after writing the new bytes but before they
         // replace the file (see main).
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(writeThenDie), manager.settingsFileURL()});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(writeThenDie), manager.settingsFileURL()});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 3);

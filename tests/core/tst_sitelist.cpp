@@ -13,8 +13,10 @@
 namespace {
 
 const QString cachedPath = QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json");
-const QByteArray shipped = "[{\"service\":\"Shipped\",\"url\":\"https://shipped.example/\",\"description\":\"s\"}]";
-const QByteArray listA = "[{\"service\":\"A\",\"url\":\"https://a.example/\",\"description\":\"first\",\"extra\":1}]";
+const QByteArray shipped =
+    "[{\"service\":\"Shipped\",\"url\":\"https://shipped.example/\",\"description\":\"s\"}]";
+const QByteArray listA =
+    "[{\"service\":\"A\",\"url\":\"https://a.example/\",\"description\":\"first\",\"extra\":1}]";
 const QByteArray listB = "[{\"service\":\"B\",\"url\":\"https://b.example/\",\"description\":\"second\"}]";
 
 QStringList names(const QList<Site> &sites)
@@ -87,16 +89,27 @@ private slots:
 
         const QByteArray noDescription = "[{\"service\":\"X\",\"url\":\"https://x.example/\"}]";
         const QByteArray numberUrl = "[{\"service\":\"X\",\"url\":5,\"description\":\"\"}]";
-        const QByteArray oneBadOfTwo = "[{\"service\":\"X\",\"url\":\"u\",\"description\":\"\"},{\"service\":\"Y\",\"url\":\"u\"}]";
-        QTest::newRow("cached empty list wins") << std::optional(QByteArray("[]")) << std::optional(shipped) << QStringList();
-        QTest::newRow("cached entry lacks description") << std::optional(noDescription) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
-        QTest::newRow("cached non-string url") << std::optional(numberUrl) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
-        QTest::newRow("one bad entry rejects all") << std::optional(oneBadOfTwo) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
-        QTest::newRow("cached object, not array") << std::optional(QByteArray("{}")) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
-        QTest::newRow("extra keys load") << std::optional(listA) << std::optional(shipped) << QStringList{QStringLiteral("A")};
-        QTest::newRow("no cache") << std::optional<QByteArray>() << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
-        QTest::newRow("no cache, bad package") << std::optional<QByteArray>() << std::optional(QByteArray("[{")) << QStringList();
-        QTest::newRow("nothing at all") << std::optional(QByteArray("garbage")) << std::optional<QByteArray>() << QStringList();
+        const QByteArray oneBadOfTwo =
+            "[{\"service\":\"X\",\"url\":\"u\",\"description\":\"\"},{\"service\":\"Y\",\"url\":\"u\"}]";
+        QTest::newRow("cached empty list wins")
+            << std::optional(QByteArray("[]")) << std::optional(shipped) << QStringList();
+        QTest::newRow("cached entry lacks description")
+            << std::optional(noDescription) << std::optional(shipped)
+            << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("cached non-string url")
+            << std::optional(numberUrl) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("one bad entry rejects all")
+            << std::optional(oneBadOfTwo) << std::optional(shipped) << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("cached object, not array") << std::optional(QByteArray("{}")) << std::optional(shipped)
+                                                  << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("extra keys load")
+            << std::optional(listA) << std::optional(shipped) << QStringList{QStringLiteral("A")};
+        QTest::newRow("no cache") << std::optional<QByteArray>() << std::optional(shipped)
+                                  << QStringList{QStringLiteral("Shipped")};
+        QTest::newRow("no cache, bad package")
+            << std::optional<QByteArray>() << std::optional(QByteArray("[{")) << QStringList();
+        QTest::newRow("nothing at all")
+            << std::optional(QByteArray("garbage")) << std::optional<QByteArray>() << QStringList();
     }
 
     void loadTakesTheFirstUsableSource()
@@ -137,12 +150,14 @@ private slots:
         QCOMPARE(TestProfile::readFile(backup), listA);
 
         QCOMPARE(makeManager(profile)->sites(), manager.sites());
-        QCOMPARE(manager.sites().first(), (Site{QStringLiteral("B"), QStringLiteral("https://b.example/"), QStringLiteral("second")}));
+        QCOMPARE(manager.sites().first(),
+                 (Site{QStringLiteral("B"), QStringLiteral("https://b.example/"), QStringLiteral("second")}));
     }
 
     void lookupFindsTheFirstOfEqualNames()
     {
-        const auto sites = decodeSiteList("[{\"service\":\"S\",\"url\":\"1\",\"description\":\"\"},{\"service\":\"S\",\"url\":\"2\",\"description\":\"\"},{\"service\":\"s\",\"url\":\"3\",\"description\":\"\"}]");
+        const auto sites = decodeSiteList(
+            "[{\"service\":\"S\",\"url\":\"1\",\"description\":\"\"},{\"service\":\"S\",\"url\":\"2\",\"description\":\"\"},{\"service\":\"s\",\"url\":\"3\",\"description\":\"\"}]");
         QVERIFY(sites);
         QCOMPARE(findSite(*sites, QStringLiteral("S"))->url, QStringLiteral("1"));
         QCOMPARE(findSite(*sites, QStringLiteral("s"))->url, QStringLiteral("3"));

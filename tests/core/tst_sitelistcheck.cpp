@@ -66,8 +66,10 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no query") << QStringLiteral("https://h/s/sites.json") << QStringLiteral("https://h/s/sites.json?ts=42");
-        QTest::newRow("query") << QStringLiteral("https://h/s/sites.json?v=2") << QStringLiteral("https://h/s/sites.json?v=2&ts=42");
+        QTest::newRow("no query") << QStringLiteral("https://h/s/sites.json")
+                                  << QStringLiteral("https://h/s/sites.json?ts=42");
+        QTest::newRow("query") << QStringLiteral("https://h/s/sites.json?v=2")
+                               << QStringLiteral("https://h/s/sites.json?v=2&ts=42");
     }
 
     void cacheBustingAddsOneParameter()
@@ -80,8 +82,10 @@ private slots:
     void defaultSourceWithNotesAndArchive()
     {
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("<p>new \xe2\x80\x94 list</p>"));
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"), TestHttpServer::json(archiveIndex));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"),
+                              TestHttpServer::html("<p>new \xe2\x80\x94 list</p>"));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"),
+                              TestHttpServer::json(archiveIndex));
 
         for (const auto &source : {std::optional<QString>(), std::optional(QString())}) {
             m_server->clearRequests();
@@ -90,7 +94,8 @@ private slots:
             QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("<p>new \u2014 list</p>")));
             QCOMPARE(result.archives.size(), 2);
             QCOMPARE(result.archives.at(0).title, QStringLiteral("January"));
-            QCOMPARE(result.archives.at(0).url, m_server->url(QStringLiteral("/Nimbrel/sites/archive/2026-01.html")));
+            QCOMPARE(result.archives.at(0).url,
+                     m_server->url(QStringLiteral("/Nimbrel/sites/archive/2026-01.html")));
             QCOMPARE(result.archives.at(1).title, QStringLiteral("December"));
 
             const auto &requests = m_server->requests();
@@ -109,20 +114,22 @@ private slots:
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html(""));
         const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
         QCOMPARE(result.kind, Result::updateAvailable);
-        QCOMPARE(result.pendingData, reordered); // the exact bytes, for installing later
+        QCOMPARE(result.pendingData, reordered);                 // the exact bytes, for installing later
         QCOMPARE(result.whatsNewHTML, std::optional<QString>()); // an empty page is no page
-        QVERIFY(result.archives.isEmpty());                       // 404 page is not an index
+        QVERIFY(result.archives.isEmpty());                      // 404 page is not an index
         QCOMPARE(m_manager->sites().first().service, QStringLiteral("A")); // the check changes nothing
     }
 
     void redirectIsFollowedOnce()
     {
         const QString target = m_server->base() + QStringLiteral("/other/sites.json");
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"),
-                             TestHttpServer::json("{\"source_url\":\"" + target.toUtf8() + "\",\"note\":1}"));
+        m_server->setResponse(
+            QStringLiteral("/Nimbrel/sites/sites.json"),
+            TestHttpServer::json("{\"source_url\":\"" + target.toUtf8() + "\",\"note\":1}"));
         m_server->setResponse(QStringLiteral("/other/sites.json"), TestHttpServer::json(reordered));
         m_server->setResponse(QStringLiteral("/other/whatsnew.html"), TestHttpServer::html("other notes"));
-        m_server->setResponse(QStringLiteral("/other/archive/index.json"), TestHttpServer::json(archiveIndex));
+        m_server->setResponse(QStringLiteral("/other/archive/index.json"),
+                              TestHttpServer::json(archiveIndex));
         const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
         QCOMPARE(result.kind, Result::updateAvailable);
         QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("other notes")));
@@ -145,7 +152,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, location);
         location.replace('@', m_server->base().toUtf8());
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::redirect(location, status));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"),
+                              TestHttpServer::redirect(location, status));
         m_server->setResponse(QStringLiteral("/moved/list.json"), TestHttpServer::json(reordered));
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("notes"));
         const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
@@ -158,8 +166,10 @@ private slots:
     void archivedPageWithAnEncodedNameIsFetched()
     {
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"),
-                              TestHttpServer::json("{\"archives\":[{\"file\":\"2026%20January.html\",\"title\":\"January\"}]}"));
+        m_server->setResponse(
+            QStringLiteral("/Nimbrel/sites/archive/index.json"),
+            TestHttpServer::json(
+                "{\"archives\":[{\"file\":\"2026%20January.html\",\"title\":\"January\"}]}"));
         const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
         QCOMPARE(result.archives.size(), 1);
         const QUrl page = result.archives.first().url;
@@ -176,8 +186,10 @@ private slots:
     {
         m_server->setResponse(QStringLiteral("/lists/sites.json"), TestHttpServer::json(installed));
         m_server->setResponse(QStringLiteral("/lists/whatsnew.html"), TestHttpServer::html("n"));
-        m_server->setResponse(QStringLiteral("/lists/archive/index.json"), TestHttpServer::json(archiveIndex));
-        const Result result = QCoro::waitFor(m_manager->performCheck(m_server->base() + QStringLiteral("/lists/sites.json?variant=b")));
+        m_server->setResponse(QStringLiteral("/lists/archive/index.json"),
+                              TestHttpServer::json(archiveIndex));
+        const Result result = QCoro::waitFor(
+            m_manager->performCheck(m_server->base() + QStringLiteral("/lists/sites.json?variant=b")));
         QCOMPARE(result.kind, Result::current);
         const auto &requests = m_server->requests();
         QCOMPARE(requests.size(), 3);
@@ -192,8 +204,10 @@ private slots:
     void sourceWithoutListNameUsesDefaultNotesAndNoArchive()
     {
         m_server->setResponse(QStringLiteral("/lists/current"), TestHttpServer::json(installed));
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("default notes"));
-        const Result result = QCoro::waitFor(m_manager->performCheck(m_server->base() + QStringLiteral("/lists/current")));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"),
+                              TestHttpServer::html("default notes"));
+        const Result result = QCoro::waitFor(
+            m_manager->performCheck(m_server->base() + QStringLiteral("/lists/current")));
         QCOMPARE(result.kind, Result::current);
         QCOMPARE(result.whatsNewHTML, std::optional(QStringLiteral("default notes")));
         QVERIFY(result.archives.isEmpty());
@@ -203,7 +217,8 @@ private slots:
     void serverErrorPageIsShownAsNotes()
     {
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));
-        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), TestHttpServer::html("<h1>Server error</h1>", 500));
+        m_server->setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"),
+                              TestHttpServer::html("<h1>Server error</h1>", 500));
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"), dropped());
         const Result result = QCoro::waitFor(m_manager->performCheck(std::nullopt));
         QCOMPARE(result.kind, Result::current);
@@ -223,19 +238,25 @@ private slots:
         const Response ok = TestHttpServer::json(installed);
         QTest::newRow("invalid start") << ok << ok << QStringLiteral("ht tp://bad address/sites.json")
                                        << QStringLiteral("Invalid sites URL: ht tp://bad address/sites.json");
-        QTest::newRow("dropped connection") << dropped() << ok << QString()
-                                            << QStringLiteral("Network request failed \u2014 check your connection.");
-        QTest::newRow("server error page") << TestHttpServer::html("<h1>503</h1>", 503) << ok << QString() << parseError;
-        QTest::newRow("empty source_url") << TestHttpServer::json("{\"source_url\":\"\"}") << ok << QString() << parseError;
-        QTest::newRow("source_url not text") << TestHttpServer::json("{\"source_url\":7}") << ok << QString() << parseError;
-        QTest::newRow("redirect to redirect") << TestHttpServer::json(toTarget) << TestHttpServer::json(toTarget)
-                                              << QString() << parseError;
-        QTest::newRow("redirect target dropped") << TestHttpServer::json(toTarget) << dropped() << QString()
-                                                 << QStringLiteral("Failed to fetch redirected sites URL: @/target/sites.json");
-        QTest::newRow("redirect target invalid") << TestHttpServer::json("{\"source_url\":\"http://a b/\"}") << ok << QString()
-                                                 << QStringLiteral("Failed to fetch redirected sites URL: http://a b/");
-        QTest::newRow("entry lacks url") << TestHttpServer::json("[{\"service\":\"A\",\"description\":\"\"}]") << ok
-                                         << QString() << parseError;
+        QTest::newRow("dropped connection")
+            << dropped() << ok << QString()
+            << QStringLiteral("Network request failed \u2014 check your connection.");
+        QTest::newRow("server error page")
+            << TestHttpServer::html("<h1>503</h1>", 503) << ok << QString() << parseError;
+        QTest::newRow("empty source_url")
+            << TestHttpServer::json("{\"source_url\":\"\"}") << ok << QString() << parseError;
+        QTest::newRow("source_url not text")
+            << TestHttpServer::json("{\"source_url\":7}") << ok << QString() << parseError;
+        QTest::newRow("redirect to redirect")
+            << TestHttpServer::json(toTarget) << TestHttpServer::json(toTarget) << QString() << parseError;
+        QTest::newRow("redirect target dropped")
+            << TestHttpServer::json(toTarget) << dropped() << QString()
+            << QStringLiteral("Failed to fetch redirected sites URL: @/target/sites.json");
+        QTest::newRow("redirect target invalid")
+            << TestHttpServer::json("{\"source_url\":\"http://a b/\"}") << ok << QString()
+            << QStringLiteral("Failed to fetch redirected sites URL: http://a b/");
+        QTest::newRow("entry lacks url") << TestHttpServer::json("[{\"service\":\"A\",\"description\":\"\"}]")
+                                         << ok << QString() << parseError;
     }
 
     void failures()
@@ -251,7 +272,8 @@ private slots:
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), list);
         m_server->setResponse(QStringLiteral("/target/sites.json"), redirectTarget);
 
-        const Result result = QCoro::waitFor(m_manager->performCheck(source.isEmpty() ? std::nullopt : std::optional(source)));
+        const Result result = QCoro::waitFor(
+            m_manager->performCheck(source.isEmpty() ? std::nullopt : std::optional(source)));
         QCOMPARE(result.kind, Result::networkError);
         QCOMPARE(result.message, message);
     }
@@ -282,7 +304,6 @@ private slots:
         QCOMPARE(checking.count(), 2);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestSiteListCheck)
 #include "tst_sitelistcheck.moc"

@@ -21,22 +21,29 @@ private slots:
         QTest::addColumn<SitePermission>("permission");
         QTest::addColumn<QString>("question");
         const QUrl service(QStringLiteral("https://chatgpt.com"));
-        QTest::newRow("microphone") << service << SitePermission::microphone << QStringLiteral("chatgpt.com wants to use your microphone");
-        QTest::newRow("camera") << service << SitePermission::camera << QStringLiteral("chatgpt.com wants to use your camera");
+        QTest::newRow("microphone") << service << SitePermission::microphone
+                                    << QStringLiteral("chatgpt.com wants to use your microphone");
+        QTest::newRow("camera") << service << SitePermission::camera
+                                << QStringLiteral("chatgpt.com wants to use your camera");
         QTest::newRow("both") << service << SitePermission::cameraAndMicrophone
                               << QStringLiteral("chatgpt.com wants to use your camera and microphone");
-        QTest::newRow("screen") << service << SitePermission::screenSharing << QStringLiteral("chatgpt.com wants to share your screen");
+        QTest::newRow("screen") << service << SitePermission::screenSharing
+                                << QStringLiteral("chatgpt.com wants to share your screen");
         QTest::newRow("notifications") << service << SitePermission::notifications
                                        << QStringLiteral("chatgpt.com wants to show notifications");
-        QTest::newRow("location") << service << SitePermission::location << QStringLiteral("chatgpt.com wants to know your location");
+        QTest::newRow("location") << service << SitePermission::location
+                                  << QStringLiteral("chatgpt.com wants to know your location");
         QTest::newRow("pointer") << service << SitePermission::pointerLock
                                  << QStringLiteral("chatgpt.com wants to lock and hide your pointer");
         QTest::newRow("clipboard") << service << SitePermission::clipboardRead
-                                   << QStringLiteral("chatgpt.com wants to see text and images copied to the clipboard");
-        QTest::newRow("www is the page's own name") << QUrl(QStringLiteral("https://www.Example.org/")) << SitePermission::camera
-                                                    << QStringLiteral("www.example.org wants to use your camera");
-        QTest::newRow("explicit port") << QUrl(QStringLiteral("http://127.0.0.1:8080")) << SitePermission::microphone
-                                       << QStringLiteral("127.0.0.1:8080 wants to use your microphone");
+                                   << QStringLiteral(
+                                          "chatgpt.com wants to see text and images copied to the clipboard");
+        QTest::newRow("www is the page's own name")
+            << QUrl(QStringLiteral("https://www.Example.org/")) << SitePermission::camera
+            << QStringLiteral("www.example.org wants to use your camera");
+        QTest::newRow("explicit port")
+            << QUrl(QStringLiteral("http://127.0.0.1:8080")) << SitePermission::microphone
+            << QStringLiteral("127.0.0.1:8080 wants to use your microphone");
     }
 
     void question()
@@ -57,23 +64,25 @@ private slots:
         const QString a = QStringLiteral("https://a.example"), b = QStringLiteral("https://b.example");
         QTest::newRow("not JSON") << QByteArray("{decisions") << Decisions{};
         QTest::newRow("not an object") << QByteArray("[1,2]") << Decisions{};
-        QTest::newRow("sorted by origin, then permission")
-            << QByteArray("{\"decisions\":[{\"origin\":\"https://b.example\",\"permission\":\"camera\",\"decision\":\"deny\"},"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"notifications\",\"decision\":\"allow\"},"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"microphone\",\"decision\":\"deny\"}]}")
-            << Decisions{{a, SitePermission::microphone, false}, {a, SitePermission::notifications, true},
-                         {b, SitePermission::camera, false}};
-        QTest::newRow("unknown entries left out")
-            << QByteArray("{\"decisions\":[{\"origin\":\"https://a.example\",\"permission\":\"telepathy\",\"decision\":\"allow\"},"
-                          "{\"origin\":\"\",\"permission\":\"camera\",\"decision\":\"allow\"},"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"maybe\"},"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":true},7,"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"allow\"}]}")
-            << Decisions{{a, SitePermission::camera, true}};
-        QTest::newRow("the later of two counts")
-            << QByteArray("{\"decisions\":[{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"allow\"},"
-                          "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"deny\"}]}")
-            << Decisions{{a, SitePermission::camera, false}};
+        QTest::newRow("sorted by origin, then permission") << QByteArray(
+            "{\"decisions\":[{\"origin\":\"https://b.example\",\"permission\":\"camera\",\"decision\":\"deny\"},"
+            "{\"origin\":\"https://a.example\",\"permission\":\"notifications\",\"decision\":\"allow\"},"
+            "{\"origin\":\"https://a.example\",\"permission\":\"microphone\",\"decision\":\"deny\"}]}")
+                                                           << Decisions{
+                                                                  {a, SitePermission::microphone, false},
+                                                                  {a, SitePermission::notifications, true},
+                                                                  {b, SitePermission::camera, false}};
+        QTest::newRow("unknown entries left out") << QByteArray(
+            "{\"decisions\":[{\"origin\":\"https://a.example\",\"permission\":\"telepathy\",\"decision\":\"allow\"},"
+            "{\"origin\":\"\",\"permission\":\"camera\",\"decision\":\"allow\"},"
+            "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"maybe\"},"
+            "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":true},7,"
+            "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"allow\"}]}")
+                                                  << Decisions{{a, SitePermission::camera, true}};
+        QTest::newRow("the later of two counts") << QByteArray(
+            "{\"decisions\":[{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"allow\"},"
+            "{\"origin\":\"https://a.example\",\"permission\":\"camera\",\"decision\":\"deny\"}]}")
+                                                 << Decisions{{a, SitePermission::camera, false}};
     }
 
     void parsing()
@@ -106,12 +115,15 @@ private slots:
         QCOMPARE(reopened.decision(origin, SitePermission::microphone), std::optional(false));
         QCOMPARE(reopened.decision(origin, SitePermission::notifications), std::optional(false));
         QCOMPARE(reopened.decision(origin, SitePermission::camera), std::nullopt);
-        QCOMPARE(reopened.decision(QStringLiteral("http://127.0.0.1:8081"), SitePermission::microphone), std::nullopt);
+        QCOMPARE(reopened.decision(QStringLiteral("http://127.0.0.1:8081"), SitePermission::microphone),
+                 std::nullopt);
 
         reopened.forget(origin, SitePermission::microphone);
-        QCOMPARE(SitePermissionStore(file).decisions(), (Decisions{{origin, SitePermission::notifications, false}}));
+        QCOMPARE(SitePermissionStore(file).decisions(),
+                 (Decisions{{origin, SitePermission::notifications, false}}));
         // The folder holds the file alone: the atomic write leaves no temporary file behind.
-        QCOMPARE(QDir(profile.nimbrelData()).entryList(QDir::Files), QStringList{QStringLiteral("permissions.json")});
+        QCOMPARE(QDir(profile.nimbrelData()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("permissions.json")});
     }
 
     void damagedFileStartsEmpty()
@@ -121,7 +133,9 @@ private slots:
         SitePermissionStore store(file);
         QVERIFY(store.decisions().isEmpty());
         store.remember(QStringLiteral("https://a.example"), SitePermission::camera, true);
-        QCOMPARE(SitePermissionStore(file).decision(QStringLiteral("https://a.example"), SitePermission::camera), std::optional(true));
+        QCOMPARE(
+            SitePermissionStore(file).decision(QStringLiteral("https://a.example"), SitePermission::camera),
+            std::optional(true));
     }
 };
 

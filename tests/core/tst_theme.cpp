@@ -71,20 +71,21 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("two backgrounds")
             << QByteArray("{\"colors\":{\"background\":[\"#111111\",\"#222222\"]}}")
-            << QStringList{QStringLiteral("--bg-1:#111111"), QStringLiteral("--bg-2:#222222"), QStringLiteral("--bg-3:#40454B")};
+            << QStringList{QStringLiteral("--bg-1:#111111"), QStringLiteral("--bg-2:#222222"),
+                           QStringLiteral("--bg-3:#40454B")};
         QTest::newRow("donate falls back to secondary")
             << QByteArray("{\"colors\":{\"buttonSecondary\":\"#123456\"}}")
             << QStringList{QStringLiteral("--btn-donate:#123456"), QStringLiteral("--btn-secondary:#123456")};
         QTest::newRow("spacing units")
             << QByteArray("{\"spacing\":{\"padding\":12,\"cardPadding\":\"10px\",\"gap\":0}}")
-            << QStringList{QStringLiteral("--spacing-padding:12px"), QStringLiteral("--spacing-card-padding:10px"),
+            << QStringList{QStringLiteral("--spacing-padding:12px"),
+                           QStringLiteral("--spacing-card-padding:10px"),
                            QStringLiteral("--spacing-gap:0px")};
         QTest::newRow("nulls are absent, other keys ignored")
             << QByteArray("{\"colors\":{\"text\":null,\"extra\":5},\"shadows\":1}")
             << QStringList{QStringLiteral("--text:#ffffff")};
-        QTest::newRow("values verbatim")
-            << QByteArray("{\"effects\":{\"btnBoxShadow\":\"0 0 1px red;x\"}}")
-            << QStringList{QStringLiteral("--btn-box-shadow:0 0 1px red")};
+        QTest::newRow("values verbatim") << QByteArray("{\"effects\":{\"btnBoxShadow\":\"0 0 1px red;x\"}}")
+                                         << QStringList{QStringLiteral("--btn-box-shadow:0 0 1px red")};
     }
 
     void themeValuesReachTheCSS()
@@ -106,8 +107,10 @@ private slots:
         QTest::newRow("empty name") << QString() << QByteArray();
         QTest::newRow("gap as text") << QStringLiteral("bad") << QByteArray("{\"spacing\":{\"gap\":\"8\"}}");
         QTest::newRow("gap not whole") << QStringLiteral("bad") << QByteArray("{\"spacing\":{\"gap\":7.5}}");
-        QTest::newRow("background as text") << QStringLiteral("bad") << QByteArray("{\"colors\":{\"background\":\"#000000\"}}");
-        QTest::newRow("number in a list") << QStringLiteral("bad") << QByteArray("{\"colors\":{\"card\":[\"#000000\",1]}}");
+        QTest::newRow("background as text")
+            << QStringLiteral("bad") << QByteArray("{\"colors\":{\"background\":\"#000000\"}}");
+        QTest::newRow("number in a list")
+            << QStringLiteral("bad") << QByteArray("{\"colors\":{\"card\":[\"#000000\",1]}}");
         QTest::newRow("colors as list") << QStringLiteral("bad") << QByteArray("{\"colors\":[]}");
         QTest::newRow("not JSON") << QStringLiteral("bad") << QByteArray("{");
         QTest::newRow("outside the themes folder") << QStringLiteral("../stray") << QByteArray();
@@ -118,7 +121,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, file);
         TestProfile profile;
-        profile.writeFile(QStringLiteral("resources/themes/default.json"), "{\"colors\":{\"text\":\"#010203\"}}");
+        profile.writeFile(QStringLiteral("resources/themes/default.json"),
+                          "{\"colors\":{\"text\":\"#010203\"}}");
         profile.writeFile(QStringLiteral("resources/stray.json"), "{\"colors\":{\"text\":\"#999999\"}}");
         if (!file.isEmpty())
             profile.writeFile(QStringLiteral("resources/themes/") + name + QStringLiteral(".json"), file);
@@ -131,8 +135,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("settings label") << QStringLiteral("Chiseled Steel") << QStringLiteral("chiseled_steel");
-        QTest::newRow("hyphen and blanks") << QStringLiteral(" \tchiseled-steel ") << QStringLiteral("chiseled_steel");
+        QTest::newRow("settings label")
+            << QStringLiteral("Chiseled Steel") << QStringLiteral("chiseled_steel");
+        QTest::newRow("hyphen and blanks")
+            << QStringLiteral(" \tchiseled-steel ") << QStringLiteral("chiseled_steel");
         QTest::newRow("capitals") << QStringLiteral("DARK") << QStringLiteral("dark");
         QTest::newRow("alias") << QStringLiteral("nimbrel_colors") << QStringLiteral("nimbrel");
         QTest::newRow("alias in capitals") << QStringLiteral("NIMBREL_THEME") << QStringLiteral("nimbrel");
@@ -156,16 +162,21 @@ private slots:
         const std::optional<ThemeColor> none;
         QTest::newRow("#FFF is too short") << QStringLiteral("#FFF") << none;
         QTest::newRow("six digits") << QStringLiteral("#565B61") << std::optional(rgb(86, 91, 97));
-        QTest::newRow("eight digits") << QStringLiteral("#ffffff80") << std::optional(rgb(255, 255, 255, 128 / 255.0));
+        QTest::newRow("eight digits")
+            << QStringLiteral("#ffffff80") << std::optional(rgb(255, 255, 255, 128 / 255.0));
         QTest::newRow("blanks around") << QStringLiteral("  #000000\t") << std::optional(rgb(0, 0, 0));
         QTest::newRow("no digits") << QStringLiteral("#zzzzzz") << none;
-        QTest::newRow("rgba") << QStringLiteral("rgba(81,99,117,0.8)") << std::optional(rgb(81, 99, 117, 0.8));
-        QTest::newRow("RGB in capitals, spaced") << QStringLiteral("RGB( 81 , 99 , 117 )") << std::optional(rgb(81, 99, 117));
+        QTest::newRow("rgba") << QStringLiteral("rgba(81,99,117,0.8)")
+                              << std::optional(rgb(81, 99, 117, 0.8));
+        QTest::newRow("RGB in capitals, spaced")
+            << QStringLiteral("RGB( 81 , 99 , 117 )") << std::optional(rgb(81, 99, 117));
         QTest::newRow("unreadable opacity") << QStringLiteral("rgba(1,2,3,x)") << std::optional(rgb(1, 2, 3));
         QTest::newRow("two numbers") << QStringLiteral("rgb(1,2)") << none;
         QTest::newRow("not a number") << QStringLiteral("rgb(a,2,3)") << none;
-        QTest::newRow("above range") << QStringLiteral("rgb(300,0,0)") << std::optional(ThemeColor{300 / 255.0, 0, 0, 1});
-        QTest::newRow("Transparent") << QStringLiteral("Transparent") << std::optional(ThemeColor{0, 0, 0, 0});
+        QTest::newRow("above range") << QStringLiteral("rgb(300,0,0)")
+                                     << std::optional(ThemeColor{300 / 255.0, 0, 0, 1});
+        QTest::newRow("Transparent") << QStringLiteral("Transparent")
+                                     << std::optional(ThemeColor{0, 0, 0, 0});
         QTest::newRow("var") << QStringLiteral("var(--x)") << none;
         QTest::newRow("name") << QStringLiteral("red") << none;
         QTest::newRow("hsl") << QStringLiteral("hsl(0,100%,50%)") << none;
@@ -190,10 +201,13 @@ private slots:
         const auto colorsOf = [](const char *json) { return dialogColorsFor(*ThemeJSON::decode(json)); };
         const DialogThemeColors black = colorsOf("{\"colors\":{\"text\":\"#000000\"}}");
         QCOMPARE(black.headingText, rgb(0, 0, 0));
-        QCOMPARE(colorsOf("{\"colors\":{\"buttonSecondary\":\"#123456\"}}").buttonDonate, rgb(0x12, 0x34, 0x56));
-        QCOMPARE(colorsOf("{\"colors\":{\"buttonSecondary\":\"#123456\",\"buttonDonate\":\"var(--x)\"}}").buttonDonate,
+        QCOMPARE(colorsOf("{\"colors\":{\"buttonSecondary\":\"#123456\"}}").buttonDonate,
+                 rgb(0x12, 0x34, 0x56));
+        QCOMPARE(colorsOf("{\"colors\":{\"buttonSecondary\":\"#123456\",\"buttonDonate\":\"var(--x)\"}}")
+                     .buttonDonate,
                  rgb(0xF7, 0xD7, 0x00));
-        const DialogThemeColors partial = colorsOf("{\"colors\":{\"card\":[\"#FFF\",\"#010101\"],\"link\":\"red\"},\"spacing\":{\"borderRadius\":3}}");
+        const DialogThemeColors partial = colorsOf(
+            "{\"colors\":{\"card\":[\"#FFF\",\"#010101\"],\"link\":\"red\"},\"spacing\":{\"borderRadius\":3}}");
         QCOMPARE(partial.card1, rgb(0x3D, 0x50, 0x63)); // unreadable text: fallback
         QCOMPARE(partial.card2, rgb(1, 1, 1));
         QCOMPARE(partial.card3, rgb(0x51, 0x63, 0x75)); // list too short
@@ -212,7 +226,8 @@ private slots:
         QTest::newRow("same colour") << rgb(0x2F, 0x92, 0xF5) << rgb(0x2F, 0x92, 0xF5) << 1.0;
         QTest::newRow("mid grey on white") << rgb(0x76, 0x76, 0x76) << rgb(255, 255, 255) << 4.54;
         QTest::newRow("pale link on light grey") << rgb(0xd0, 0xec, 0xff) << rgb(0xef, 0xef, 0xef) << 1.07;
-        QTest::newRow("above range counts as white") << ThemeColor{300 / 255.0, 2, 2, 1} << rgb(0, 0, 0) << 21.0;
+        QTest::newRow("above range counts as white")
+            << ThemeColor{300 / 255.0, 2, 2, 1} << rgb(0, 0, 0) << 21.0;
     }
 
     void contrastRatios()
@@ -240,10 +255,12 @@ private slots:
         QCOMPARE(theme->colors->background->size(), 3);
         QCOMPARE(theme->colors->card->size(), 3);
         const DialogThemeColors c = themes.dialogColors(name);
-        for (const ThemeColor &surface : {c.background1, c.background2, c.background3, c.card1, c.card2, c.card3}) {
+        for (const ThemeColor &surface :
+             {c.background1, c.background2, c.background3, c.card1, c.card2, c.card3}) {
             QCOMPARE(surface.alpha, 1.0);
             const double ratio = contrastRatio(c.text, surface);
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("text contrast %1 on a surface of %2").arg(ratio).arg(name)));
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("text contrast %1 on a surface of %2").arg(ratio).arg(name)));
         }
     }
 };

@@ -75,14 +75,16 @@ class TestWireFaults : public QObject
         row("oversize", Fault::oversize, false);
         row("reset", Fault::reset, false);
         row("redirect loop", Fault::redirectLoop, false);
-        QTest::newRow("HTTPS to HTTP") << TestHttpServer::redirect(m_plain.url(QStringLiteral("/downgraded")).toEncoded())
-                                       << Fault::none << false;
+        QTest::newRow("HTTPS to HTTP")
+            << TestHttpServer::redirect(m_plain.url(QStringLiteral("/downgraded")).toEncoded()) << Fault::none
+            << false;
     }
 
     void verifyWireStayedSafe(int faultedDocuments = 1)
     {
         const qint64 sent = m_secure.bytesSent() - m_sentBefore;
-        QVERIFY2(sent < faultedDocuments * boundedBytesPerDocument, qPrintable(QStringLiteral("%1 bytes taken").arg(sent)));
+        QVERIFY2(sent < faultedDocuments * boundedBytesPerDocument,
+                 qPrintable(QStringLiteral("%1 bytes taken").arg(sent)));
         QCOMPARE(m_plain.requests().size(), 0);
     }
 
@@ -116,7 +118,8 @@ private slots:
         m_secure.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), answer);
 
         const auto result = QCoro::waitFor(manager.checkForUpdates(std::nullopt));
-        QCOMPARE(result.kind, arrives ? SiteListManager::CheckResult::current : SiteListManager::CheckResult::networkError);
+        QCOMPARE(result.kind, arrives ? SiteListManager::CheckResult::current
+                                      : SiteListManager::CheckResult::networkError);
         QCOMPARE(result.message, arrives ? QString() : networkFailed);
         QVERIFY(!manager.isCheckingForUpdates());
         QCOMPARE(manager.sites().size(), 1);
@@ -133,7 +136,8 @@ private slots:
         TestProfile profile;
         profile.writeFile(QStringLiteral("resources/sites.json"), installedList);
         SiteListManager manager(profile.folders(), profile.resources(), m_http, endpoints());
-        m_secure.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installedList));
+        m_secure.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"),
+                             TestHttpServer::json(installedList));
         m_secure.setResponse(QStringLiteral("/Nimbrel/sites/whatsnew.html"), answer);
         m_secure.setResponse(QStringLiteral("/Nimbrel/sites/archive/index.json"), answer);
 
@@ -173,13 +177,15 @@ private slots:
         profile.writeFile(QStringLiteral("resources/sites.json"), installedList);
         SiteListManager manager(profile.folders(), profile.resources(), m_http, endpoints());
 
-        const auto result = QCoro::waitFor(manager.checkForUpdates(start.base() + QStringLiteral("/start/sites.json")));
+        const auto result = QCoro::waitFor(
+            manager.checkForUpdates(start.base() + QStringLiteral("/start/sites.json")));
         if (followed) {
             QCOMPARE(result.kind, SiteListManager::CheckResult::updateAvailable);
             QCOMPARE(result.pendingData, other);
         } else {
             QCOMPARE(result.kind, SiteListManager::CheckResult::networkError);
-            QCOMPARE(result.message, QStringLiteral("Failed to fetch redirected sites URL: ") + targetAddress);
+            QCOMPARE(result.message,
+                     QStringLiteral("Failed to fetch redirected sites URL: ") + targetAddress);
             QCOMPARE(target.requestCount(QStringLiteral("/moved/sites.json")), 0);
         }
         m_plain.setResponse(QStringLiteral("/start/sites.json"), TestHttpServer::json(installedList));
@@ -197,7 +203,8 @@ private slots:
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html"), answer);
 
         const auto result = QCoro::waitFor(manager.checkForUpdates());
-        QCOMPARE(result.kind, arrives ? AppUpdateManager::CheckResult::current : AppUpdateManager::CheckResult::networkError);
+        QCOMPARE(result.kind, arrives ? AppUpdateManager::CheckResult::current
+                                      : AppUpdateManager::CheckResult::networkError);
         QCOMPARE(result.message, arrives ? QString() : notesFailed);
         QVERIFY(!manager.isCheckingForUpdates());
         verifyWireStayedSafe();
@@ -212,13 +219,15 @@ private slots:
         QFETCH(Response, answer);
         QFETCH(bool, arrives);
         AppUpdateManager manager(m_http, endpoints());
-        m_secure.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html"), TestHttpServer::html("<p>notes</p>"));
+        m_secure.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/whatsnew.html"),
+                             TestHttpServer::html("<p>notes</p>"));
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/version.json"), answer);
         m_secure.setResponse(QStringLiteral("/lookup"), answer);
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/index.json"), answer);
 
         const auto result = QCoro::waitFor(manager.checkForUpdates());
-        QCOMPARE(result.kind, arrives ? AppUpdateManager::CheckResult::updateAvailable : AppUpdateManager::CheckResult::current);
+        QCOMPARE(result.kind, arrives ? AppUpdateManager::CheckResult::updateAvailable
+                                      : AppUpdateManager::CheckResult::current);
         QVERIFY(result.archives.isEmpty()); // the record is no index either way
         QVERIFY(!manager.isCheckingForUpdates());
         verifyWireStayedSafe(3);
@@ -231,12 +240,17 @@ private slots:
         QFETCH(Response, answer);
         QFETCH(bool, arrives);
         m_secure.setResponse(QStringLiteral("/archive/1.html"), answer);
-        const auto page = QCoro::waitFor(WhatsNewPage::fetchArchivePage(m_http, m_secure.url(QStringLiteral("/archive/1.html"))));
-        QCOMPARE(page, arrives ? std::optional(QStringLiteral("<p>an earlier release</p>")) : std::optional<QString>());
+        const auto page = QCoro::waitFor(
+            WhatsNewPage::fetchArchivePage(m_http, m_secure.url(QStringLiteral("/archive/1.html"))));
+        QCOMPARE(page, arrives ? std::optional(QStringLiteral("<p>an earlier release</p>"))
+                               : std::optional<QString>());
         verifyWireStayedSafe();
     }
 
-    void notificationsRefresh_data() { addFaultRows("{\"notifications\":[{\"recipientId\":8,\"title\":\"new\"}]}"); }
+    void notificationsRefresh_data()
+    {
+        addFaultRows("{\"notifications\":[{\"recipientId\":8,\"title\":\"new\"}]}");
+    }
 
     // A failed fetch keeps what was shown; a bind that got no answer keeps its token.
     void notificationsRefresh()
@@ -247,8 +261,9 @@ private slots:
         auto preferences = profile.openPreferences();
         SecretStore secrets(QStringLiteral("Nimbrel tests"), SecretStore::Backend::memoryOnly);
         PushDeviceManager manager(m_http, endpoints(), *preferences, secrets);
-        m_secure.setResponse(QStringLiteral("/api/notifications/pending"),
-                             TestHttpServer::json("{\"notifications\":[{\"recipientId\":5,\"title\":\"old\"}]}"));
+        m_secure.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json("{\"notifications\":[{\"recipientId\":5,\"title\":\"old\"}]}"));
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
 
         QCoro::waitFor(manager.storeBindingToken(QStringLiteral("tok-1")));
@@ -271,8 +286,9 @@ private slots:
         auto preferences = profile.openPreferences();
         SecretStore secrets(QStringLiteral("Nimbrel tests"), SecretStore::Backend::memoryOnly);
         PushDeviceManager manager(m_http, endpoints(), *preferences, secrets);
-        m_secure.setResponse(QStringLiteral("/api/notifications/pending"),
-                             TestHttpServer::json("{\"notifications\":[{\"recipientId\":5,\"title\":\"old\"}]}"));
+        m_secure.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json("{\"notifications\":[{\"recipientId\":5,\"title\":\"old\"}]}"));
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
 
         m_secure.setResponse(QStringLiteral("/api/notifications/ack"), answer);
@@ -299,8 +315,8 @@ private slots:
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg"), answer);
 
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_secure.url(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg")), QUrl(m_secure.base()),
-            Platform::forMacOS()));
+            m_http, profile.folders(), m_secure.url(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg")),
+            QUrl(m_secure.base()), Platform::forMacOS()));
         qputenv("TMPDIR", previousTemporary);
         QCOMPARE(result.success, stored);
         QCOMPARE(result.message.isEmpty(), stored);

@@ -62,12 +62,14 @@ class TestAnalyticsProxy : public QObject
     QString m_registration;
 
     // Runs the application on a fresh profile whose settings hold `analytics`, behind `proxy`.
-    void startApp(QProcess &app, const QTemporaryDir &home, const QString &analytics, const RecordingProxy &proxy)
+    void startApp(QProcess &app, const QTemporaryDir &home, const QString &analytics,
+                  const RecordingProxy &proxy)
     {
         const QDir root(home.path());
         for (const char *folder : {"home", "data/Kestmoor/Nimbrel/settings", "config", "cache", "runtime"})
             root.mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppSettings settings;
         settings.AnalyticsEnabled = analytics;
         QFile file(root.filePath(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json")));
@@ -90,7 +92,8 @@ class TestAnalyticsProxy : public QObject
         const QString proxyAddress = QStringLiteral("http://127.0.0.1:%1").arg(proxy.port());
         env.insert(QStringLiteral("https_proxy"), proxyAddress);
         env.insert(QStringLiteral("http_proxy"), proxyAddress);
-        for (const char *name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY", "HTTPS_PROXY", "HTTP_PROXY"})
+        for (const char *name :
+             {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY", "HTTPS_PROXY", "HTTP_PROXY"})
             env.remove(QString::fromLatin1(name));
         app.setProcessEnvironment(env);
         app.setProgram(QStringLiteral(NIMBREL_APP));
@@ -111,7 +114,8 @@ private slots:
     void initTestCase()
     {
         m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
-        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"), QStringLiteral("--registration-port"), QStringLiteral("0")});
+        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
+                               QStringLiteral("--registration-port"), QStringLiteral("0")});
         m_server.start();
         QVERIFY(m_server.waitForReadyRead(10000));
         const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)"))
@@ -153,20 +157,24 @@ private slots:
 
         QByteArray output;
         const auto libraryRequested = [&proxy] {
-            return std::any_of(proxy.requests().cbegin(), proxy.requests().cend(), [](const QString &request) {
-                return request.startsWith(QLatin1String("CONNECT www.googletagmanager.com:443 "));
-            });
+            return std::any_of(
+                proxy.requests().cbegin(), proxy.requests().cend(), [](const QString &request) {
+                    return request.startsWith(QLatin1String("CONNECT www.googletagmanager.com:443 "));
+                });
         };
-        (void)QTest::qWaitFor([&] {
-            output += app.readAllStandardError();
-            return libraryRequested() || app.state() != QProcess::Running;
-        }, 60000 - int(sinceStart.elapsed()));
+        (void)QTest::qWaitFor(
+            [&] {
+                output += app.readAllStandardError();
+                return libraryRequested() || app.state() != QProcess::Running;
+            },
+            60000 - int(sinceStart.elapsed()));
         output += app.readAllStandardError();
         const bool running = app.state() == QProcess::Running;
         stop(app);
 
         QVERIFY2(running, output.constData());
-        QVERIFY2(output.contains("nimbrel.bench: first-load-finished"), output.constData()); // the analytics page comes after it
+        QVERIFY2(output.contains("nimbrel.bench: first-load-finished"),
+                 output.constData()); // the analytics page comes after it
         QCOMPARE(libraryRequested(), libraryAskedFor);
         if (!libraryAskedFor)
             QCOMPARE(proxy.requests(), QStringList()); // nor anything else outside this machine

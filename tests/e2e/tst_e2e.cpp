@@ -1,19 +1,19 @@
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
-#include "browser/htmlview.h"
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
+#include "browser/htmlview.h"
 #include "browser/webviewrepresentable.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "services/sitelistmanager.h"
+#include "services/siteselectorview.h"
 #include "testprofile.h"
-#include "webenginetestmain.h"
 #include "updates/whatsnewview.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,19 +50,22 @@ class TestEndToEnd : public QObject
         settings.storeLookupServer = m_content;
         settings.registrationServer = m_registration;
         settings.ga4Endpoint = m_content + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"),
+                                  20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->appState().isLoading(), 20000);
     }
 
-    template <typename Dialog>
+    template<typename Dialog>
     Dialog *waitForDialog()
     {
         Dialog *found = nullptr;
-        if (!QTest::qWaitFor([&] { return (found = qobject_cast<Dialog *>(m_window->openDialog())) != nullptr; }, 15000))
+        if (!QTest::qWaitFor(
+                [&] { return (found = qobject_cast<Dialog *>(m_window->openDialog())) != nullptr; }, 15000))
             return nullptr;
         return found;
     }
@@ -70,14 +73,16 @@ class TestEndToEnd : public QObject
     bool serverSaw(const QString &fragment)
     {
         m_serverLog += QString::fromUtf8(m_server.readAllStandardOutput()).split(QLatin1Char('\n'));
-        return std::any_of(m_serverLog.cbegin(), m_serverLog.cend(), [&](const QString &line) { return line.contains(fragment); });
+        return std::any_of(m_serverLog.cbegin(), m_serverLog.cend(),
+                           [&](const QString &line) { return line.contains(fragment); });
     }
 
 private slots:
     void initTestCase()
     {
         m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
-        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"), QStringLiteral("--registration-port"), QStringLiteral("0")});
+        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
+                               QStringLiteral("--registration-port"), QStringLiteral("0")});
         m_server.start();
         QVERIFY(m_server.waitForReadyRead(10000));
         const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)"))
@@ -87,10 +92,7 @@ private slots:
         m_registration = match.captured(2);
     }
 
-    void cleanup()
-    {
-        m_app.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void cleanupTestCase()
     {
@@ -105,7 +107,8 @@ private slots:
         QVERIFY(state.isFirstUse());
         QVERIFY(!m_window->toolbar().selector()->menu()->isEnabled());
 
-        m_window->browser().page()->runJavaScript(QStringLiteral("document.getElementById('register').click()"));
+        m_window->browser().page()->runJavaScript(
+            QStringLiteral("document.getElementById('register').click()"));
         auto *consent = waitForDialog<AnalyticsConsentView>();
         QVERIFY(consent);
         QVERIFY(!state.isFirstUse());
@@ -126,15 +129,18 @@ private slots:
         QVERIFY(serverSaw(QStringLiteral("POST /api/notifications/ack -> 200")));
 
         // The notification with a link: chosen in the dialog, opened after it has closed.
-        const auto withLink = std::find_if(m_app->pushDeviceManager().pending().cbegin(), m_app->pushDeviceManager().pending().cend(),
-                                           [](const PendingNotification &n) { return n.body.contains(QLatin1String("id=\"help\"")); });
+        const auto withLink = std::find_if(
+            m_app->pushDeviceManager().pending().cbegin(), m_app->pushDeviceManager().pending().cend(),
+            [](const PendingNotification &n) { return n.body.contains(QLatin1String("id=\"help\"")); });
         QVERIFY(withLink != m_app->pushDeviceManager().pending().cend());
         notifications->select(*withLink);
         QTest::qWait(1500);
         QSignalSpy closed(notifications, &QDialog::finished);
-        notifications->bodyView()->page()->runJavaScript(QStringLiteral("document.getElementById('help').click()"));
+        notifications->bodyView()->page()->runJavaScript(
+            QStringLiteral("document.getElementById('help').click()"));
         QVERIFY(closed.wait(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(),
+                                  QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 15000);
         QCOMPARE(m_app->pushDeviceManager().pending().size(), 1);
     }
 
@@ -166,15 +172,19 @@ private slots:
         QVERIFY(QFileInfo(result.file).size() > 4 * 1024 * 1024);
 
         // The list: installed from the dialog, shown in the selector, the old one kept.
-        m_app->siteListManager().applyPendingSiteData(*PackageResources::forRunningApplication().read(QStringLiteral("sites"), QStringLiteral("json")));
+        m_app->siteListManager().applyPendingSiteData(
+            *PackageResources::forRunningApplication().read(QStringLiteral("sites"), QStringLiteral("json")));
         QTRY_VERIFY(!m_window->openDialog());
         m_window->toolbar().listCheckAction()->trigger();
         auto *list = waitForDialog<WhatsNewView>();
         QVERIFY(list);
         QCOMPARE(list->pageTitle(), QStringLiteral("What's New \u2013 Service List"));
         list->buttons().last()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->toolbar().selector()->menu()->findText(QStringLiteral("Local Help")) >= 0, 5000);
-        const QString backup = QFileInfo(m_app->siteListManager().cachedSitesURL()).dir().filePath(QStringLiteral("sites.json.bak"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_window->toolbar().selector()->menu()->findText(QStringLiteral("Local Help")) >= 0, 5000);
+        const QString backup = QFileInfo(m_app->siteListManager().cachedSitesURL())
+                                   .dir()
+                                   .filePath(QStringLiteral("sites.json.bak"));
         QVERIFY(QFileInfo::exists(backup));
         QVERIFY(!TestProfile::readFile(backup).contains("Local Help"));
         QVERIFY(!m_window->controller().showSiteUpdateBadge());

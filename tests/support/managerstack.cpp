@@ -25,8 +25,7 @@ ManagerStack::ManagerStack(const Platform &platform)
     , notifications(http, endpoints, *preferences, secrets)
     , analytics(QStringLiteral("1_rel"), QStringLiteral(NIMBREL_VERSION))
     , refresh(clock, &notifications, [] { return 1.0; })
-{
-}
+{}
 
 ManagerStack::~ManagerStack()
 {

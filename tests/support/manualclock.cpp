@@ -6,8 +6,7 @@
 
 ManualClock::ManualClock(QDateTime start)
     : m_now(std::move(start))
-{
-}
+{}
 
 ManualClock::~ManualClock()
 {

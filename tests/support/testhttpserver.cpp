@@ -76,7 +76,8 @@ qint64 unsentBytes(QTcpSocket *socket)
 // A negative length announces none: the body lasts until the connection closes.
 QByteArray head(const TestHttpServer::Response &response, qint64 contentLength)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status)
+                     + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
     if (contentLength >= 0)
         out += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
@@ -90,8 +91,7 @@ QByteArray head(const TestHttpServer::Response &response, qint64 contentLength)
 
 TestHttpServer::TestHttpServer(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void TestHttpServer::listenFor(QTcpServer *server)
 {
@@ -134,7 +134,9 @@ quint16 TestHttpServer::port() const
 
 QString TestHttpServer::base() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port());
 }
 
 QUrl TestHttpServer::url(const QString &pathAndQuery) const
@@ -186,9 +188,11 @@ void TestHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // Counted once handed to the system, so that what a client refused to take is not.
         if (auto *secure = qobject_cast<QSslSocket *>(socket))
-            connect(secure, &QSslSocket::encryptedBytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
+            connect(secure, &QSslSocket::encryptedBytesWritten, this,
+                    [this](qint64 written) { m_bytesSent += written; });
         else
-            connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
+            connect(socket, &QTcpSocket::bytesWritten, this,
+                    [this](qint64 written) { m_bytesSent += written; });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
             Request request;
@@ -219,11 +223,8 @@ void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Resp
         return;
     }
     switch (response.fault) {
-    case Fault::hang:
-        return;
-    case Fault::drip:
-        drip(socket, head(response, response.body.size()) + response.body);
-        return;
+    case Fault::hang: return;
+    case Fault::drip: drip(socket, head(response, response.body.size()) + response.body); return;
     case Fault::truncate:
         write(socket, head(response, response.body.size()) + response.body.left(response.body.size() / 2));
         socket->disconnectFromHost();
@@ -232,26 +233,28 @@ void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Resp
         write(socket, QByteArray("\x16\x03\x01\xff\xfe garbage \x00\x01\x02 not a status line\r\n\r\n", 40));
         socket->disconnectFromHost();
         return;
-    case Fault::oversize:
-        streamOversize(socket);
-        return;
+    case Fault::oversize: streamOversize(socket); return;
     case Fault::redirectLoop: {
-        const QByteArray self = request.path.toUtf8() + (request.query.isEmpty() ? QByteArray() : '?' + request.query.toUtf8());
+        const QByteArray self = request.path.toUtf8()
+                                + (request.query.isEmpty() ? QByteArray() : '?' + request.query.toUtf8());
         write(socket, head(redirect(self), 0));
         socket->disconnectFromHost();
         return;
     }
     case Fault::none:
-    case Fault::reset:
-        break;
+    case Fault::reset: break;
     }
     const bool cutOff = response.cutOffAfter >= 0 && response.cutOffAfter < response.body.size();
-    write(socket, head(response, response.body.size()) + (cutOff ? response.body.left(response.cutOffAfter) : response.body));
+    write(socket, head(response, response.body.size())
+                      + (cutOff ? response.body.left(response.cutOffAfter) : response.body));
     if (cutOff) {
         // The bytes sent so far go out first; then the connection ends mid-body.
         socket->flush();
         QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(response.closeAfterCutOffMs, socket, [guarded] { if (guarded) guarded->abort(); });
+        QTimer::singleShot(response.closeAfterCutOffMs, socket, [guarded] {
+            if (guarded)
+                guarded->abort();
+        });
         return;
     }
     socket->disconnectFromHost();

@@ -11,7 +11,8 @@ TestProfile::TestProfile()
 
 AppFolders TestProfile::folders() const
 {
-    return {QDir(root()).filePath(QStringLiteral("data")), QDir(root()).filePath(QStringLiteral("Downloads"))};
+    return {QDir(root()).filePath(QStringLiteral("data")),
+            QDir(root()).filePath(QStringLiteral("Downloads"))};
 }
 
 QString TestProfile::preferencesFile() const

@@ -21,13 +21,13 @@ inline void setUpWebEngineTestProcess(const QTemporaryDir &home)
 #define NIMBREL_WEBENGINE_TEST_MAIN(TestClass) NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestClass, [] {})
 
 // The same, running `prepare` first, before anything reads the environment.
-#define NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestClass, prepare)                                      \
-    int main(int argc, char *argv[])                                                                  \
-    {                                                                                                 \
-        prepare();                                                                                    \
-        QTemporaryDir home;                                                                           \
-        setUpWebEngineTestProcess(home);                                                              \
-        QApplication app(argc, argv);                                                                 \
-        TestClass test;                                                                               \
-        return QTest::qExec(&test, argc, argv);                                                       \
+#define NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestClass, prepare) \
+    int main(int argc, char *argv[]) \
+    { \
+        prepare(); \
+        QTemporaryDir home; \
+        setUpWebEngineTestProcess(home); \
+        QApplication app(argc, argv); \
+        TestClass test; \
+        return QTest::qExec(&test, argc, argv); \
     }

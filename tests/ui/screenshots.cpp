@@ -3,30 +3,30 @@
 // find bar, menu bar), the notifications list and detail and the main window after a failed
 // load, against the local development server. Run by scripts/screenshots; not a test.
 
-#include "webenginetestmain.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
+#include "app/endpoints.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
+#include "app/toolbarview.h"
 #include "browser/findbar.h"
+#include "browser/pagecapabilities.h"
+#include "browser/permissionprompt.h"
+#include "browser/sitepermissionbroker.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
-#include "app/toolbarview.h"
-#include "app/endpoints.h"
-#include "services/siteselectorview.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
-#include "browser/pagecapabilities.h"
-#include "browser/permissionprompt.h"
-#include "browser/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
+#include "webenginetestmain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,16 +34,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -54,9 +54,12 @@ void save(QWidget *widget, const QString &folder, const QString &name, QWidget *
     QTest::qWait(1500); // let web content paint
     // Where the window really is: a dialog whose web view is first shown late gets a new native
     // window, which the widget's own geometry does not follow.
-    const auto placed = [](QWidget *w) { return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry(); };
+    const auto placed = [](QWidget *w) {
+        return w->windowHandle() ? w->windowHandle()->frameGeometry() : w->frameGeometry();
+    };
     const QRect frame = also ? placed(widget).united(placed(also)) : placed(widget);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                                      frame.height());
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
     shot.save(file);
     std::printf("%s\n", qPrintable(file));
@@ -130,8 +133,8 @@ int main(int argc, char *argv[])
         preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
         preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
     }
-    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(), profile.folders(),
-                    profile.openPreferences(), false});
+    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
+                    profile.folders(), profile.openPreferences(), false});
     app.showMainWindow();
     ContentView *window = app.mainWindow();
     window->move(0, 0);
@@ -143,7 +146,8 @@ int main(int argc, char *argv[])
         save(window, folder, QStringLiteral("menu"), menu);
         menu->close();
     });
-    menu->exec(window->toolbar().menuButton()->mapToGlobal(QPoint(0, window->toolbar().menuButton()->height())));
+    menu->exec(
+        window->toolbar().menuButton()->mapToGlobal(QPoint(0, window->toolbar().menuButton()->height())));
 
     // Two downloads from a server of our own: one finishes, the other stays half done.
     TestHttpServer files;
@@ -157,7 +161,8 @@ int main(int argc, char *argv[])
     window->browser().page()->download(files.url(QStringLiteral("/finished")));
     (void)QTest::qWaitFor([&] { return downloads.rowCount() == 1 && !downloads.hasRunning(); }, 20000);
     window->browser().page()->download(files.url(QStringLiteral("/running")));
-    (void)QTest::qWaitFor([&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
+    (void)QTest::qWaitFor(
+        [&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
     QTest::qWait(1500); // a speed to show
     for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         AppSettings settings = app.settingsManager().settings();
@@ -188,8 +193,14 @@ int main(int argc, char *argv[])
         shoot(QStringLiteral("about"), [&] { window->appState().setShowAbout(true); });
         shoot(QStringLiteral("settings"), [&] { window->appState().setShowSettings(true); });
         shoot(QStringLiteral("consent"), [&] { window->appState().setShowAnalyticsConsent(true); });
-        shoot(QStringLiteral("whatsnew-app"), [&] { window->toolbar().runAppUpdateCheck(); QTest::qWait(2000); });
-        shoot(QStringLiteral("whatsnew-list"), [&] { window->toolbar().runListUpdateCheck(); QTest::qWait(2000); });
+        shoot(QStringLiteral("whatsnew-app"), [&] {
+            window->toolbar().runAppUpdateCheck();
+            QTest::qWait(2000);
+        });
+        shoot(QStringLiteral("whatsnew-list"), [&] {
+            window->toolbar().runListUpdateCheck();
+            QTest::qWait(2000);
+        });
     }
 
     // Registering on the development server's page binds the installation; its three
@@ -225,9 +236,12 @@ int main(int argc, char *argv[])
     // What pages may do: the permission prompt over the page and the Settings list of the
     // remembered decisions, in the light and the dark window theme, over a page that loaded.
     loadAndWait(window, app.endpoints().helpPageURL());
-    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::microphone, true);
-    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::notifications, false);
-    app.sitePermissions().remember(QStringLiteral("https://assistant.example.org"), SitePermission::clipboardRead, true);
+    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::microphone,
+                                   true);
+    app.sitePermissions().remember(QStringLiteral("https://chat.example.com"), SitePermission::notifications,
+                                   false);
+    app.sitePermissions().remember(QStringLiteral("https://assistant.example.org"),
+                                   SitePermission::clipboardRead, true);
     for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         AppSettings settings = app.settingsManager().settings();
         settings.AppTheme = windowTheme;
@@ -236,7 +250,8 @@ int main(int argc, char *argv[])
         QTest::qWait(500);
         const QString suffix = QLatin1Char('-') + windowTheme.toLower();
         SitePermissionBroker &permissions = window->pageCapabilities().permissions();
-        permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone, [](bool) {});
+        permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone,
+                            [](bool) {});
         if (PermissionPrompt *prompt = permissions.prompt()) {
             save(window, folder, QStringLiteral("permission-prompt") + suffix);
             prompt->closeButton()->click();

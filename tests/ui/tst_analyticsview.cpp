@@ -1,10 +1,10 @@
-#include "buildconfig.h"
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "analytics/analyticswebview.h"
 #include "analytics/analyticswebviewrepresentable.h"
+#include "buildconfig.h"
 #include "platform/httpclient.h"
 #include "platform/packageresources.h"
 #include "testhttpserver.h"
@@ -44,7 +44,8 @@ public:
     {
         QMutexLocker locker(&m_lock);
         QList<QUrl> out;
-        std::copy_if(m_urls.cbegin(), m_urls.cend(), std::back_inserter(out), [](const QUrl &url) { return !isLocal(url); });
+        std::copy_if(m_urls.cbegin(), m_urls.cend(), std::back_inserter(out),
+                     [](const QUrl &url) { return !isLocal(url); });
         return out;
     }
 
@@ -58,7 +59,7 @@ private:
     static bool isLocal(const QUrl &url)
     {
         return url.scheme() == QString::fromLatin1(AnalyticsURLSchemeHandler::scheme())
-            || (url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1"));
+               || (url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1"));
     }
 
     mutable QMutex m_lock;
@@ -76,13 +77,17 @@ public:
         if (!collector.start())
             return false;
         collector.setDefaultResponse({204, {}, "text/plain", {}, 0, false});
-        QObject::connect(&bridge, &AnalyticsWebView::pageMessage, &bridge, [this](const QString &type) { seen << type; });
-        direct = std::make_unique<AnalyticsNativeCollect>(http, collector.url(QStringLiteral("/g/collect")), QStringLiteral("G-TEST000001"));
-        manager = std::make_unique<AnalyticsManager>(QStringLiteral("5.6_rel"), QStringLiteral(NIMBREL_VERSION), &bridge, direct.get());
+        QObject::connect(&bridge, &AnalyticsWebView::pageMessage, &bridge,
+                         [this](const QString &type) { seen << type; });
+        direct = std::make_unique<AnalyticsNativeCollect>(http, collector.url(QStringLiteral("/g/collect")),
+                                                          QStringLiteral("G-TEST000001"));
+        manager = std::make_unique<AnalyticsManager>(QStringLiteral("5.6_rel"),
+                                                     QStringLiteral(NIMBREL_VERSION), &bridge, direct.get());
         manager->setEnabledDirectly(enabled);
         manager->trackAppStart();
 
-        const QString page = AnalyticsWebView::pageText(PackageResources::forRunningApplication(), QStringLiteral("G-TEST000001"));
+        const QString page = AnalyticsWebView::pageText(PackageResources::forRunningApplication(),
+                                                        QStringLiteral("G-TEST000001"));
         if (page.isEmpty())
             return false;
         view = std::make_unique<AnalyticsHiddenView>(bridge, page);
@@ -106,10 +111,11 @@ public:
     {
         QVariant result;
         bool done = false;
-        view->webView()->page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
+        view->webView()->page()->runJavaScript(script, QWebEngineScript::MainWorld,
+                                               [&](const QVariant &value) {
+                                                   result = value;
+                                                   done = true;
+                                               });
         if (!QTest::qWaitFor([&] { return done; }, 10000))
             qWarning("the page did not answer");
         return result;
@@ -120,16 +126,18 @@ public:
     // would send it.
     bool sendPageEventsAsBeacons(int total)
     {
-        const QString count = QStringLiteral("window.dataLayer.filter(function (e) { return e[0] === 'event'; }).length");
+        const QString count = QStringLiteral(
+            "window.dataLayer.filter(function (e) { return e[0] === 'event'; }).length");
         if (!QTest::qWaitFor([&] { return evaluate(count).toInt() >= total; }, 10000))
             return false;
-        evaluate(QStringLiteral("(function (collect) {"
-                                "  var events = window.dataLayer.filter(function (e) { return e[0] === 'event'; });"
-                                "  events.slice(window.beaconsSent || 0).forEach(function (e) {"
-                                "    navigator.sendBeacon(collect + '?en=' + encodeURIComponent(e[1]));"
-                                "  });"
-                                "  window.beaconsSent = events.length;"
-                                "})('%1');")
+        evaluate(QStringLiteral(
+                     "(function (collect) {"
+                     "  var events = window.dataLayer.filter(function (e) { return e[0] === 'event'; });"
+                     "  events.slice(window.beaconsSent || 0).forEach(function (e) {"
+                     "    navigator.sendBeacon(collect + '?en=' + encodeURIComponent(e[1]));"
+                     "  });"
+                     "  window.beaconsSent = events.length;"
+                     "})('%1');")
                      .arg(collector.url(QStringLiteral("/g/collect")).toString()));
         return true;
     }
@@ -177,7 +185,8 @@ private slots:
         QVERIFY(live.bridge.isReady());
         QCOMPARE(live.seen.first(), QStringLiteral("ready"));
         QCOMPARE(view.pageAddress().host(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(view.pageAddress().scheme(), QStringLiteral("http")); // the loopback server, not the fallback scheme
+        QCOMPARE(view.pageAddress().scheme(),
+                 QStringLiteral("http")); // the loopback server, not the fallback scheme
 
         // The tag library never loads here, so no collection is confirmed.
         QElapsedTimer sinceConfigured;
@@ -189,7 +198,8 @@ private slots:
 
         // The hidden view goes nowhere else.
         QSignalSpy urls(view.webView(), &QWebEngineView::urlChanged);
-        view.webView()->page()->runJavaScript(QStringLiteral("location.href = 'http://127.0.0.1:1/elsewhere';"));
+        view.webView()->page()->runJavaScript(
+            QStringLiteral("location.href = 'http://127.0.0.1:1/elsewhere';"));
         QTest::qWait(500);
         QCOMPARE(view.webView()->url(), view.pageAddress());
 
@@ -204,7 +214,7 @@ private slots:
         LiveAnalytics live;
         QVERIFY(live.start(false));
         QTRY_VERIFY_WITH_TIMEOUT(live.seen.contains(QStringLiteral("ready")), 30000);
-        QTest::qWait(1000); // what the page asks for on its own has been asked for by now
+        QTest::qWait(1000);                 // what the page asks for on its own has been asked for by now
         QVERIFY(live.requests.count() > 0); // the page itself came through the log
         QCOMPARE(live.requests.leaving(), QList<QUrl>());
 
@@ -250,7 +260,8 @@ private slots:
         QWebEngineProfile profile;
         AnalyticsURLSchemeHandler handler;
         // No meta tag: the answer itself has to say how the text is encoded.
-        handler.setHtmlContent(QStringLiteral("<html><body><p id=x>grüße from the analytics page</p></body></html>"));
+        handler.setHtmlContent(
+            QStringLiteral("<html><body><p id=x>grüße from the analytics page</p></body></html>"));
         profile.installUrlSchemeHandler(AnalyticsURLSchemeHandler::scheme(), &handler);
         QWebEnginePage page(&profile);
         QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);

@@ -2,17 +2,17 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
-#include "services/sitelistmanager.h"
 #include "refresh/statusrefreshcoordinator.h"
+#include "services/sitelistmanager.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
-#include "webenginetestmain.h"
 #include "testprofile.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
@@ -53,7 +53,10 @@ class TestBrowserView : public QObject
     {
         QVariant result;
         bool done = false;
-        page()->runJavaScript(script, world, [&](const QVariant &value) { result = value; done = true; });
+        page()->runJavaScript(script, world, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
         if (!QTest::qWaitFor([&] { return done; }, 10000))
             qWarning("script did not answer: %s", qPrintable(script));
         return result;
@@ -94,10 +97,11 @@ class TestBrowserView : public QObject
     // element `selector` of the page shown.
     void clickElement(const QString &selector)
     {
-        const QVariantList box = js(QStringLiteral("(function() { var r = document.querySelector('%1').getBoundingClientRect();"
-                                                   " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                                        .arg(selector))
-                                     .toList();
+        const QVariantList box =
+            js(QStringLiteral("(function() { var r = document.querySelector('%1').getBoundingClientRect();"
+                              " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                   .arg(selector))
+                .toList();
         QCOMPARE(box.size(), 2);
         QWidget *target = m_window->browser().focusProxy();
         const QPoint at(box.at(0).toInt(), box.at(1).toInt());
@@ -113,17 +117,19 @@ class TestBrowserView : public QObject
             preferences->setBool(PreferenceKeys::firstUse, firstUse);
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
         }
-        m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-                             "[{\"service\":\"One\",\"url\":\"" + m_registration.url(QStringLiteral("/one")).toEncoded()
-                                 + "\",\"description\":\"\"},{\"service\":\"Two\",\"url\":\""
-                                 + m_registration.url(QStringLiteral("/two")).toEncoded() + "\",\"description\":\"\"}]");
+        m_profile->writeFile(
+            QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
+            "[{\"service\":\"One\",\"url\":\"" + m_registration.url(QStringLiteral("/one")).toEncoded()
+                + "\",\"description\":\"\"},{\"service\":\"Two\",\"url\":\""
+                + m_registration.url(QStringLiteral("/two")).toEncoded() + "\",\"description\":\"\"}]");
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.registrationServer = m_registration.base();
         settings.contentServer = m_registration.base();
         settings.storeLookupServer = m_registration.base();
         settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
@@ -162,9 +168,11 @@ private slots:
     {
         QVERIFY(m_registration.start());
         QVERIFY(m_other.start());
-        const QByteArray plain = "<html><head><title>page</title></head><body><a id=l target=_blank href=/two>new window</a></body></html>";
+        const QByteArray plain =
+            "<html><head><title>page</title></head><body><a id=l target=_blank href=/two>new window</a></body></html>";
         m_registration.setDefaultResponse(TestHttpServer::html(plain));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
+                                   TestHttpServer::json("{\"notifications\":[]}"));
         m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
         m_other.setDefaultResponse(TestHttpServer::html(
             "<html><head><script>window.chrome = {webview: {mine: true}};</script></head><body>other</body></html>"));
@@ -180,19 +188,22 @@ private slots:
     {
         startApp(true);
         QVERIFY(state().isFirstUse());
-        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(), QStringLiteral("function"));
+        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(),
+                 QStringLiteral("function"));
         js(QStringLiteral("window.chrome.webview.postMessage('  SUCCESS \\n')"));
         QTRY_VERIFY_WITH_TIMEOUT(!state().isFirstUse(), 5000);
 
         m_registration.clearRequests();
-        js(QStringLiteral("window.chrome.webview.postMessage(JSON.stringify({type: 'binddevice', bindingToken: '  tok-77 '}))"));
+        js(QStringLiteral(
+            "window.chrome.webview.postMessage(JSON.stringify({type: 'binddevice', bindingToken: '  tok-77 '}))"));
         QTRY_VERIFY_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/api/devices/bind")) == 1, 5000);
         const auto bind = m_registration.requestsTo(QStringLiteral("/api/devices/bind")).first();
         QVERIFY(bind.body.contains("\"bindingToken\":\"tok-77\""));
 
         js(QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage({action: 'Profile_Deleted'})"));
         QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"),
+                                  10000);
     }
 
     // The page that hands over the binding token may come without any cache header; the
@@ -234,7 +245,8 @@ private slots:
         // Same host, other port: the page gets no channel, and what it posts goes nowhere.
         QVERIFY(loadAndWait(m_other.url(QStringLiteral("/same-host"))));
         QCOMPARE(js(QStringLiteral("typeof window.webkit")).toString(), QStringLiteral("undefined"));
-        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(), QStringLiteral("undefined"));
+        QCOMPARE(js(QStringLiteral("typeof window.chrome.webview.postMessage")).toString(),
+                 QStringLiteral("undefined"));
         js(QStringLiteral("window.postMessage({__nimbrelScriptMessage: 'nimbrel', body: 'success'}, '*')"));
         QTest::qWait(500);
         QVERIFY(state().isFirstUse());
@@ -242,19 +254,22 @@ private slots:
         // Another host: the page's own window.chrome.webview stays as it made it.
         const QUrl otherHost(QStringLiteral("http://localhost:%1/other").arg(m_other.port()));
         QVERIFY(loadAndWait(otherHost));
-        QCOMPARE(js(QStringLiteral("JSON.stringify(window.chrome.webview)")).toString(), QStringLiteral("{\"mine\":true}"));
+        QCOMPARE(js(QStringLiteral("JSON.stringify(window.chrome.webview)")).toString(),
+                 QStringLiteral("{\"mine\":true}"));
     }
 
     void deletedInTheAddress()
     {
         startApp(false);
-        QVERIFY(loadAndWait(QUrl(QStringLiteral("http://localhost:%1/registration.html?state=Deleted").arg(m_other.port()))));
+        QVERIFY(loadAndWait(
+            QUrl(QStringLiteral("http://localhost:%1/registration.html?state=Deleted").arg(m_other.port()))));
         QTest::qWait(300);
         QVERIFY(!state().isFirstUse()); // not the registration host
 
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/account#deleted"))));
         QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"),
+                                  10000);
     }
 
     void addressBeforeCommand()
@@ -273,9 +288,11 @@ private slots:
         });
         state().setPendingAction(WebViewAction::goHome);
         state().setPendingLoadURL(m_registration.url(QStringLiteral("/page2")));
-        QTRY_COMPARE_WITH_TIMEOUT(order, (QStringList{QStringLiteral("address done"), QStringLiteral("command done")}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            order, (QStringList{QStringLiteral("address done"), QStringLiteral("command done")}), 5000);
         // Home after first use with no service chosen: the help page.
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(),
+                                  QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 10000);
     }
 
     void themeIsAppliedOncePerChange()
@@ -284,12 +301,15 @@ private slots:
         AppSettings settings = m_app->settingsManager().settings();
         settings.AppTheme = QStringLiteral("Dark");
         m_app->settingsManager().update(settings);
-        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("dark"));
+        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(),
+                     QStringLiteral("dark"));
         js(QStringLiteral("document.documentElement.style.colorScheme = 'light'"));
         m_window->browser().updateView(QStringLiteral("Dark")); // same value: nothing is applied again
-        QCOMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("light"));
+        QCOMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(),
+                 QStringLiteral("light"));
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/next"))));
-        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(), QStringLiteral("dark"));
+        QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(),
+                     QStringLiteral("dark"));
     }
 
     void scriptPanels()
@@ -333,7 +353,8 @@ private slots:
         QVERIFY(!state().isFirstUse());
         QVERIFY(!state().isLoading());
         QCOMPARE(state().title(), QStringLiteral("page"));
-        QCOMPARE(js(QStringLiteral("document.title")).toString(), QStringLiteral("page")); // no engine error page
+        QCOMPARE(js(QStringLiteral("document.title")).toString(),
+                 QStringLiteral("page")); // no engine error page
 
         // Stop pressed during a slow load: stopped, not finished, and no failure either.
         TestHttpServer::Response slow = TestHttpServer::html("<title>slow</title>");
@@ -342,7 +363,8 @@ private slots:
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         state().setPendingLoadURL(m_registration.url(QStringLiteral("/slow")));
         QAbstractButton *stop = m_window->toolbar().stopButton();
-        QTRY_VERIFY_WITH_TIMEOUT(stop->isEnabled() && m_registration.requestCount(QStringLiteral("/slow")) == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stop->isEnabled() && m_registration.requestCount(QStringLiteral("/slow")) == 1, 5000);
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(loaded.wait(3000));
         QCOMPARE(loaded.first().first().toBool(), false);
@@ -406,7 +428,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!loadAndWait(m_registration.url(QStringLiteral("/silent"))));
-        QVERIFY2(clock.elapsed() >= 1900 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1900 && clock.elapsed() < 10000,
+                 qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY(notice().isVisible());
         QCOMPARE(notice().reason(), QStringLiteral("No answer for 2 seconds."));
         QTRY_VERIFY(!state().isLoading());
@@ -415,10 +438,12 @@ private slots:
     void aFormAimedAtANewWindowPostsInTheView()
     {
         startApp(false);
-        m_registration.setResponse(QStringLiteral("/form"), TestHttpServer::html(
-            "<html><head><title>form</title></head><body><form method=post action=/posted target=_blank>"
-            "<input name=words value='kept words'><button id=send style='width:200px;height:60px'>Send</button>"
-            "</form></body></html>"));
+        m_registration.setResponse(
+            QStringLiteral("/form"),
+            TestHttpServer::html(
+                "<html><head><title>form</title></head><body><form method=post action=/posted target=_blank>"
+                "<input name=words value='kept words'><button id=send style='width:200px;height:60px'>Send</button>"
+                "</form></body></html>"));
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/form"))));
         m_registration.clearRequests();
         clickElement(QStringLiteral("#send"));
@@ -427,7 +452,8 @@ private slots:
         QCOMPARE(posted.size(), 1);
         QCOMPARE(posted.first().method, QByteArray("POST"));
         QCOMPARE(posted.first().body, QByteArray("words=kept+words"));
-        QCOMPARE(js(QStringLiteral("document.querySelector('form') === null")).toBool(), true); // the answer is shown
+        QCOMPARE(js(QStringLiteral("document.querySelector('form') === null")).toBool(),
+                 true); // the answer is shown
         // The form's page stays in the history, as a link's does.
         QTRY_VERIFY(state().canGoBack());
         QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
@@ -481,7 +507,8 @@ private slots:
         QCOMPARE(listItem->text(), QStringLiteral("Checking\u2026"));
         QVERIFY(!listItem->isEnabled());
         QVERIFY(toolbar.appCheckAction()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(), 10000); // a list differing from ours: an update
+        QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(),
+                                 10000); // a list differing from ours: an update
         QVERIFY(state().activeWhatsNew()->hasSiteUpdate);
         QCOMPARE(listItem->text(), QStringLiteral("Check for List Updates"));
 
@@ -506,16 +533,19 @@ private slots:
         selector->menu()->setCurrentIndex(2);
         emit selector->menu()->activated(2); // the user picks "Two"
         QCOMPARE(selector->selectedSiteID(), std::optional(QStringLiteral("Two")));
-        QCOMPARE(m_app->preferences().stringValue(PreferenceKeys::siteIndex), std::optional(QStringLiteral("Two")));
+        QCOMPARE(m_app->preferences().stringValue(PreferenceKeys::siteIndex),
+                 std::optional(QStringLiteral("Two")));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
         QCOMPARE(selector->menu()->itemText(0), QStringLiteral("One")); // the placeholder is gone
 
         state().setIsURLMode(true);
         QVERIFY(selector->isEditingURL());
-        QTest::keyClicks(selector->urlField(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
+        QTest::keyClicks(selector->urlField(),
+                         QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QCOMPARE(state().urlModeBarText(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QTest::keyClick(selector->urlField(), Qt::Key_Return);
-        QCOMPARE(state().pendingLoadURL().toString(), QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
+        QCOMPARE(state().pendingLoadURL().toString(),
+                 QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
 
         QTest::keyClick(selector->urlField(), Qt::Key_Escape); // back to the service chosen before
         QVERIFY(!state().isURLMode());

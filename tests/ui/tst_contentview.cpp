@@ -1,37 +1,38 @@
-#include "buildconfig.h"
 #include "analytics/analyticsmanager.h"
-#include "analytics/analyticswebviewrepresentable.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "analytics/analyticswebview.h"
+#include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
-#include "settings/settingsmanager.h"
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
+#include "buildconfig.h"
 #include "refresh/statusrefreshcoordinator.h"
+#include "services/siteselectorview.h"
+#include "settings/settingsmanager.h"
 #include "testhttpserver.h"
-#include "webenginetestmain.h"
 #include "testprofile.h"
+#include "webenginetestmain.h"
 
+#include "services/sitelistmanager.h"
+#include "updates/appupdatemanager.h"
+#include "updates/dmgdownloadhelper.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QAbstractButton>
 #include <QMessageBox>
-#include <QTimer>
-#include "services/sitelistmanager.h"
-#include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineProfile>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 
 // Catches addresses the application hands to the desktop for a scheme.
@@ -61,9 +62,9 @@ private:
         settings.registrationServer = m_server.base();
         settings.contentServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(NimbrelApp::Services{settings, PackageResources::forRunningApplication(),
-                                                                 profile.folders(), profile.openPreferences(), false,
-                                                                 std::move(platform)});
+        return std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
+                                 profile.openPreferences(), false, std::move(platform)});
     }
 
     QStringList collectedEvents() const
@@ -80,9 +81,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        m_server.setResponse(QStringLiteral("/registration.html"),
-                             TestHttpServer::html("<html><head><title>Register here</title></head><body>r</body></html>"));
-        m_server.setResponse(QStringLiteral("/untitled"), TestHttpServer::html("<html><body>no title</body></html>"));
+        m_server.setResponse(
+            QStringLiteral("/registration.html"),
+            TestHttpServer::html("<html><head><title>Register here</title></head><body>r</body></html>"));
+        m_server.setResponse(QStringLiteral("/untitled"),
+                             TestHttpServer::html("<html><body>no title</body></html>"));
     }
 
     void firstUseOpensTheRegistrationPage()
@@ -101,15 +104,22 @@ private slots:
 
         QVERIFY(m_server.requestCount(QStringLiteral("/registration.html")) >= 1);
         const auto request = m_server.requestsTo(QStringLiteral("/registration.html")).first();
-        QCOMPARE(request.query, QStringLiteral("os=linux&version=" NIMBREL_VERSION)); // the build platform names itself
+        QCOMPARE(request.query,
+                 QStringLiteral("os=linux&version=" NIMBREL_VERSION)); // the build platform names itself
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
         // Offline the analytics page cannot reach the service, so the events arrive as direct hits.
         // (An event of the page load may overtake the held ones: order is not fixed.)
-        const auto sorted = [this] { QStringList names = collectedEvents(); names.sort(); return names; };
-        QTRY_COMPARE_WITH_TIMEOUT(sorted(), (QStringList{QStringLiteral("app_start"), QStringLiteral("page_view"),
-                                                          QStringLiteral("ui_created")}), 10000);
+        const auto sorted = [this] {
+            QStringList names = collectedEvents();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(),
+                                  (QStringList{QStringLiteral("app_start"), QStringLiteral("page_view"),
+                                               QStringLiteral("ui_created")}),
+                                  10000);
     }
 
     void aRememberedServiceOpensAfterFirstUse()
@@ -120,7 +130,8 @@ private slots:
             preferences->setBool(PreferenceKeys::firstUse, false);
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Local"));
         }
-        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+        const QByteArray list = "[{\"service\":\"Local\",\"url\":\""
+                                + m_server.url(QStringLiteral("/untitled")).toEncoded()
                                 + "\",\"description\":\"\"}]";
         profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
         m_server.clearRequests();
@@ -150,7 +161,8 @@ private slots:
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("firstPath");
         QTest::newRow("another service remembered") << QStringLiteral("Local") << QStringLiteral("/untitled");
-        QTest::newRow("the script remembered") << QStringLiteral("Script") << QStringLiteral("/registration.html");
+        QTest::newRow("the script remembered")
+            << QStringLiteral("Script") << QStringLiteral("/registration.html");
     }
 
     void aScriptEntryInTheListNeverRuns()
@@ -165,9 +177,10 @@ private slots:
             preferences->setString(PreferenceKeys::siteIndex, remembered);
         }
         const QByteArray probe = m_server.url(QStringLiteral("/probe")).toEncoded();
-        const QByteArray list = "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
-                                + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
-                                + probe + "')\",\"description\":\"\"}]";
+        const QByteArray list =
+            "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
+            + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
+            + probe + "')\",\"description\":\"\"}]";
         profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
         m_server.clearRequests();
 
@@ -206,7 +219,8 @@ private slots:
         QFETCH(int, pageDelayMs);
         QFETCH(bool, startsBeforeTheLoadEnds);
         TestProfile profile;
-        const TestHttpServer::Response usual = TestHttpServer::html("<html><head><title>Register here</title></head><body>r</body></html>");
+        const TestHttpServer::Response usual = TestHttpServer::html(
+            "<html><head><title>Register here</title></head><body>r</body></html>");
         TestHttpServer::Response slow = usual;
         slow.delayMs = pageDelayMs;
         m_server.setResponse(QStringLiteral("/registration.html"), slow);
@@ -214,14 +228,16 @@ private slots:
         app->showMainWindow();
         ContentView *window = app->mainWindow();
         const auto started = [&] {
-            return app->refreshCoordinator().hasStarted() && window->findChild<AnalyticsWebViewRepresentable *>();
+            return app->refreshCoordinator().hasStarted()
+                   && window->findChild<AnalyticsWebViewRepresentable *>();
         };
         QElapsedTimer clock;
         clock.start();
         QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
         bool startedAtLoadEnd = false;
-        connect(&window->browser(), &QWebEngineView::loadFinished, this, [&] { startedAtLoadEnd = started(); },
-                Qt::SingleShotConnection);
+        connect(
+            &window->browser(), &QWebEngineView::loadFinished, this, [&] { startedAtLoadEnd = started(); },
+            Qt::SingleShotConnection);
 
         QTRY_VERIFY_WITH_TIMEOUT(started(), 15000);
         if (startsBeforeTheLoadEnds) {
@@ -265,7 +281,8 @@ private slots:
         // A waiting list: installed at once.
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
-        list.pendingSiteData = QByteArray("[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
+        list.pendingSiteData = QByteArray(
+            "[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
         window->controller().performUpdateAction(list);
         QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
 
@@ -297,18 +314,25 @@ private slots:
         const QString dmg = QStringLiteral("/files/Nimbrel-0.76.0.DMG");
         const QString deb = QStringLiteral("/files/nimbrel_0.76.0_amd64.deb");
         const std::optional<QString> none;
-        QTest::newRow("capital DMG") << Platform::forMacOS() << dmg << none << true
-                                     << QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.");
+        QTest::newRow("capital DMG")
+            << Platform::forMacOS() << dmg << none << true
+            << QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.");
         QTest::newRow("404") << Platform::forMacOS() << QStringLiteral("/files/missing.dmg") << none << false
                              << QStringLiteral("Server returned status 404.");
-        QTest::newRow("linux: deb") << Platform::forLinux() << deb << std::optional(QString::fromLatin1(debSha256()))
-                                    << true << QStringLiteral("Nimbrel will quit so that you can install the new version.");
-        QTest::newRow("linux: wrong sha256") << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0')))
-                                             << false << DMGDownloadHelper::checksumMismatchMessage();
+        QTest::newRow("linux: deb") << Platform::forLinux() << deb
+                                    << std::optional(QString::fromLatin1(debSha256())) << true
+                                    << QStringLiteral(
+                                           "Nimbrel will quit so that you can install the new version.");
+        QTest::newRow("linux: wrong sha256")
+            << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0'))) << false
+            << DMGDownloadHelper::checksumMismatchMessage();
     }
 
     static QByteArray debBody() { return QByteArray(512 * 1024, 'b'); }
-    static QByteArray debSha256() { return QCryptographicHash::hash(debBody(), QCryptographicHash::Sha256).toHex(); }
+    static QByteArray debSha256()
+    {
+        return QCryptographicHash::hash(debBody(), QCryptographicHash::Sha256).toHex();
+    }
 
     void imageDownloadShowsProgressThenItsResult()
     {
@@ -317,7 +341,8 @@ private slots:
         QFETCH(std::optional<QString>, sha256);
         QFETCH(bool, success);
         QFETCH(QString, message);
-        TestHttpServer::Response image{200, QByteArray(512 * 1024, 'd'), "application/octet-stream", {}, 400, false};
+        TestHttpServer::Response image{200,  QByteArray(512 * 1024, 'd'), "application/octet-stream", {}, 400,
+                                       false};
         m_server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.DMG"), image);
         m_server.setResponse(QStringLiteral("/files/nimbrel_0.76.0_amd64.deb"),
                              {200, debBody(), "application/vnd.debian.binary-package", {}, 400, false});

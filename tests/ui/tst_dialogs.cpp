@@ -1,20 +1,20 @@
-#include "buildconfig.h"
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
+#include "app/appstate.h"
+#include "app/symbolicon.h"
+#include "browser/htmlview.h"
+#include "browser/keptpages.h"
+#include "buildconfig.h"
+#include "managerstack.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
-#include "app/appstate.h"
-#include "browser/htmlview.h"
-#include "app/symbolicon.h"
-#include "browser/keptpages.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
-#include "managerstack.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -27,10 +27,10 @@
 #include <QDesktopServices>
 #include <QListWidget>
 
-#include <qcorotask.h>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <qcorotask.h>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -66,7 +66,9 @@ class TestDialogs : public QObject
     AppState m_state{*m_preferences, m_analytics};
     const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
     const PackageResources m_resources = PackageResources::forRunningApplication();
-    const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) { return symbolIcon(m_resources, name); };
+    const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) {
+        return symbolIcon(m_resources, name);
+    };
 
     // A symbol is drawn, not a character of the font, which may not have the glyph.
     static bool showsADrawnSymbol(const QAbstractButton *button)
@@ -78,7 +80,10 @@ class TestDialogs : public QObject
     {
         QString text;
         bool done = false;
-        view.webView()->page()->toPlainText([&](const QString &t) { text = t; done = true; });
+        view.webView()->page()->toPlainText([&](const QString &t) {
+            text = t;
+            done = true;
+        });
         if (!QTest::qWaitFor([&] { return done; }, 5000))
             return QStringLiteral("(no answer)");
         return text;
@@ -89,16 +94,20 @@ private slots:
     {
         TestHttpServer server;
         QVERIFY(server.start());
-        server.setResponse(QStringLiteral("/archive/one.html"), TestHttpServer::html("<p>first archived</p>"));
-        server.setResponse(QStringLiteral("/archive/two.html"), TestHttpServer::html("caf\xe9")); // not UTF-8: unusable
+        server.setResponse(QStringLiteral("/archive/one.html"),
+                           TestHttpServer::html("<p>first archived</p>"));
+        server.setResponse(QStringLiteral("/archive/two.html"),
+                           TestHttpServer::html("caf\xe9")); // not UTF-8: unusable
         WhatsNewContext context;
         context.isAppUpdate = true;
         context.hasAppUpdate = true;
         context.availableAppVersion = QStringLiteral("0.76.0");
-        context.archives = {{server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
-                            {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
+        context.archives = {
+            {server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
+            {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
+        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"),
+                           QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -137,7 +146,8 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         WhatsNewView view({m_state, m_http, QString(), m_colors,
-                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"), QStringLiteral(NIMBREL_VERSION), m_symbols},
+                           QStringLiteral("<a id=web href='https://example.com/news'>web</a>"),
+                           QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
         QCOMPARE(view.pageTitle(), QStringLiteral("Service List \u2013 Up to Date"));
@@ -158,13 +168,15 @@ private slots:
     {
         DesktopCatcher mail;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
-        const auto unregister = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+        const auto unregister = qScopeGuard(
+            [] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         const QString block = QStringLiteral(" target=_blank style='display:block;width:240px;height:40px'");
         WhatsNewView view({m_state, m_http, QString(), m_colors,
                            QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
-                                          "<a id=web href='https://example.com/blank'%1>web</a>").arg(block),
+                                          "<a id=web href='https://example.com/blank'%1>web</a>")
+                               .arg(block),
                            QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
         view.show();
@@ -174,11 +186,16 @@ private slots:
         QSignalSpy finished(&view, &QDialog::finished);
         const auto click = [&view](const char *id) {
             QWidget *target = view.webView()->focusProxy();
-            QString script = QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
-                                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()").arg(QLatin1String(id));
+            QString script =
+                QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
+                               " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                    .arg(QLatin1String(id));
             QVariantList box;
             bool done = false;
-            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) { box = v.toList(); done = true; });
+            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) {
+                box = v.toList();
+                done = true;
+            });
             if (!QTest::qWaitFor([&] { return done; }, 5000) || box.size() != 2)
                 return false;
             const QPoint at(box.at(0).toInt(), box.at(1).toInt());
@@ -188,7 +205,8 @@ private slots:
         };
 
         QVERIFY(click("mail"));
-        QTRY_COMPARE_WITH_TIMEOUT(mail.opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:help@nimbrel.example"))}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mail.opened,
+                                  (QList<QUrl>{QUrl(QStringLiteral("mailto:help@nimbrel.example"))}), 5000);
         QVERIFY(view.isVisible()); // a mail link leaves the dialog open
         QVERIFY(click("web"));
         QVERIFY(finished.wait(5000));
@@ -207,17 +225,19 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.showHtml(QStringLiteral("<body style='margin:0'>"
-                                     "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
-                                     "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
-                                     "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
+        view.showHtml(QStringLiteral(
+            "<body style='margin:0'>"
+            "<a target=_blank href='https://out.example/p' style='display:block;height:50px'>out</a>"
+            "<a href='https://in.example/p' style='display:block;height:50px'>in</a>"
+            "<a href='file:///etc/hostname' style='display:block;height:50px'>file</a></body>"));
         QVERIFY(loaded.wait(10000));
         view.showHtml(view.lastHTML()); // the same text: not loaded again
         QVERIFY(!loaded.wait(500));
         const QUrl shown = view.url();
         QTRY_VERIFY(view.focusProxy());
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 25));
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://out.example/p"))},
+                                  5000);
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 75));
         QTRY_COMPARE_WITH_TIMEOUT(inApp, QList<QUrl>{QUrl(QStringLiteral("https://in.example/p"))}, 5000);
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(20, 125));
@@ -294,7 +314,8 @@ private slots:
         settings.update(off);
         auto preferences = profile.openPreferences();
         AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors,
-                                  QUrl(QStringLiteral("https://c.example/p.html#usagedata")), [](const QString &) { return QIcon(); });
+                                  QUrl(QStringLiteral("https://c.example/p.html#usagedata")),
+                                  [](const QString &) { return QIcon(); });
         view.show();
         QCOMPARE(view.width(), 440);
         QTest::keyClick(&view, Qt::Key_Return);
@@ -306,7 +327,8 @@ private slots:
         SettingsManager freshSettings(fresh.folders());
         auto freshPreferences = fresh.openPreferences();
         AnalyticsConsentView second(freshSettings, m_analytics, *freshPreferences, m_state, m_colors,
-                                    QUrl(QStringLiteral("https://c.example/p.html#usagedata")), [](const QString &) { return QIcon(); });
+                                    QUrl(QStringLiteral("https://c.example/p.html#usagedata")),
+                                    [](const QString &) { return QIcon(); });
         second.show();
         second.privacyButton()->click(); // nothing stored: the question comes back
         QCOMPARE(m_state.pendingLoadURL().fragment(), QStringLiteral("usagedata"));
@@ -327,8 +349,10 @@ private slots:
             QFont font = standard;
             font.setPointSizeF(standard.pointSizeF() * scale);
             QApplication::setFont(font);
-            AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors, QUrl(QStringLiteral("https://c.example/p.html")),
-                                      [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+            AnalyticsConsentView view(
+                settings, m_analytics, *preferences, m_state, m_colors,
+                QUrl(QStringLiteral("https://c.example/p.html")),
+                [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             auto *area = view.findChild<QScrollArea *>();
@@ -346,11 +370,15 @@ private slots:
         QTest::addColumn<QString>("appearance");
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("themeLinkShown");
-        QTest::newRow("pale link, dark window") << QStringLiteral("Dark") << QStringLiteral("#d0ecff") << true;
-        QTest::newRow("dark link, light window") << QStringLiteral("Light") << QStringLiteral("#0b5cad") << true;
+        QTest::newRow("pale link, dark window")
+            << QStringLiteral("Dark") << QStringLiteral("#d0ecff") << true;
+        QTest::newRow("dark link, light window")
+            << QStringLiteral("Light") << QStringLiteral("#0b5cad") << true;
         // Unreadable on the body: the platform's link colour instead.
-        QTest::newRow("pale link, light window") << QStringLiteral("Light") << QStringLiteral("#d0ecff") << false;
-        QTest::newRow("dark link, dark window") << QStringLiteral("Dark") << QStringLiteral("#0b5cad") << false;
+        QTest::newRow("pale link, light window")
+            << QStringLiteral("Light") << QStringLiteral("#d0ecff") << false;
+        QTest::newRow("dark link, dark window")
+            << QStringLiteral("Dark") << QStringLiteral("#0b5cad") << false;
     }
 
     void consentColours()
@@ -359,7 +387,8 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, themeLinkShown);
         WindowAppearance::applyWindowTheme(appearance);
-        const auto restore = qScopeGuard([] { WindowAppearance::applyWindowTheme(QStringLiteral("System")); });
+        const auto restore = qScopeGuard(
+            [] { WindowAppearance::applyWindowTheme(QStringLiteral("System")); });
         DialogThemeColors colors = m_colors;
         colors.link = *parseThemeColor(link);
         colors.buttonPrimary = *parseThemeColor(QStringLiteral("#c0307a"));
@@ -367,8 +396,10 @@ private slots:
         TestProfile profile;
         SettingsManager settings(profile.folders());
         auto preferences = profile.openPreferences();
-        AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, colors, QUrl(QStringLiteral("https://c.example/p.html")),
-                                  [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
+        AnalyticsConsentView view(
+            settings, m_analytics, *preferences, m_state, colors,
+            QUrl(QStringLiteral("https://c.example/p.html")),
+            [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
@@ -397,17 +428,21 @@ private slots:
         const QImage drawn = view.grab(QRect(privacy->mapTo(&view, QPoint(0, 0)), privacy->size())).toImage();
         const QColor behind = drawn.pixelColor(0, 0);
         const auto distance = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                   + std::abs(a.blue() - b.blue());
         };
         QColor text = behind;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
                 if (distance(drawn.pixelColor(x, y), behind) > distance(text, behind))
                     text = drawn.pixelColor(x, y);
-        const QColor expected = themeLinkShown ? DialogPalette::color(colors.link) : QApplication::palette().color(QPalette::Link);
-        QVERIFY2(distance(text, expected) <= 30, qPrintable(QStringLiteral("link drawn in %1, expected %2 on %3")
-                                                                .arg(text.name(), expected.name(), behind.name())));
-        QVERIFY(contrastRatio({text.redF(), text.greenF(), text.blueF(), 1}, {behind.redF(), behind.greenF(), behind.blueF(), 1})
+        const QColor expected = themeLinkShown ? DialogPalette::color(colors.link)
+                                               : QApplication::palette().color(QPalette::Link);
+        QVERIFY2(distance(text, expected) <= 30,
+                 qPrintable(QStringLiteral("link drawn in %1, expected %2 on %3")
+                                .arg(text.name(), expected.name(), behind.name())));
+        QVERIFY(contrastRatio({text.redF(), text.greenF(), text.blueF(), 1},
+                              {behind.redF(), behind.greenF(), behind.blueF(), 1})
                 >= readableTextContrast);
     }
 
@@ -417,9 +452,11 @@ private slots:
         QVERIFY(stack.started());
         TestHttpServer &server = stack.server;
         server.setDefaultResponse(TestHttpServer::json("{}"));
-        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
-            "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
-            "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
+        server.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json(
+                "{\"notifications\":[{\"recipientId\":2,\"title\":\"Second\",\"body\":\"plain <b\"},"
+                "{\"recipientId\":1,\"title\":\"\",\"body\":\"<p>See <a id=in href='https://in.example/page'>this</a></p>\"}]}"));
         server.setResponse(QStringLiteral("/api/notifications/ack"), TestHttpServer::json("{\"acked\":1}"));
         PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
@@ -463,7 +500,8 @@ private slots:
 
         // A link in the body: kept for the main window, the notification acknowledged, the dialog closed.
         QSignalSpy finished(&view, &QDialog::finished);
-        QTRY_VERIFY_WITH_TIMEOUT(view.bodyView()->url().isValid() && !view.bodyView()->lastHTML().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.bodyView()->url().isValid() && !view.bodyView()->lastHTML().isEmpty(),
+                                 5000);
         QTest::qWait(500);
         view.bodyView()->page()->runJavaScript(QStringLiteral("document.getElementById('in').click()"));
         QVERIFY(finished.wait(5000));
@@ -478,8 +516,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("link");
         // The default theme's cards are dark slate; the light theme's are pale.
-        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)") << QStringLiteral("rgb(208, 236, 255)");
-        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)") << QStringLiteral("rgb(11, 92, 173)");
+        QTest::newRow("default") << QStringLiteral("default") << QStringLiteral("rgb(255, 255, 255)")
+                                 << QStringLiteral("rgb(208, 236, 255)");
+        QTest::newRow("light") << QStringLiteral("light") << QStringLiteral("rgb(29, 35, 42)")
+                               << QStringLiteral("rgb(11, 92, 173)");
     }
 
     void notificationBodyTakesTheThemeColours()
@@ -490,8 +530,10 @@ private slots:
         ManagerStack stack;
         QVERIFY(stack.started());
         TestHttpServer &server = stack.server;
-        server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json(
-            "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
+        server.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json(
+                "{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"<p id=t>Body <a id=l href='https://x.example/'>link</a></p>\"}]}"));
         PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
         const ThemeManager themes(PackageResources::forRunningApplication());
@@ -503,9 +545,13 @@ private slots:
             QString colour;
             bool done = false;
             view.bodyView()->page()->runJavaScript(
-                QStringLiteral("(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
+                QStringLiteral(
+                    "(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
                     .arg(QLatin1String(id)),
-                [&](const QVariant &value) { colour = value.toString(); done = true; });
+                [&](const QVariant &value) {
+                    colour = value.toString();
+                    done = true;
+                });
             return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
         };
         QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
@@ -515,12 +561,14 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"), QStringLiteral(NIMBREL_VERSION),
-                        QStringLiteral("help@nimbrel.example"), QUrl(QStringLiteral("https://c.example/privacy.html")),
+        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"),
+                        QStringLiteral(NIMBREL_VERSION), QStringLiteral("help@nimbrel.example"),
+                        QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
         view.show();
         QCOMPARE(view.width(), 460);
-        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(),
+                 QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();

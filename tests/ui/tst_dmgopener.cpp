@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     DMGDownloadHelper::openImageAndQuit(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"));
-    const bool openedAtOnce = catcher.opened == QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"))};
+    const bool openedAtOnce = catcher.opened
+                              == QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"))};
     QTimer::singleShot(6000, &app, [&app] { app.exit(3); }); // a quit that never comes fails
     const int code = app.exec();
     const qint64 elapsed = timer.elapsed();

@@ -1,8 +1,8 @@
-#include "webenginetestmain.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "webenginetestmain.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "browser/webviewrepresentable.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/siteiconstore.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -41,9 +41,11 @@ QString servicePath(int index)
 QByteArray servicePage(int index)
 {
     const QByteArray n = QByteArray::number(index + 1);
-    return "<html><head><title>S" + n + "</title><link rel=icon href=/icon.png></head>"
-           "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
-           "</textarea><script>setInterval(() => fetch('/tick/s" + n + "'), 100);</script></body></html>";
+    return "<html><head><title>S" + n
+           + "</title><link rel=icon href=/icon.png></head>"
+             "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
+             "</textarea><script>setInterval(() => fetch('/tick/s"
+           + n + "'), 100);</script></body></html>";
 }
 
 QByteArray iconPng()
@@ -75,7 +77,10 @@ class TestKeptPageView : public QObject
     AppState &state() const { return m_window->appState(); }
     QUrl serviceURL(int index) const { return m_services.url(servicePath(index)); }
     QString serviceKey(int index) const { return BrowserPageKey::forService(serviceURL(index)); }
-    QWebEnginePage *servicePageObject(int index) const { return browser().keptPages().existingPage(serviceKey(index)); }
+    QWebEnginePage *servicePageObject(int index) const
+    {
+        return browser().keptPages().existingPage(serviceKey(index));
+    }
 
     QVariant js(QWebEnginePage *page, const QString &script)
     {
@@ -104,7 +109,7 @@ class TestKeptPageView : public QObject
         QByteArray list = "[";
         for (int i = 0; i < serviceCount; ++i) {
             list += (i ? "," : "") + QByteArray("{\"service\":\"") + serviceName(i).toUtf8() + "\",\"url\":\""
-                  + serviceURL(i).toEncoded() + "\",\"description\":\"\"}";
+                    + serviceURL(i).toEncoded() + "\",\"description\":\"\"}";
         }
         m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list + "]");
         BuildSettings settings = BuildSettings::compiledDefaults();
@@ -112,8 +117,9 @@ class TestKeptPageView : public QObject
         settings.contentServer = m_registration.base();
         settings.storeLookupServer = m_registration.base();
         settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
@@ -139,12 +145,14 @@ class TestKeptPageView : public QObject
             return js(browser().page(), QStringLiteral("document.activeElement.id")).toString();
         };
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            QWidget *surface = browser().focusProxy();
-            if (!surface)
-                return false;
-            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 30));
-            return QTest::qWaitFor([&] { return focusedId() == QStringLiteral("draft"); }, 300);
-        }()), 10000);
+                                     QWidget *surface = browser().focusProxy();
+                                     if (!surface)
+                                         return false;
+                                     QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(40, 30));
+                                     return QTest::qWaitFor(
+                                         [&] { return focusedId() == QStringLiteral("draft"); }, 300);
+                                 }()),
+                                 10000);
     }
 
 private slots:
@@ -152,12 +160,15 @@ private slots:
     {
         QVERIFY(m_registration.start());
         QVERIFY(m_services.start());
-        m_registration.setDefaultResponse(TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_registration.setDefaultResponse(
+            TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
+        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
+                                   TestHttpServer::json("{\"notifications\":[]}"));
         m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
         for (int i = 0; i < serviceCount; ++i) {
             m_services.setResponse(servicePath(i), TestHttpServer::html(servicePage(i)));
-            m_services.setResponse(QStringLiteral("/tick") + servicePath(i), {204, {}, "text/plain", {}, 0, false});
+            m_services.setResponse(QStringLiteral("/tick") + servicePath(i),
+                                   {204, {}, "text/plain", {}, 0, false});
         }
         TestHttpServer::Response icon{200, iconPng(), "image/png", {}, 0, false};
         m_services.setResponse(QStringLiteral("/icon.png"), icon);
@@ -175,9 +186,11 @@ private slots:
         QCOMPARE(browser().page(), servicePageObject(0));
         clickIntoDraft();
         QTest::keyClicks(browser().focusProxy(), QStringLiteral("half a question"));
-        QTRY_COMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QStringLiteral("half a question"));
-        js(browser().page(), QStringLiteral("window.sameDocument = 42; document.body.style.height = '5000px'; "
-                                            "window.scrollTo(0, 700);"));
+        QTRY_COMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(),
+                     QStringLiteral("half a question"));
+        js(browser().page(),
+           QStringLiteral("window.sameDocument = 42; document.body.style.height = '5000px'; "
+                          "window.scrollTo(0, 700);"));
 
         QVERIFY(openService(1));
         QTRY_COMPARE(state().title(), serviceName(1));
@@ -187,7 +200,8 @@ private slots:
         m_window->toolbar().selector()->showServiceAt(0);
         QTRY_COMPARE(browser().page(), servicePageObject(0));
         QTRY_COMPARE(state().title(), serviceName(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QStringLiteral("half a question"));
+        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(),
+                 QStringLiteral("half a question"));
         QCOMPARE(js(browser().page(), QStringLiteral("window.sameDocument")).toInt(), 42);
         QCOMPARE(js(browser().page(), QStringLiteral("window.scrollY")).toInt(), 700);
         QCOMPARE(loads.count(), 0);
@@ -242,7 +256,8 @@ private slots:
         QVERIFY(openService(0));
         QCOMPARE(browser().url(), serviceURL(0));
         QTRY_COMPARE(state().title(), serviceName(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.sameDocument")).toString(), QStringLiteral("undefined"));
+        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.sameDocument")).toString(),
+                 QStringLiteral("undefined"));
         QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(1)));
         QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
 
@@ -265,7 +280,8 @@ private slots:
         QCOMPARE(browser().page(), servicePageObject(1));
         QCOMPARE(state().selectedSiteURL(), serviceURL(1));
         QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), serviceName(1));
-        QTRY_VERIFY(browser().isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == browser().focusProxy());
+        QTRY_VERIFY(browser().isAncestorOf(QApplication::focusWidget())
+                    || QApplication::focusWidget() == browser().focusProxy());
 
         // Control+9 is the last service, and the Go menu names it.
         clickIntoDraft();
@@ -286,7 +302,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!state().isFirstUse(), 5000);
 
         QVERIFY(openService(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.webkit")).toString(), QStringLiteral("undefined"));
+        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.webkit")).toString(),
+                 QStringLiteral("undefined"));
 
         // Back on its own page, the registration page still talks to the application.
         QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
@@ -325,8 +342,9 @@ private slots:
         settings.contentServer = m_registration.base();
         settings.storeLookupServer = m_registration.base();
         settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         menu = m_window->toolbar().selector()->menu();

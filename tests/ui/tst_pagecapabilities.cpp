@@ -1,7 +1,6 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "services/siteselectorview.h"
 #include "app/toolbarview.h"
 #include "browser/acceptlanguage.h"
 #include "browser/fullscreencontroller.h"
@@ -12,6 +11,7 @@
 #include "browser/webviewrepresentable.h"
 #include "permissions/sitepermissionstore.h"
 #include "refresh/statusrefreshcoordinator.h"
+#include "services/siteselectorview.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -24,6 +24,7 @@
 #include <QDBusMetaType>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -31,15 +32,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 #include <csignal>
 #include <cstdio>
@@ -70,7 +70,8 @@ void prepareEnvironment()
     qputenv("LC_ALL", "de_AT.UTF-8");
     // A camera and microphone that exist under the virtual display; asking still goes through
     // the application's prompt.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
 }
 
 // The test's pages, from tests/ui/pages.
@@ -101,15 +102,18 @@ public:
     QList<uint> closed;
 
 public slots:
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
+    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
     {
         const uint id = replacesId ? replacesId : uint(shown.size() + 1);
         shown.append({id, summary, body, actions, hints});
         return id;
     }
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions"), QStringLiteral("body-markup")}; }
+    QStringList GetCapabilities()
+    {
+        return {QStringLiteral("body"), QStringLiteral("actions"), QStringLiteral("body-markup")};
+    }
 
 signals:
     void ActionInvoked(uint id, const QString &actionKey);
@@ -149,7 +153,10 @@ class TestPageCapabilities : public QObject
         return result;
     }
 
-    QString outcome(const QString &key) { return js(QStringLiteral("String(outcome['%1'])").arg(key)).toString(); }
+    QString outcome(const QString &key)
+    {
+        return js(QStringLiteral("String(outcome['%1'])").arg(key)).toString();
+    }
 
     // The app on the test's profile (a new one unless `keepProfile`), showing the test page.
     void startApp(bool keepProfile = false)
@@ -160,10 +167,11 @@ class TestPageCapabilities : public QObject
             auto preferences = m_profile->openPreferences();
             preferences->setBool(PreferenceKeys::firstUse, false);
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-                                 "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
-                                     + "\",\"description\":\"\"},{\"service\":\"Other\",\"url\":\""
-                                     + m_other.url(QStringLiteral("/other")).toEncoded() + "\",\"description\":\"\"}]");
+            m_profile->writeFile(
+                QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
+                "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
+                    + "\",\"description\":\"\"},{\"service\":\"Other\",\"url\":\""
+                    + m_other.url(QStringLiteral("/other")).toEncoded() + "\",\"description\":\"\"}]");
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
         }
         BuildSettings settings = BuildSettings::compiledDefaults();
@@ -171,8 +179,9 @@ class TestPageCapabilities : public QObject
         settings.contentServer = m_server.base();
         settings.storeLookupServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
@@ -187,10 +196,11 @@ class TestPageCapabilities : public QObject
     // A real click in the middle of the page's element `id`.
     void click(const QString &id)
     {
-        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                        .arg(id))
-                                     .toList();
+        const QVariantList box =
+            js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                   .arg(id))
+                .toList();
         QVERIFY(box.size() == 2);
         QWidget *target = m_window->browser().focusProxy();
         QVERIFY(target);
@@ -240,10 +250,12 @@ private slots:
     {
         QVERIFY(m_server.start());
         QVERIFY(m_other.start());
-        m_other.setDefaultResponse(TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
+        m_other.setDefaultResponse(
+            TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
         m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
         m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
-        m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
+                             TestHttpServer::json("{\"notifications\":[]}"));
         m_server.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
         QImage icon(16, 16, QImage::Format_RGBA8888);
         icon.fill(Qt::red);
@@ -252,7 +264,8 @@ private slots:
         icon.save(&png, "PNG");
         m_server.setResponse(QStringLiteral("/icon.png"), {200, png.data(), "image/png", {}, 0, false});
 
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("recorder"));
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                            QStringLiteral("recorder"));
         QVERIFY(bus.isConnected());
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_recorder,
                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
@@ -293,15 +306,17 @@ private slots:
         PermissionPrompt *prompt = waitForPrompt();
         QVERIFY(prompt);
         QCOMPARE(prompt->question()->text(),
-                 promptHost(QUrl(origin())) + QStringLiteral(" wants to see text and images copied to the clipboard"));
+                 promptHost(QUrl(origin()))
+                     + QStringLiteral(" wants to see text and images copied to the clipboard"));
         QCOMPARE(outcome(QStringLiteral("read")), QStringLiteral("undefined"));
         QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
         QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(false));
         // Denied and remembered: the next read fails at once, also after the page has tried to
         // answer for the application.
-        js(QStringLiteral("window.__nimbrelClipboardReadAnswer(1, true); window.__nimbrelClipboardReadAnswer(2, true);"
-                          "console.debug('\u2063nimbrel-clipboard-read 2'); delete outcome.read"));
+        js(QStringLiteral(
+            "window.__nimbrelClipboardReadAnswer(1, true); window.__nimbrelClipboardReadAnswer(2, true);"
+            "console.debug('\u2063nimbrel-clipboard-read 2'); delete outcome.read"));
         click(QStringLiteral("read"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
         QVERIFY(!capabilities().permissions().prompt());
@@ -312,7 +327,8 @@ private slots:
         prompt = waitForPrompt();
         QVERIFY(prompt);
         QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("read:private text"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("read:private text"),
+                                  10000);
         QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::optional(true));
     }
 
@@ -325,20 +341,28 @@ private slots:
         QTest::addColumn<QString>("pageSees");
         QTest::addColumn<std::optional<bool>>("stored");
         const QString host = QStringLiteral("127.0.0.1:%1");
-        QTest::newRow("notifications allowed") << "notifications" << "%1 wants to show notifications" << "Allow" << true
-                                               << "granted" << std::optional(true);
-        QTest::newRow("notifications denied") << "notifications" << "%1 wants to show notifications" << "Don't Allow" << true
-                                              << "denied" << std::optional(false);
-        QTest::newRow("microphone allowed, not remembered") << "microphone" << "%1 wants to use your microphone" << "Allow"
-                                                            << false << "allowed" << std::optional<bool>();
-        QTest::newRow("camera denied") << "camera" << "%1 wants to use your camera" << "Don't Allow" << true << "denied"
-                                       << std::optional(false);
-        QTest::newRow("both allowed") << "camera-and-microphone" << "%1 wants to use your camera and microphone" << "Allow"
-                                      << true << "allowed" << std::optional(true);
-        QTest::newRow("closed denies") << "microphone" << "%1 wants to use your microphone" << "close" << true << "denied"
-                                       << std::optional<bool>();
-        QTest::newRow("Escape denies") << "notifications" << "%1 wants to show notifications" << "Escape" << true << "denied"
-                                       << std::optional<bool>();
+        QTest::newRow("notifications allowed") << "notifications"
+                                               << "%1 wants to show notifications"
+                                               << "Allow" << true << "granted" << std::optional(true);
+        QTest::newRow("notifications denied") << "notifications"
+                                              << "%1 wants to show notifications"
+                                              << "Don't Allow" << true << "denied" << std::optional(false);
+        QTest::newRow("microphone allowed, not remembered")
+            << "microphone"
+            << "%1 wants to use your microphone"
+            << "Allow" << false << "allowed" << std::optional<bool>();
+        QTest::newRow("camera denied") << "camera"
+                                       << "%1 wants to use your camera"
+                                       << "Don't Allow" << true << "denied" << std::optional(false);
+        QTest::newRow("both allowed") << "camera-and-microphone"
+                                      << "%1 wants to use your camera and microphone"
+                                      << "Allow" << true << "allowed" << std::optional(true);
+        QTest::newRow("closed denies") << "microphone"
+                                       << "%1 wants to use your microphone"
+                                       << "close" << true << "denied" << std::optional<bool>();
+        QTest::newRow("Escape denies") << "notifications"
+                                       << "%1 wants to show notifications"
+                                       << "Escape" << true << "denied" << std::optional<bool>();
     }
 
     void prompts()
@@ -358,7 +382,8 @@ private slots:
         QCOMPARE(outcome(kind), QStringLiteral("undefined")); // waiting for the user
         if (!remember) {
             // On the box itself: the check box is as wide as the card, its text is not.
-            QTest::mouseClick(prompt->rememberBox(), Qt::LeftButton, {}, QPoint(8, prompt->rememberBox()->height() / 2));
+            QTest::mouseClick(prompt->rememberBox(), Qt::LeftButton, {},
+                              QPoint(8, prompt->rememberBox()->height() / 2));
             QVERIFY(!prompt->rememberBox()->isChecked());
         }
         if (answer == QLatin1String("Allow"))
@@ -373,7 +398,9 @@ private slots:
         QTRY_COMPARE(visiblePrompts(), 0);
         const SitePermission permission = *permissionFromKey(kind);
         QCOMPARE(store().decision(origin(), permission), stored);
-        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decision(origin(), permission), stored);
+        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders()))
+                     .decision(origin(), permission),
+                 stored);
     }
 
     // Requests the engine takes only after a click of the user's.
@@ -382,10 +409,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("allow");
-        QTest::newRow("pointer lock allowed") << "lock" << "pointer-lock" << true;
-        QTest::newRow("pointer lock denied") << "lock" << "pointer-lock" << false;
-        QTest::newRow("screen sharing allowed") << "share" << "screen-sharing" << true;
-        QTest::newRow("screen sharing denied") << "share" << "screen-sharing" << false;
+        QTest::newRow("pointer lock allowed") << "lock"
+                                              << "pointer-lock" << true;
+        QTest::newRow("pointer lock denied") << "lock"
+                                             << "pointer-lock" << false;
+        QTest::newRow("screen sharing allowed") << "share"
+                                                << "screen-sharing" << true;
+        QTest::newRow("screen sharing denied") << "share"
+                                               << "screen-sharing" << false;
     }
 
     void requestsAfterAGesture()
@@ -400,7 +431,8 @@ private slots:
         const SitePermission permission = *permissionFromKey(kind);
         QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
         QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"),
+                                  10000);
         QCOMPARE(store().decision(origin(), permission), std::optional(allow));
     }
 
@@ -427,9 +459,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
 
         startApp(true);
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("granted"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(),
+                                  QStringLiteral("granted"), 10000);
         store().forget(origin(), SitePermission::notifications);
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(), QStringLiteral("default"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(),
+                                  QStringLiteral("default"), 10000);
         js(QStringLiteral("ask('notifications')"));
         QVERIFY(waitForPrompt());
     }
@@ -442,8 +476,10 @@ private slots:
         PermissionPrompt *first = waitForPrompt();
         QVERIFY(first);
         const bool microphoneFirst = first->question()->text().endsWith(QLatin1String("use your microphone"));
-        const QString firstKind = microphoneFirst ? QStringLiteral("microphone") : QStringLiteral("notifications");
-        const QString secondKind = microphoneFirst ? QStringLiteral("notifications") : QStringLiteral("microphone");
+        const QString firstKind = microphoneFirst ? QStringLiteral("microphone")
+                                                  : QStringLiteral("notifications");
+        const QString secondKind = microphoneFirst ? QStringLiteral("notifications")
+                                                   : QStringLiteral("microphone");
         QTest::qWait(300);
         QCOMPARE(visiblePrompts(), 1);
         QCOMPARE(outcome(secondKind), QStringLiteral("undefined"));
@@ -456,7 +492,9 @@ private slots:
                                                                     : QLatin1String("use your microphone")));
         QCOMPARE(visiblePrompts(), 1);
         QTest::mouseClick(second->allowButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(secondKind), microphoneFirst ? QStringLiteral("granted") : QStringLiteral("allowed"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(secondKind),
+                                  microphoneFirst ? QStringLiteral("granted") : QStringLiteral("allowed"),
+                                  10000);
 
         // Remembered: asked again, answered at once without a prompt.
         js(QStringLiteral("ask('%1')").arg(firstKind));
@@ -485,7 +523,8 @@ private slots:
         QDialog *settings = m_window->openDialog();
         QWidget *row = nullptr;
         for (QWidget *candidate : settings->findChildren<QWidget *>(QStringLiteral("sitePermissionRow"))) {
-            if (candidate->property("origin").toString() == origin() && candidate->property("permission") == QLatin1String("camera"))
+            if (candidate->property("origin").toString() == origin()
+                && candidate->property("permission") == QLatin1String("camera"))
                 row = candidate;
         }
         QVERIFY(row);
@@ -503,7 +542,8 @@ private slots:
         QTRY_VERIFY(settings->findChildren<QWidget *>(QStringLiteral("sitePermissionRow")).isEmpty());
         QVERIFY(settings->findChild<QLabel *>(QStringLiteral("noSitePermissions")));
         settings->reject();
-        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decisions().size(), 0);
+        QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders())).decisions().size(),
+                 0);
 
         js(QStringLiteral("ask('camera')"));
         QVERIFY(waitForPrompt());
@@ -526,7 +566,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
         QCOMPARE(m_window->windowState(), before);
         QVERIFY(m_window->toolbar().isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.fullscreenElement === null")).toBool(), true, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.fullscreenElement === null")).toBool(), true,
+                                  10000);
 
         // The page's own exit leaves it too.
         click(QStringLiteral("full"));
@@ -550,7 +591,8 @@ private slots:
         QVERIFY(popup->isWindow());
         QCOMPARE(popup->view()->page()->profile(), page()->profile());
         // The chat page stays where it was and hears from its pop-up, which then closes itself.
-        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("signin")), QStringLiteral("signed-in:/caps"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("signin")), QStringLiteral("signed-in:/caps"),
+                                  10000);
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
         QTRY_VERIFY_WITH_TIMEOUT(popup.isNull(), 10000);
         QVERIFY(capabilities().popups().isEmpty());
@@ -621,7 +663,8 @@ private slots:
         startApp();
         QDir folder(m_files.path());
         QVERIFY(folder.mkpath(QStringLiteral("picked")));
-        const QString a = folder.filePath(QStringLiteral("picked/a.txt")), b = folder.filePath(QStringLiteral("picked/b.txt"));
+        const QString a = folder.filePath(QStringLiteral("picked/a.txt")),
+                      b = folder.filePath(QStringLiteral("picked/b.txt"));
         for (const QString &file : {a, b}) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -630,16 +673,20 @@ private slots:
         QString shownFolder;
         chooseInNextFileDialog({a, b}, &shownFolder);
         click(QStringLiteral("files"));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
-                                  QStringLiteral("a.txt,b.txt"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()"))
+                .toString(),
+            QStringLiteral("a.txt,b.txt"), 10000);
         QCOMPARE(shownFolder, QDir::homePath());
 
         // The next dialog opens where the last choice was made, also after a restart.
         startApp(true);
         chooseInNextFileDialog({a}, &shownFolder);
         click(QStringLiteral("files"));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()")).toString(),
-                                  QStringLiteral("a.txt"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            js(QStringLiteral("Array.from(document.getElementById('files').files).map(f => f.name).join()"))
+                .toString(),
+            QStringLiteral("a.txt"), 10000);
         QCOMPARE(shownFolder, QFileInfo(a).absolutePath());
     }
 
@@ -652,9 +699,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("12345");
         }
-        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
-                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
-                                     .toList();
+        const QVariantList box =
+            js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+                .toList();
         QVERIFY(box.size() == 2);
         const QPoint at(box[0].toInt(), box[1].toInt());
         QWidget *target = m_window->browser().focusProxy();

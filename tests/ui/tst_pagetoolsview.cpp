@@ -70,13 +70,16 @@ const QByteArray toolsPage =
     "<a id=blob download='notes.txt' style='top: 130px'>blob</a>"
     "<a id=plain href='https://chat.example/some/thread' style='top: 170px'>plain link</a>"
     "<img id=pixel src=/pixel.svg style='top: 210px; width: 40px; height: 40px'>"
-    "<div style='position: absolute; top: 300px'>" + findFixture() + "</div>"
-    "<script>const bytes = new Uint8Array(70000);"
-    "for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 7) % 256;"
-    "document.getElementById('blob').href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));"
-    "</script></body></html>";
+    "<div style='position: absolute; top: 300px'>"
+    + findFixture()
+    + "</div>"
+      "<script>const bytes = new Uint8Array(70000);"
+      "for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 7) % 256;"
+      "document.getElementById('blob').href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));"
+      "</script></body></html>";
 
-const QByteArray pixel = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' fill='red'/></svg>";
+const QByteArray pixel =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' height='40' fill='red'/></svg>";
 
 } // namespace
 
@@ -102,7 +105,10 @@ class TestPageToolsView : public QObject
     {
         QVariant result;
         bool done = false;
-        view().page()->runJavaScript(script, [&](const QVariant &value) { result = value; done = true; });
+        view().page()->runJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
         if (!QTest::qWaitFor([&] { return done; }, 10000))
             qWarning("script did not answer: %s", qPrintable(script));
         return result;
@@ -110,10 +116,11 @@ class TestPageToolsView : public QObject
 
     QPoint centreOf(const QString &id)
     {
-        const QVariantList box = js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                                                   " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                        .arg(id))
-                                     .toList();
+        const QVariantList box =
+            js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                   .arg(id))
+                .toList();
         return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
     }
 
@@ -141,7 +148,8 @@ class TestPageToolsView : public QObject
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Tools"));
             m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-                                 "[{\"service\":\"Tools\",\"url\":\"" + m_server.url(QStringLiteral("/tools")).toEncoded()
+                                 "[{\"service\":\"Tools\",\"url\":\""
+                                     + m_server.url(QStringLiteral("/tools")).toEncoded()
                                      + "\",\"description\":\"\"}]");
         }
         BuildSettings settings = BuildSettings::compiledDefaults();
@@ -150,8 +158,9 @@ class TestPageToolsView : public QObject
         settings.storeLookupServer = m_server.base();
         settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
         m_app.reset(); // one profile on the browser's data folder at a time
-        m_app = std::make_unique<NimbrelApp>(NimbrelApp::Services{
-            settings, PackageResources::forRunningApplication(), m_profile->folders(), m_profile->openPreferences(), false});
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
@@ -168,10 +177,11 @@ class TestPageToolsView : public QObject
     // The newest entry once `count` downloads are listed and none runs.
     std::optional<DownloadItem> waitForSettled(int count)
     {
-        if (!QTest::qWaitFor([&] { return downloads().rowCount() == count && !downloads().hasRunning(); }, 20000)) {
+        if (!QTest::qWaitFor([&] { return downloads().rowCount() == count && !downloads().hasRunning(); },
+                             20000)) {
             for (const DownloadItem &item : downloads().items())
-                qWarning("download %s: state %d, %lld of %lld bytes", qPrintable(item.fileName), int(item.state),
-                         item.receivedBytes, item.totalBytes);
+                qWarning("download %s: state %d, %lld of %lld bytes", qPrintable(item.fileName),
+                         int(item.state), item.receivedBytes, item.totalBytes);
             return std::nullopt;
         }
         return downloads().items().first();
@@ -222,7 +232,8 @@ private slots:
         m_server.setDefaultResponse(TestHttpServer::html("<html><body>elsewhere</body></html>"));
         m_server.setResponse(QStringLiteral("/tools"), TestHttpServer::html(toolsPage));
         m_server.setResponse(QStringLiteral("/pixel.svg"), {200, pixel, "image/svg+xml", {}, 0, false});
-        m_server.setResponse(QStringLiteral("/api/notifications/pending"), TestHttpServer::json("{\"notifications\":[]}"));
+        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
+                             TestHttpServer::json("{\"notifications\":[]}"));
         m_server.setResponse(QStringLiteral("/report"), attachment(patternBytes(150000, 13), "report.pdf"));
         m_server.setResponse(QStringLiteral("/climb"), attachment("climbed", "../../x"));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "opened");
@@ -297,7 +308,9 @@ private slots:
         // Without a file manager on the session bus, the folder itself is opened.
         const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
         const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
-        if (!bus || (!bus->isServiceRegistered(fileManager) && !bus->activatableServiceNames().value().contains(fileManager))) {
+        if (!bus
+            || (!bus->isServiceRegistered(fileManager)
+                && !bus->activatableServiceNames().value().contains(fileManager))) {
             QTest::mouseClick(row->command(QStringLiteral("Show in Folder")), Qt::LeftButton);
             QTRY_COMPARE(m_opened.size(), 2);
             QCOMPARE(m_opened.last(), QUrl::fromLocalFile(downloadsFolder()));
@@ -345,7 +358,8 @@ private slots:
         m_server.setResponse(QStringLiteral("/slow"), slow);
         js(QStringLiteral("document.getElementById('cut').href = '/slow'"));
         click(QStringLiteral("cut"));
-        QTRY_VERIFY_WITH_TIMEOUT(downloads().rowCount() == 1 && downloads().items().first().receivedBytes >= 120000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            downloads().rowCount() == 1 && downloads().items().first().receivedBytes >= 120000, 20000);
         const DownloadItem &item = downloads().items().first();
         QCOMPARE(item.state, State::running);
         QCOMPARE(downloads().runningFraction(), std::optional(0.4));
@@ -435,8 +449,8 @@ private slots:
         QTRY_COMPARE(view().zoomFactor(), 1.1);
         // Control+wheel: one notch is one level.
         const QPoint at(200, 200);
-        QWheelEvent wheel(at, renderWidget()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, renderWidget()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(renderWidget(), &wheel);
         QTRY_COMPARE(view().zoomFactor(), 1.25);
         QCOMPARE(indicator->text(), QStringLiteral("125%"));
@@ -469,15 +483,18 @@ private slots:
         }
         const QStringList expected{
             QStringLiteral("&File: Save Page as PDF\u2026, Print\u2026, -, Quit"),
-            QStringLiteral("&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
-            QStringLiteral("&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
+            QStringLiteral(
+                "&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
+            QStringLiteral(
+                "&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
             QStringLiteral("&Go: Back, Forward, Home, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };
         QCOMPARE(menus, expected);
         QCOMPARE(tools().action(QStringLiteral("find"))->shortcut(), QKeySequence(QKeySequence::Find));
         QCOMPARE(tools().action(QStringLiteral("back"))->shortcut(), QKeySequence(QKeySequence::Back));
-        QCOMPARE(tools().action(QStringLiteral("addressMode"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
+        QCOMPARE(tools().action(QStringLiteral("addressMode"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+U")));
 
         // Address Mode from the menu and from its key, once each.
         AppState &state = m_window->appState();
@@ -515,17 +532,20 @@ private slots:
     void editCommandsGoWhereTheKeyboardWas()
     {
         startApp();
-        js(QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<textarea id=t style=\"position:absolute;top:260px\">"
-                          "</textarea>'); document.getElementById('t').focus();"));
+        js(QStringLiteral(
+            "document.body.insertAdjacentHTML('beforeend', '<textarea id=t style=\"position:absolute;top:260px\">"
+            "</textarea>'); document.getElementById('t').focus();"));
         QApplication::clipboard()->setText(QStringLiteral("pasted words"));
         tools().action(QStringLiteral("paste"))->trigger();
-        QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(), QStringLiteral("pasted words"));
+        QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(),
+                     QStringLiteral("pasted words"));
         tools().action(QStringLiteral("selectAll"))->trigger();
         tools().action(QStringLiteral("cut"))->trigger();
         QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pasted words"));
         tools().action(QStringLiteral("undo"))->trigger();
-        QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(), QStringLiteral("pasted words"));
+        QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(),
+                     QStringLiteral("pasted words"));
     }
 
     void contextMenuAdditions()
@@ -562,7 +582,8 @@ private slots:
         const QString chosen = QDir(m_profile->root()).filePath(QStringLiteral("picked/red square.svg"));
         QDir().mkpath(QFileInfo(chosen).absolutePath());
         answerFileDialog(chosen);
-        QTRY_VERIFY_WITH_TIMEOUT(downloads().rowCount() == 1 && downloads().items().first().state == State::finished, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            downloads().rowCount() == 1 && downloads().items().first().state == State::finished, 20000);
         QCOMPARE(downloads().items().first().path(), chosen);
         QCOMPARE(TestProfile::readFile(chosen), pixel);
 

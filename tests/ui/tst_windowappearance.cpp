@@ -65,7 +65,8 @@ private slots:
         QFETCH(QString, appTheme);
         QFETCH(QString, expected);
         // Start from the opposite of what is expected, so that every row shows a change.
-        WindowAppearance::applyWindowTheme(expected == QLatin1String("dark") ? QStringLiteral("Light") : QStringLiteral("Dark"));
+        WindowAppearance::applyWindowTheme(expected == QLatin1String("dark") ? QStringLiteral("Light")
+                                                                             : QStringLiteral("Dark"));
         WindowAppearance::applyWindowTheme(appTheme);
         QWidget window;
         if (expected == QLatin1String("dark")) {
@@ -101,7 +102,10 @@ private slots:
             disabled.setEnabled(false);
             const double on = symbolContrast(enabled.grab().toImage());
             const double off = symbolContrast(disabled.grab().toImage());
-            QVERIFY2(on > off * 1.3, qPrintable(QStringLiteral("%1: enabled %2, disabled %3").arg(QLatin1String(symbol)).arg(on).arg(off)));
+            QVERIFY2(on > off * 1.3, qPrintable(QStringLiteral("%1: enabled %2, disabled %3")
+                                                    .arg(QLatin1String(symbol))
+                                                    .arg(on)
+                                                    .arg(off)));
         }
     }
 };

@@ -45,10 +45,13 @@ QByteArray AnalyticsLocalHTTPServer::response(const QString &html)
     const QByteArray body = html.toUtf8();
     return "HTTP/1.1 200 OK\r\n"
            "Content-Type: text/html; charset=utf-8\r\n"
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-           "Connection: close\r\n"
-           "Cache-Control: no-store\r\n"
-           "\r\n" + body;
+           "Content-Length: "
+           + QByteArray::number(body.size())
+           + "\r\n"
+             "Connection: close\r\n"
+             "Cache-Control: no-store\r\n"
+             "\r\n"
+           + body;
 }
 
 void AnalyticsLocalHTTPServer::startServer(const QString &html, std::function<void(const Outcome &)> report)
@@ -158,12 +161,15 @@ void AnalyticsLocalHTTPServer::acceptConnections()
 
 void AnalyticsLocalHTTPServer::stopServer()
 {
-    QMetaObject::invokeMethod(m_worker, [this] {
-        if (m_listener) {
-            m_listener->close();
-            m_listener->deleteLater();
-            m_listener = nullptr;
-        }
-        m_html.clear();
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            if (m_listener) {
+                m_listener->close();
+                m_listener->deleteLater();
+                m_listener = nullptr;
+            }
+            m_html.clear();
+        },
+        Qt::BlockingQueuedConnection);
 }

@@ -52,7 +52,7 @@ private:
     void acceptConnections();
 
     QThread m_thread;
-    QObject *m_worker; // lives on m_thread
+    QObject *m_worker;                // lives on m_thread
     QTcpServer *m_listener = nullptr; // lives on m_thread
     QString m_html;                   // touched on m_thread only
     int m_openConnections = 0;        // touched on m_thread only

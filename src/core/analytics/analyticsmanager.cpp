@@ -7,16 +7,15 @@
 #include <QPointer>
 #include <QTimer>
 
-AnalyticsManager::AnalyticsManager(QString clientId, std::optional<QString> appVersion, AnalyticsWebView *page,
-                                   AnalyticsNativeCollect *direct, QObject *parent)
+AnalyticsManager::AnalyticsManager(QString clientId, std::optional<QString> appVersion,
+                                   AnalyticsWebView *page, AnalyticsNativeCollect *direct, QObject *parent)
     : QObject(parent)
     , m_clientId(std::move(clientId))
     , m_appVersion(appVersion.value_or(QStringLiteral("0.0.0")))
     , m_sessionStartTime(QDateTime::currentDateTimeUtc())
     , m_page(page)
     , m_direct(direct)
-{
-}
+{}
 
 void AnalyticsManager::setEnabledDirectly(bool enabled)
 {
@@ -73,9 +72,19 @@ void AnalyticsManager::startWebView()
         m_webViewStarted = true;
     }
     QPointer<AnalyticsManager> self(this);
-    m_page->setCallbacks([self] { if (self) self->handleWebViewReady(); },
-                         [self] { if (self) self->handleWebViewConfigured(); },
-                         [self] { if (self) self->handleCollectVerified(); });
+    m_page->setCallbacks(
+        [self] {
+            if (self)
+                self->handleWebViewReady();
+        },
+        [self] {
+            if (self)
+                self->handleWebViewConfigured();
+        },
+        [self] {
+            if (self)
+                self->handleCollectVerified();
+        });
     if (m_page->isReady())
         handleWebViewReady();
 }
@@ -204,7 +213,10 @@ void AnalyticsManager::trackNavigation(const QString &label, const char *action,
     trackEvent(eventName, "navigation", action, label);
 }
 
-void AnalyticsManager::trackAppStart() { trackEvent("app_start", "application", "start", QStringLiteral("Nimbrel")); }
+void AnalyticsManager::trackAppStart()
+{
+    trackEvent("app_start", "application", "start", QStringLiteral("Nimbrel"));
+}
 
 void AnalyticsManager::trackAppEnd()
 {
@@ -213,17 +225,59 @@ void AnalyticsManager::trackAppEnd()
                {{QStringLiteral("session_duration_seconds"), seconds}});
 }
 
-void AnalyticsManager::trackUICreated() { trackEvent("ui_created", "application", "create", QStringLiteral("MainWindow")); }
-void AnalyticsManager::trackRegistrationSuccess() { trackEvent("registration_success", "user", "success", QStringLiteral("Profile")); }
-void AnalyticsManager::trackProfileDeleted() { trackEvent("profile_deleted", "user", "remove", QStringLiteral("Profile")); }
-void AnalyticsManager::trackPageView(const QString &url) { trackNavigation(url, "view", "page_view"); }
-void AnalyticsManager::trackFirstUse() { trackEvent("first_use", "user", "first_use", QStringLiteral("Nimbrel")); }
-void AnalyticsManager::trackButtonClick(const QString &label) { trackNavigation(label, "click", "button_click"); }
-void AnalyticsManager::trackMenuOpen() { trackEvent("menu_open", "menu", "open", QStringLiteral("MainMenu")); }
-void AnalyticsManager::trackMenuClick(const QString &label) { trackEvent("menu_click", "menu", "click", label); }
-void AnalyticsManager::trackListUpdateCheck(const std::optional<QString> &result) { trackEvent("update_check_list", "system", "check", result); }
-void AnalyticsManager::trackAppUpdateCheck(const std::optional<QString> &result) { trackEvent("update_check_app", "system", "check", result); }
-void AnalyticsManager::trackServiceSelected(const QString &service) { trackEvent("service_selected", "service", "select", service); }
-void AnalyticsManager::trackAnalyticsToggled(bool enabled) { trackEvent("analytics_toggled", "settings", enabled ? "enable" : "disable", std::nullopt); }
-void AnalyticsManager::trackSettingsChanged() { trackEvent("settings_changed", "settings", "update", QStringLiteral("Settings")); }
-void AnalyticsManager::trackDonationClick() { trackEvent("donation_click", "user", "click", QStringLiteral("PayPal")); }
+void AnalyticsManager::trackUICreated()
+{
+    trackEvent("ui_created", "application", "create", QStringLiteral("MainWindow"));
+}
+void AnalyticsManager::trackRegistrationSuccess()
+{
+    trackEvent("registration_success", "user", "success", QStringLiteral("Profile"));
+}
+void AnalyticsManager::trackProfileDeleted()
+{
+    trackEvent("profile_deleted", "user", "remove", QStringLiteral("Profile"));
+}
+void AnalyticsManager::trackPageView(const QString &url)
+{
+    trackNavigation(url, "view", "page_view");
+}
+void AnalyticsManager::trackFirstUse()
+{
+    trackEvent("first_use", "user", "first_use", QStringLiteral("Nimbrel"));
+}
+void AnalyticsManager::trackButtonClick(const QString &label)
+{
+    trackNavigation(label, "click", "button_click");
+}
+void AnalyticsManager::trackMenuOpen()
+{
+    trackEvent("menu_open", "menu", "open", QStringLiteral("MainMenu"));
+}
+void AnalyticsManager::trackMenuClick(const QString &label)
+{
+    trackEvent("menu_click", "menu", "click", label);
+}
+void AnalyticsManager::trackListUpdateCheck(const std::optional<QString> &result)
+{
+    trackEvent("update_check_list", "system", "check", result);
+}
+void AnalyticsManager::trackAppUpdateCheck(const std::optional<QString> &result)
+{
+    trackEvent("update_check_app", "system", "check", result);
+}
+void AnalyticsManager::trackServiceSelected(const QString &service)
+{
+    trackEvent("service_selected", "service", "select", service);
+}
+void AnalyticsManager::trackAnalyticsToggled(bool enabled)
+{
+    trackEvent("analytics_toggled", "settings", enabled ? "enable" : "disable", std::nullopt);
+}
+void AnalyticsManager::trackSettingsChanged()
+{
+    trackEvent("settings_changed", "settings", "update", QStringLiteral("Settings"));
+}
+void AnalyticsManager::trackDonationClick()
+{
+    trackEvent("donation_click", "user", "click", QStringLiteral("PayPal"));
+}

@@ -12,13 +12,10 @@ namespace {
 QString parameterText(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return value.toString();
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default: return value.toString();
     }
 }
 
@@ -30,8 +27,7 @@ AnalyticsNativeCollect::AnalyticsNativeCollect(HttpClient &http, QUrl endpoint, 
     , m_endpoint(std::move(endpoint))
     , m_measurementId(std::move(measurementId))
     , m_secondsNow(std::move(secondsNow))
-{
-}
+{}
 
 QUrlQuery AnalyticsNativeCollect::nextHitQuery(const QString &eventName, const QVariantMap &params,
                                                const QString &clientId, const QString &appVersion)
@@ -47,7 +43,8 @@ QUrlQuery AnalyticsNativeCollect::nextHitQuery(const QString &eventName, const Q
     }
     QUrlQuery query;
     const auto add = [&query](const QString &name, const QString &value) {
-        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
     };
     add(QStringLiteral("v"), QStringLiteral("2"));
     add(QStringLiteral("tid"), m_measurementId);
@@ -64,8 +61,8 @@ QUrlQuery AnalyticsNativeCollect::nextHitQuery(const QString &eventName, const Q
     return query;
 }
 
-void AnalyticsNativeCollect::sendHit(const QString &eventName, const QVariantMap &params, const QString &clientId,
-                                     const QString &appVersion)
+void AnalyticsNativeCollect::sendHit(const QString &eventName, const QVariantMap &params,
+                                     const QString &clientId, const QString &appVersion)
 {
     QUrl url = m_endpoint;
     url.setQuery(nextHitQuery(eventName, params, clientId, appVersion));

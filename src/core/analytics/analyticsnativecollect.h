@@ -32,7 +32,7 @@ private:
     QUrl m_endpoint;
     QString m_measurementId;
     std::function<qint64()> m_secondsNow;
-    QMutex m_lock; // guards the two below
+    QMutex m_lock;          // guards the two below
     qint64 m_sessionId = 0; // set at the first hit: the session starts at the first direct send
     qint64 m_hitCount = 0;
 };

@@ -9,8 +9,7 @@
 
 AnalyticsWebView::AnalyticsWebView(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void AnalyticsWebView::setScriptRunner(std::function<void(const QString &)> runner)
 {

@@ -6,7 +6,7 @@
 namespace {
 
 // Assigns and reports whether anything changed, so each setter emits only on a change.
-template <typename T>
+template<typename T>
 bool assign(T &field, const T &value)
 {
     if (field == value)
@@ -22,24 +22,83 @@ AppState::AppState(Preferences &preferences, AnalyticsManager &analytics, QObjec
     , m_preferences(preferences)
     , m_analytics(analytics)
     , m_isFirstUse(preferences.boolValue(PreferenceKeys::firstUse).value_or(true))
-{
-}
+{}
 
-void AppState::setCanGoBack(bool value) { if (assign(m_canGoBack, value)) emit canGoBackChanged(); }
-void AppState::setCanGoForward(bool value) { if (assign(m_canGoForward, value)) emit canGoForwardChanged(); }
-void AppState::setIsLoading(bool value) { if (assign(m_isLoading, value)) emit isLoadingChanged(); }
-void AppState::setCurrentURL(const QUrl &value) { if (assign(m_currentURL, value)) emit currentURLChanged(); }
-void AppState::setTitle(const QString &value) { if (assign(m_title, value)) emit titleChanged(); }
-void AppState::setPendingAction(std::optional<WebViewAction> value) { if (assign(m_pendingAction, value)) emit pendingActionChanged(); }
-void AppState::setPendingLoadURL(const QUrl &value) { if (assign(m_pendingLoadURL, value)) emit pendingLoadURLChanged(); }
-void AppState::setSelectedSiteURL(const QUrl &value) { if (assign(m_selectedSiteURL, value)) emit selectedSiteURLChanged(); }
-void AppState::setIsURLMode(bool value) { if (assign(m_isURLMode, value)) emit isURLModeChanged(); }
-void AppState::setUrlModeBarText(const QString &value) { if (assign(m_urlModeBarText, value)) emit urlModeBarTextChanged(); }
-void AppState::setUrlModeRestoredSiteID(const std::optional<QString> &value) { if (assign(m_urlModeRestoredSiteID, value)) emit urlModeRestoredSiteIDChanged(); }
-void AppState::setShowAbout(bool value) { if (assign(m_showAbout, value)) emit showAboutChanged(); }
-void AppState::setShowSettings(bool value) { if (assign(m_showSettings, value)) emit showSettingsChanged(); }
-void AppState::setShowNotifications(bool value) { if (assign(m_showNotifications, value)) emit showNotificationsChanged(); }
-void AppState::setShowAnalyticsConsent(bool value) { if (assign(m_showAnalyticsConsent, value)) emit showAnalyticsConsentChanged(); }
+void AppState::setCanGoBack(bool value)
+{
+    if (assign(m_canGoBack, value))
+        emit canGoBackChanged();
+}
+void AppState::setCanGoForward(bool value)
+{
+    if (assign(m_canGoForward, value))
+        emit canGoForwardChanged();
+}
+void AppState::setIsLoading(bool value)
+{
+    if (assign(m_isLoading, value))
+        emit isLoadingChanged();
+}
+void AppState::setCurrentURL(const QUrl &value)
+{
+    if (assign(m_currentURL, value))
+        emit currentURLChanged();
+}
+void AppState::setTitle(const QString &value)
+{
+    if (assign(m_title, value))
+        emit titleChanged();
+}
+void AppState::setPendingAction(std::optional<WebViewAction> value)
+{
+    if (assign(m_pendingAction, value))
+        emit pendingActionChanged();
+}
+void AppState::setPendingLoadURL(const QUrl &value)
+{
+    if (assign(m_pendingLoadURL, value))
+        emit pendingLoadURLChanged();
+}
+void AppState::setSelectedSiteURL(const QUrl &value)
+{
+    if (assign(m_selectedSiteURL, value))
+        emit selectedSiteURLChanged();
+}
+void AppState::setIsURLMode(bool value)
+{
+    if (assign(m_isURLMode, value))
+        emit isURLModeChanged();
+}
+void AppState::setUrlModeBarText(const QString &value)
+{
+    if (assign(m_urlModeBarText, value))
+        emit urlModeBarTextChanged();
+}
+void AppState::setUrlModeRestoredSiteID(const std::optional<QString> &value)
+{
+    if (assign(m_urlModeRestoredSiteID, value))
+        emit urlModeRestoredSiteIDChanged();
+}
+void AppState::setShowAbout(bool value)
+{
+    if (assign(m_showAbout, value))
+        emit showAboutChanged();
+}
+void AppState::setShowSettings(bool value)
+{
+    if (assign(m_showSettings, value))
+        emit showSettingsChanged();
+}
+void AppState::setShowNotifications(bool value)
+{
+    if (assign(m_showNotifications, value))
+        emit showNotificationsChanged();
+}
+void AppState::setShowAnalyticsConsent(bool value)
+{
+    if (assign(m_showAnalyticsConsent, value))
+        emit showAnalyticsConsentChanged();
+}
 
 void AppState::setActiveWhatsNew(const std::optional<WhatsNewContext> &value)
 {

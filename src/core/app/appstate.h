@@ -23,15 +23,18 @@ class AppState : public QObject
     Q_PROPERTY(QUrl currentURL READ currentURL WRITE setCurrentURL NOTIFY currentURLChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QUrl pendingLoadURL READ pendingLoadURL WRITE setPendingLoadURL NOTIFY pendingLoadURLChanged)
-    Q_PROPERTY(QUrl selectedSiteURL READ selectedSiteURL WRITE setSelectedSiteURL NOTIFY selectedSiteURLChanged)
+    Q_PROPERTY(
+        QUrl selectedSiteURL READ selectedSiteURL WRITE setSelectedSiteURL NOTIFY selectedSiteURLChanged)
     Q_PROPERTY(bool isURLMode READ isURLMode WRITE setIsURLMode NOTIFY isURLModeChanged)
-    Q_PROPERTY(QString urlModeBarText READ urlModeBarText WRITE setUrlModeBarText NOTIFY urlModeBarTextChanged)
+    Q_PROPERTY(
+        QString urlModeBarText READ urlModeBarText WRITE setUrlModeBarText NOTIFY urlModeBarTextChanged)
     Q_PROPERTY(bool isFirstUse READ isFirstUse NOTIFY isFirstUseChanged)
     Q_PROPERTY(bool showAbout READ showAbout WRITE setShowAbout NOTIFY showAboutChanged)
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
-    Q_PROPERTY(bool showNotifications READ showNotifications WRITE setShowNotifications NOTIFY showNotificationsChanged)
-    Q_PROPERTY(bool showAnalyticsConsent READ showAnalyticsConsent WRITE setShowAnalyticsConsent
-                   NOTIFY showAnalyticsConsentChanged)
+    Q_PROPERTY(bool showNotifications READ showNotifications WRITE setShowNotifications NOTIFY
+                   showNotificationsChanged)
+    Q_PROPERTY(bool showAnalyticsConsent READ showAnalyticsConsent WRITE setShowAnalyticsConsent NOTIFY
+                   showAnalyticsConsentChanged)
 
 public:
     AppState(Preferences &preferences, AnalyticsManager &analytics, QObject *parent = nullptr);

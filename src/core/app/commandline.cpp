@@ -87,7 +87,8 @@ QString CommandLine::helpText()
 QString CommandLine::versionText(const PackageResources &resources)
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-           + QStringLiteral("\nResources: ") + QDir::toNativeSeparators(resources.directory()) + QLatin1Char('\n');
+           + QStringLiteral("\nResources: ") + QDir::toNativeSeparators(resources.directory())
+           + QLatin1Char('\n');
 }
 
 std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)

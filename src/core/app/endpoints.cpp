@@ -53,18 +53,54 @@ QUrl Endpoints::registrationURL(const QString &pathAndQuery) const
     return joined(m_settings.registrationServer, pathAndQuery);
 }
 
-QUrl Endpoints::registrationPageURL() const { return m_registrationPageURL; }
-QUrl Endpoints::helpPageURL() const { return contentURL(QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html")); }
-QUrl Endpoints::deviceRegisterURL() const { return registrationURL(QStringLiteral("/api/devices/register")); }
-QUrl Endpoints::deviceBindURL() const { return registrationURL(QStringLiteral("/api/devices/bind")); }
-QUrl Endpoints::pendingNotificationsURL() const { return registrationURL(QStringLiteral("/api/notifications/pending")); }
-QUrl Endpoints::notificationsAckURL() const { return registrationURL(QStringLiteral("/api/notifications/ack")); }
-QUrl Endpoints::sitesURL() const { return contentURL(QStringLiteral("/Nimbrel/sites/sites.json")); }
-QUrl Endpoints::sitesWhatsNewURL() const { return contentURL(QStringLiteral("/Nimbrel/sites/whatsnew.html")); }
-QUrl Endpoints::appWhatsNewBaseURL() const { return contentURL(m_platform.updateChannelPath); }
-QUrl Endpoints::appFilesBaseURL() const { return contentURL(m_platform.updateFilesPath); }
-QUrl Endpoints::privacyPolicyURL() const { return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html")); }
-QUrl Endpoints::privacyUsageDataURL() const { return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html#usagedata")); }
+QUrl Endpoints::registrationPageURL() const
+{
+    return m_registrationPageURL;
+}
+QUrl Endpoints::helpPageURL() const
+{
+    return contentURL(QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
+}
+QUrl Endpoints::deviceRegisterURL() const
+{
+    return registrationURL(QStringLiteral("/api/devices/register"));
+}
+QUrl Endpoints::deviceBindURL() const
+{
+    return registrationURL(QStringLiteral("/api/devices/bind"));
+}
+QUrl Endpoints::pendingNotificationsURL() const
+{
+    return registrationURL(QStringLiteral("/api/notifications/pending"));
+}
+QUrl Endpoints::notificationsAckURL() const
+{
+    return registrationURL(QStringLiteral("/api/notifications/ack"));
+}
+QUrl Endpoints::sitesURL() const
+{
+    return contentURL(QStringLiteral("/Nimbrel/sites/sites.json"));
+}
+QUrl Endpoints::sitesWhatsNewURL() const
+{
+    return contentURL(QStringLiteral("/Nimbrel/sites/whatsnew.html"));
+}
+QUrl Endpoints::appWhatsNewBaseURL() const
+{
+    return contentURL(m_platform.updateChannelPath);
+}
+QUrl Endpoints::appFilesBaseURL() const
+{
+    return contentURL(m_platform.updateFilesPath);
+}
+QUrl Endpoints::privacyPolicyURL() const
+{
+    return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html"));
+}
+QUrl Endpoints::privacyUsageDataURL() const
+{
+    return contentURL(QStringLiteral("/Nimbrel/privacypolicy.html#usagedata"));
+}
 
 QUrl Endpoints::storeProductURL() const
 {

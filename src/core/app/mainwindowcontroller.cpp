@@ -44,7 +44,8 @@ MainWindowController::~MainWindowController() = default;
 
 QUrl MainWindowController::firstPageAddress() const
 {
-    return initialBrowserAddress(*m_state, m_managers.sites.sites(), m_managers.endpoints.registrationPageURL());
+    return initialBrowserAddress(*m_state, m_managers.sites.sites(),
+                                 m_managers.endpoints.registrationPageURL());
 }
 
 QString MainWindowController::appTheme() const
@@ -113,7 +114,12 @@ void MainWindowController::clearRequestOf(Sheet sheet)
         // Opened on the next turn, once the sheet is gone.
         QPointer<AppState> state(m_state);
         QMetaObject::invokeMethod(
-            this, [state, link] { if (state) state->setPendingLoadURL(link); }, Qt::QueuedConnection);
+            this,
+            [state, link] {
+                if (state)
+                    state->setPendingLoadURL(link);
+            },
+            Qt::QueuedConnection);
         break;
     }
     case Sheet::analyticsConsent: m_state->setShowAnalyticsConsent(false); break;
@@ -136,7 +142,7 @@ void MainWindowController::updateBadges()
 }
 
 MainWindowController::UpdateStep MainWindowController::updateStepFor(const WhatsNewContext &context,
-                                                                      const Platform &platform)
+                                                                     const Platform &platform)
 {
     if (context.isSiteListUpdate && context.pendingSiteData)
         return UpdateStep::installSiteList;

@@ -26,7 +26,8 @@ QString profileKey(const QString &profileFolder)
 {
     const QString folder = QDir::cleanPath(QDir(profileFolder).absolutePath());
     return QStringLiteral("nimbrel-")
-           + QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+           + QString::fromLatin1(
+               QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString serverNameFor(const QString &key, const QString &runtimeFolder)
@@ -150,7 +151,8 @@ std::optional<SingleInstance::Request> SingleInstance::decodeRequest(const QByte
 {
     const QJsonDocument document = QJsonDocument::fromJson(line.trimmed());
     const QJsonObject object = document.object();
-    if (!document.isObject() || object.value(QLatin1String("request")).toString() != QLatin1String("activate"))
+    if (!document.isObject()
+        || object.value(QLatin1String("request")).toString() != QLatin1String("activate"))
         return std::nullopt;
     Request request;
     const QJsonValue address = object.value(QLatin1String("address"));

@@ -6,7 +6,7 @@ namespace {
 
 const QString checking = QStringLiteral("Checking\u2026");
 
-template <typename Kind>
+template<typename Kind>
 QString outcome(Kind kind)
 {
     switch (kind) {
@@ -36,11 +36,18 @@ ItemLabel appCheckLabel(bool isChecking, bool badge)
 
 ItemLabel notificationsLabel(bool badge)
 {
-    return {QStringLiteral("Notifications"), badge, badge ? QStringLiteral("bell.fill") : QStringLiteral("bell")};
+    return {QStringLiteral("Notifications"), badge,
+            badge ? QStringLiteral("bell.fill") : QStringLiteral("bell")};
 }
 
-QString outcomeLabel(SiteListManager::CheckResult::Kind kind) { return outcome(kind); }
-QString outcomeLabel(AppUpdateManager::CheckResult::Kind kind) { return outcome(kind); }
+QString outcomeLabel(SiteListManager::CheckResult::Kind kind)
+{
+    return outcome(kind);
+}
+QString outcomeLabel(AppUpdateManager::CheckResult::Kind kind)
+{
+    return outcome(kind);
+}
 
 WhatsNewContext whatsNewContextFor(const SiteListManager::CheckResult &result)
 {

@@ -31,7 +31,8 @@ QString acceptLanguageHeader(const QStringList &uiLanguages)
             continue;
         ordered.append(tag);
         const QString language = tag.section(QLatin1Char('-'), 0, 0);
-        if (language != tag && !tags.contains(language, Qt::CaseInsensitive) && !ordered.contains(language, Qt::CaseInsensitive))
+        if (language != tag && !tags.contains(language, Qt::CaseInsensitive)
+            && !ordered.contains(language, Qt::CaseInsensitive))
             ordered.append(language);
     }
     QStringList parts;

@@ -18,35 +18,37 @@ QString withList(const char *name, const QStringList &values, const char *suffix
 
 QString bridgeScript(const QStringList &allowedOrigins)
 {
-    return withList("allowedOrigins", allowedOrigins,
-                     "];\n"
-                     "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
-                     "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
-                     "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
-                     "    window.chrome.webview.postMessage = function(msg) {\n"
-                     "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
-                     "            window.webkit.messageHandlers.nimbrel.postMessage(msg);\n"
-                     "    };\n"
-                     "})();");
+    return withList(
+        "allowedOrigins", allowedOrigins,
+        "];\n"
+        "    if (allowedOrigins.indexOf(window.location.origin) === -1) return;\n"
+        "    if (typeof window.chrome === 'undefined') window.chrome = {};\n"
+        "    if (typeof window.chrome.webview === 'undefined') window.chrome.webview = {};\n"
+        "    window.chrome.webview.postMessage = function(msg) {\n"
+        "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+        "            window.webkit.messageHandlers.nimbrel.postMessage(msg);\n"
+        "    };\n"
+        "})();");
 }
 
 QString deletedProfileScript(const QStringList &allowedHosts)
 {
-    return withList("allowedHosts", allowedHosts,
-                     "];\n"
-                     "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
-                     "    var q = (document.location.search || '').toLowerCase();\n"
-                     "    var f = (document.location.hash  || '').toLowerCase();\n"
-                     "    if (q.indexOf('deleted') !== -1 || f.indexOf('deleted') !== -1) {\n"
-                     "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
-                     "            window.webkit.messageHandlers.nimbrel.postMessage('delete');\n"
-                     "    }\n"
-                     "})();");
+    return withList(
+        "allowedHosts", allowedHosts,
+        "];\n"
+        "    if (allowedHosts.indexOf(window.location.hostname) === -1) return;\n"
+        "    var q = (document.location.search || '').toLowerCase();\n"
+        "    var f = (document.location.hash  || '').toLowerCase();\n"
+        "    if (q.indexOf('deleted') !== -1 || f.indexOf('deleted') !== -1) {\n"
+        "        if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.nimbrel)\n"
+        "            window.webkit.messageHandlers.nimbrel.postMessage('delete');\n"
+        "    }\n"
+        "})();");
 }
 
 QString colorSchemeScript(const QString &appTheme)
 {
-    const QString scheme = appTheme == QLatin1String("Light") ? QStringLiteral("light")
+    const QString scheme = appTheme == QLatin1String("Light")  ? QStringLiteral("light")
                            : appTheme == QLatin1String("Dark") ? QStringLiteral("dark")
                                                                : QString();
     return QStringLiteral("document.documentElement.style.colorScheme = '") + scheme + QStringLiteral("';");
@@ -86,12 +88,14 @@ QString clipboardReadScript()
         if (answer) answer(allowed);
     } });
 })();
-)JS").arg(clipboardReadToken);
+)JS")
+        .arg(clipboardReadToken);
 }
 
 QString clipboardReadAnswerScript(int request, bool allowed)
 {
-    return QStringLiteral("window.__nimbrelClipboardReadAnswer && window.__nimbrelClipboardReadAnswer(%1, %2)")
+    return QStringLiteral(
+               "window.__nimbrelClipboardReadAnswer && window.__nimbrelClipboardReadAnswer(%1, %2)")
         .arg(request)
         .arg(allowed ? QStringLiteral("true") : QStringLiteral("false"));
 }

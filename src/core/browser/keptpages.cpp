@@ -28,8 +28,9 @@ KeptPagesLimits KeptPagesLimits::fromSettings(const std::optional<QString> &keep
 {
     KeptPagesLimits limits;
     limits.keepLimit = boundedNumber<int>(keepLimit, defaultKeepLimit, minKeepLimit, maxKeepLimit);
-    limits.freezeDelayMs = 1000 * boundedNumber<qint64>(freezeDelaySeconds, defaultFreezeDelayMs / 1000,
-                                                        minFreezeDelayMs / 1000, maxFreezeDelayMs / 1000);
+    limits.freezeDelayMs = 1000
+                           * boundedNumber<qint64>(freezeDelaySeconds, defaultFreezeDelayMs / 1000,
+                                                   minFreezeDelayMs / 1000, maxFreezeDelayMs / 1000);
     return limits;
 }
 
@@ -44,7 +45,8 @@ QHash<QString, PageLifecycle> plannedLifecycles(const QList<KeptPage> &pages, co
         if (page.key == shownKey)
             next = PageLifecycle::Active;
         else if (page.lifecycle != PageLifecycle::Discarded && !page.busy)
-            next = nowMs - page.lastShownMs >= limits.freezeDelayMs ? PageLifecycle::Frozen : PageLifecycle::Active;
+            next = nowMs - page.lastShownMs >= limits.freezeDelayMs ? PageLifecycle::Frozen
+                                                                    : PageLifecycle::Active;
         plan.insert(page.key, next);
         if (next == PageLifecycle::Discarded)
             continue;

@@ -30,28 +30,20 @@ QString reason(int netError)
     if (netError >= certificateFirst && netError <= certificateLast)
         return QStringLiteral("The server's identity could not be verified.");
     switch (netError) {
-    case connectionRefused:
-        return QStringLiteral("The server refused the connection.");
+    case connectionRefused: return QStringLiteral("The server refused the connection.");
     case nameNotResolved:
-    case nameResolutionFailed:
-        return QStringLiteral("The address could not be found.");
+    case nameResolutionFailed: return QStringLiteral("The address could not be found.");
     case connectionClosed:
     case connectionReset:
     case connectionAborted:
-    case emptyResponse:
-        return QStringLiteral("The server closed the connection without answering.");
+    case emptyResponse: return QStringLiteral("The server closed the connection without answering.");
     case timedOut:
-    case connectionTimedOut:
-        return QStringLiteral("The server did not answer in time.");
+    case connectionTimedOut: return QStringLiteral("The server did not answer in time.");
     case connectionFailed:
-    case addressUnreachable:
-        return QStringLiteral("The server could not be reached.");
-    case internetDisconnected:
-        return QStringLiteral("This computer is not connected to a network.");
-    case unsafePort:
-        return QStringLiteral("This address uses a port that browsers do not open.");
-    default:
-        return QStringLiteral("The page could not be opened.");
+    case addressUnreachable: return QStringLiteral("The server could not be reached.");
+    case internetDisconnected: return QStringLiteral("This computer is not connected to a network.");
+    case unsafePort: return QStringLiteral("This address uses a port that browsers do not open.");
+    default: return QStringLiteral("The page could not be opened.");
     }
 }
 

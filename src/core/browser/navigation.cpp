@@ -31,9 +31,12 @@ std::optional<QUrl> normalizedTypedAddress(const QString &typed)
     if (text.isEmpty())
         return std::nullopt;
     const QString lower = text.toLower();
-    const bool keptAsTyped = lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))
+    const bool keptAsTyped = lower.startsWith(QLatin1String("http://"))
+                             || lower.startsWith(QLatin1String("https://"))
                              || lower.startsWith(QLatin1String("file:"));
-    const QString address = keptAsTyped ? text : lower == blankPage ? blankPage : QStringLiteral("https://") + text;
+    const QString address = keptAsTyped          ? text
+                            : lower == blankPage ? blankPage
+                                                 : QStringLiteral("https://") + text;
     const QUrl url(address, QUrl::StrictMode);
     if (!mayLoad(url, AddressSource::typed))
         return std::nullopt;
@@ -62,7 +65,9 @@ bool isDeletedProfileAddress(const QUrl &url, const QStringList &allowedHosts)
 QString originOf(const QUrl &url)
 {
     QString origin = url.scheme().toLower() + QStringLiteral("://") + url.host().toLower();
-    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : url.scheme() == QLatin1String("http") ? 80 : -1;
+    const int defaultPort = url.scheme() == QLatin1String("https")  ? 443
+                            : url.scheme() == QLatin1String("http") ? 80
+                                                                    : -1;
     if (url.port() != -1 && url.port() != defaultPort)
         origin += QLatin1Char(':') + QString::number(url.port());
     return origin;

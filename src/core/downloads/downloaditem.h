@@ -17,7 +17,7 @@ struct DownloadItem
     qint64 receivedBytes = 0;
     qint64 totalBytes = -1; // unknown
     State state = State::running;
-    QString failureReason;   // failed only
+    QString failureReason;     // failed only
     qint64 bytesPerSecond = 0; // running only; not kept across runs
 
     QString path() const;

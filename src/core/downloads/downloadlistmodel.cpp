@@ -254,15 +254,17 @@ QString DownloadListModel::statusText(const DownloadItem &item)
     const QString separator = QStringLiteral(" \u00B7 ");
     switch (item.state) {
     case State::running: {
-        QString text = item.totalBytes > 0 ? dataSize(item.receivedBytes) + QStringLiteral(" of ") + dataSize(item.totalBytes)
-                                           : dataSize(item.receivedBytes);
+        QString text = item.totalBytes > 0
+                           ? dataSize(item.receivedBytes) + QStringLiteral(" of ") + dataSize(item.totalBytes)
+                           : dataSize(item.receivedBytes);
         if (item.bytesPerSecond > 0)
             text += separator + dataSize(item.bytesPerSecond) + QStringLiteral("/s");
         return text;
     }
     case State::finished: return QStringLiteral("Finished") + separator + dataSize(item.totalBytes);
     case State::failed:
-        return item.failureReason.isEmpty() ? QStringLiteral("Failed") : QStringLiteral("Failed") + separator + item.failureReason;
+        return item.failureReason.isEmpty() ? QStringLiteral("Failed")
+                                            : QStringLiteral("Failed") + separator + item.failureReason;
     case State::cancelled: return QStringLiteral("Cancelled");
     }
     return {};

@@ -20,7 +20,8 @@ qsizetype extensionStart(const QString &name)
     if (dot <= 0)
         return name.size();
     const qsizetype previous = name.lastIndexOf(QLatin1Char('.'), dot - 1);
-    if (previous > 0 && name.mid(previous, dot - previous).compare(QLatin1String(".tar"), Qt::CaseInsensitive) == 0)
+    if (previous > 0
+        && name.mid(previous, dot - previous).compare(QLatin1String(".tar"), Qt::CaseInsensitive) == 0)
         return previous;
     return dot;
 }
@@ -48,7 +49,8 @@ QString DownloadName::safeFileName(const QString &suggested)
 {
     // Only the last part of a path counts; both separators, whatever the platform.
     QString name = suggested;
-    const qsizetype lastSeparator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype lastSeparator = std::max(name.lastIndexOf(QLatin1Char('/')),
+                                             name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(lastSeparator + 1);
     name.removeIf(isControl);
     name = name.trimmed();

@@ -71,8 +71,7 @@ public:
     explicit PlainTextBuilder(qsizetype capacity)
         : m_text(capacity, Qt::Uninitialized)
         , m_out(m_text.data())
-    {
-    }
+    {}
 
     void append(QChar c)
     {
@@ -133,11 +132,13 @@ namespace NotificationText {
 bool looksLikeHTML(const QString &body)
 {
     static const QLatin1String markers[] = {
-        QLatin1String("</"),  QLatin1String("<br"),   QLatin1String("<p"),  QLatin1String("<div"), QLatin1String("<a "),
-        QLatin1String("<span"), QLatin1String("<h1"), QLatin1String("<h2"), QLatin1String("<ul"),  QLatin1String("<li")};
+        QLatin1String("</"),  QLatin1String("<br"),   QLatin1String("<p"),  QLatin1String("<div"),
+        QLatin1String("<a "), QLatin1String("<span"), QLatin1String("<h1"), QLatin1String("<h2"),
+        QLatin1String("<ul"), QLatin1String("<li")};
     // Only where a "<" is: no lower-case copy of the whole body.
     const QStringView text(body);
-    for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1)) {
+    for (qsizetype at = text.indexOf(QLatin1Char('<')); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
         const QStringView rest = text.mid(at);
         for (const QLatin1String &marker : markers) {
             if (startsWithAsciiIgnoringCase(rest, marker))
@@ -171,8 +172,9 @@ std::optional<QUrl> linkURL(const QString &url)
     const QUrl parsed(text, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isRelative())
         return std::nullopt;
-    static const QStringList usable = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                       QStringLiteral("itms-apps"), QStringLiteral("itms-appss")};
+    static const QStringList usable = {QStringLiteral("http"), QStringLiteral("https"),
+                                       QStringLiteral("mailto"), QStringLiteral("itms-apps"),
+                                       QStringLiteral("itms-appss")};
     if (!usable.contains(parsed.scheme().toLower()))
         return std::nullopt;
     return parsed;
@@ -189,21 +191,23 @@ QString bodyHTML(const PendingNotification &notification, const QString &themeCS
         if (const auto link = linkURL(notification.url)) {
             const QString escaped = escapeHTML(link->toString(QUrl::FullyEncoded));
             footer = QStringLiteral("<p class=\"footer-link\">Link: <a href=\"") + escaped
-                     + QStringLiteral("\" target=\"_blank\" rel=\"noopener noreferrer\">") + escaped + QStringLiteral("</a></p>");
+                     + QStringLiteral("\" target=\"_blank\" rel=\"noopener noreferrer\">") + escaped
+                     + QStringLiteral("</a></p>");
         }
     }
-    QString document = QStringLiteral(
-                           "<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n"
-                           "<style>\n"
-                           // The theme block only defines variables: the body takes its colours
-                           // from them, or it would be black on the dark cards.
-                           "html,body{margin:0;padding:12px;font:14px -apple-system,BlinkMacSystemFont,sans-serif;"
-                           "color:var(--content-text,var(--text));}\n"
-                           "a{color:var(--link,#8ec8ff);}\n"
-                           ".footer-link{margin-top:16px;font-size:0.9rem;}\n"
-                           ".footer-link a{text-decoration:underline;}\n"
-                           "</style></head><body>")
-                       + content + footer + QStringLiteral("</body></html>");
+    QString document =
+        QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">\n"
+            "<style>\n"
+            // The theme block only defines variables: the body takes its colours
+            // from them, or it would be black on the dark cards.
+            "html,body{margin:0;padding:12px;font:14px -apple-system,BlinkMacSystemFont,sans-serif;"
+            "color:var(--content-text,var(--text));}\n"
+            "a{color:var(--link,#8ec8ff);}\n"
+            ".footer-link{margin-top:16px;font-size:0.9rem;}\n"
+            ".footer-link a{text-decoration:underline;}\n"
+            "</style></head><body>")
+        + content + footer + QStringLiteral("</body></html>");
     if (document.contains(QLatin1String("{{THEME_CSS}}"))) {
         document.replace(QStringLiteral("{{THEME_CSS}}"), themeCSS);
     } else {
@@ -254,7 +258,8 @@ QString displayTitle(const PendingNotification &notification)
 QString rowCopyText(const PendingNotification &notification)
 {
     const QString preview = previewText(notification.body, listPreviewLength);
-    return preview.isEmpty() ? displayTitle(notification) : displayTitle(notification) + QStringLiteral("\n\n") + preview;
+    return preview.isEmpty() ? displayTitle(notification)
+                             : displayTitle(notification) + QStringLiteral("\n\n") + preview;
 }
 
 QString detailCopyText(const PendingNotification &notification)

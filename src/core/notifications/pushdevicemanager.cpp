@@ -40,8 +40,7 @@ PushDeviceManager::PushDeviceManager(HttpClient &http, Endpoints endpoints, Pref
     , m_endpoints(std::move(endpoints))
     , m_preferences(preferences)
     , m_secrets(secrets)
-{
-}
+{}
 
 QString PushDeviceManager::installId()
 {
@@ -168,7 +167,8 @@ QCoro::Task<std::optional<QList<PendingNotification>>> PushDeviceManager::fetchP
 {
     QUrl url = m_endpoints.pendingNotificationsURL();
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("installId"), QString::fromLatin1(QUrl::toPercentEncoding(installId())));
+    query.addQueryItem(QStringLiteral("installId"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(installId())));
     url.setQuery(query);
     if (!url.isValid())
         co_return QList<PendingNotification>();
@@ -201,7 +201,9 @@ std::optional<QList<PendingNotification>> PushDeviceManager::parsePendingAnswer(
             kept.append(*notification);
     }
     std::stable_sort(kept.begin(), kept.end(),
-                     [](const PendingNotification &a, const PendingNotification &b) { return a.recipientId > b.recipientId; });
+                     [](const PendingNotification &a, const PendingNotification &b) {
+                         return a.recipientId > b.recipientId;
+                     });
     return kept;
 }
 
@@ -215,7 +217,8 @@ std::optional<PendingNotification> PushDeviceManager::parseNotification(const QJ
     notification.title = lenientString(object.value(QLatin1String("title")));
     notification.body = lenientString(object.value(QLatin1String("body")));
     notification.url = lenientString(object.value(QLatin1String("url")));
-    notification.preview = NotificationText::previewText(notification.body, NotificationText::listPreviewLength);
+    notification.preview = NotificationText::previewText(notification.body,
+                                                         NotificationText::listPreviewLength);
     return notification;
 }
 
@@ -251,7 +254,8 @@ QCoro::Task<std::optional<qint64>> PushDeviceManager::sendAck(QList<qint64> ids)
     QJsonArray array;
     for (const qint64 id : ids)
         array.append(id);
-    const QJsonObject body{{QStringLiteral("installId"), installId()}, {QStringLiteral("recipientIds"), array}};
+    const QJsonObject body{{QStringLiteral("installId"), installId()},
+                           {QStringLiteral("recipientIds"), array}};
     const HttpResponse response = co_await postJSON(m_endpoints.notificationsAckURL(), body);
     if (!response.isHttpSuccess())
         co_return std::nullopt;

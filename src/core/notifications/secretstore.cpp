@@ -8,7 +8,7 @@
 
 namespace {
 
-template <typename Job>
+template<typename Job>
 QCoro::Task<QKeychain::Error> run(Job &job)
 {
     job.setAutoDelete(false);
@@ -24,8 +24,7 @@ QCoro::Task<QKeychain::Error> run(Job &job)
 SecretStore::SecretStore(QString service, Backend backend)
     : m_service(std::move(service))
     , m_platformAvailable(backend == Backend::platform)
-{
-}
+{}
 
 QCoro::Task<std::optional<QString>> SecretStore::read(QString key)
 {

@@ -21,7 +21,8 @@ constexpr std::array<Wording, 8> wordings{{
     {SitePermission::notifications, "notifications", "Notifications", "show notifications"},
     {SitePermission::location, "location", "Location", "know your location"},
     {SitePermission::pointerLock, "pointer-lock", "Pointer lock", "lock and hide your pointer"},
-    {SitePermission::clipboardRead, "clipboard-read", "Clipboard", "see text and images copied to the clipboard"},
+    {SitePermission::clipboardRead, "clipboard-read", "Clipboard",
+     "see text and images copied to the clipboard"},
 }};
 
 const Wording &wordingOf(SitePermission permission)
@@ -62,5 +63,6 @@ QString promptHost(const QUrl &origin)
 
 QString permissionQuestion(const QUrl &origin, SitePermission permission)
 {
-    return promptHost(origin) + QStringLiteral(" wants to ") + QString::fromLatin1(wordingOf(permission).request);
+    return promptHost(origin) + QStringLiteral(" wants to ")
+           + QString::fromLatin1(wordingOf(permission).request);
 }

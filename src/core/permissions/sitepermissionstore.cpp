@@ -102,9 +102,8 @@ void SitePermissionStore::remember(const QString &origin, SitePermission permiss
 
 void SitePermissionStore::forget(const QString &origin, SitePermission permission)
 {
-    const auto removed = m_decisions.removeIf([&](const SitePermissionDecision &d) {
-        return d.origin == origin && d.permission == permission;
-    });
+    const auto removed = m_decisions.removeIf(
+        [&](const SitePermissionDecision &d) { return d.origin == origin && d.permission == permission; });
     if (removed > 0)
         store();
 }

@@ -33,8 +33,7 @@ HttpResponse shutDownResponse()
 HttpClient::HttpClient(QNetworkAccessManager &network, int timeoutMs)
     : m_network(network)
     , m_timeoutMs(timeoutMs)
-{
-}
+{}
 
 QNetworkRequest HttpClient::request(const QUrl &url, std::optional<int> timeoutMs) const
 {
@@ -126,7 +125,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
         }
     } else if (tooLarge) {
         response = HttpResponse{};
-        response.errorString = QStringLiteral("The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
+        response.errorString =
+            QStringLiteral("The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
     } else {
         response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
     }

@@ -5,8 +5,7 @@
 qint64 lenientInt(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
+    case QJsonValue::Bool: return value.toBool() ? 1 : 0;
     case QJsonValue::Double: {
         // Whole numbers in range come back exactly (JSON integers beyond 2^53 included).
         const qint64 whole = value.toInteger(0);
@@ -21,7 +20,8 @@ qint64 lenientInt(const QJsonValue &value)
     case QJsonValue::String: {
         const QString text = value.toString();
         const QStringView digits = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))
-                                       ? QStringView(text).mid(1) : QStringView(text);
+                                       ? QStringView(text).mid(1)
+                                       : QStringView(text);
         if (digits.isEmpty())
             return 0;
         for (const QChar c : digits) {
@@ -32,8 +32,7 @@ qint64 lenientInt(const QJsonValue &value)
         const qint64 parsed = text.toLongLong(&ok);
         return ok ? parsed : 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

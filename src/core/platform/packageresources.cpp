@@ -10,8 +10,7 @@
 PackageResources::PackageResources(QString directory, std::optional<QString> shortVersion)
     : m_directory(std::move(directory))
     , m_shortVersion(std::move(shortVersion))
-{
-}
+{}
 
 PackageResources PackageResources::forRunningApplication()
 {

@@ -2,8 +2,7 @@
 
 Preferences::Preferences(std::unique_ptr<QSettings> settings)
     : m_settings(std::move(settings))
-{
-}
+{}
 
 std::unique_ptr<Preferences> Preferences::standard()
 {

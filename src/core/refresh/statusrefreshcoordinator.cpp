@@ -35,8 +35,7 @@ StatusRefreshCoordinator::StatusRefreshCoordinator(Clock &clock, PushDeviceManag
     , m_pushDeviceManager(pushDeviceManager)
     , m_spreadFactor(spreadFactor ? std::move(spreadFactor)
                                   : [] { return 0.85 + 0.30 * QRandomGenerator::global()->generateDouble(); })
-{
-}
+{}
 
 double StatusRefreshCoordinator::jitteredInterval(double base) const
 {
@@ -91,11 +90,13 @@ void StatusRefreshCoordinator::runChecks(bool force)
 
     m_busySince = now;
     m_inFlight = true;
-    checkTask(++m_runGeneration, due, m_pushDeviceManager, m_siteListManager, m_appUpdateManager, m_settingsManager);
+    checkTask(++m_runGeneration, due, m_pushDeviceManager, m_siteListManager, m_appUpdateManager,
+              m_settingsManager);
 }
 
 QCoro::Task<> StatusRefreshCoordinator::checkTask(quint64 run, Due due, QPointer<PushDeviceManager> push,
-                                                  QPointer<SiteListManager> sites, QPointer<AppUpdateManager> updates,
+                                                  QPointer<SiteListManager> sites,
+                                                  QPointer<AppUpdateManager> updates,
                                                   QPointer<SettingsManager> settings)
 {
     QPointer<StatusRefreshCoordinator> self(this);

@@ -36,7 +36,8 @@ public:
     StatusRefreshCoordinator(Clock &clock, PushDeviceManager *pushDeviceManager,
                              std::function<double()> spreadFactor = {}, QObject *parent = nullptr);
 
-    void start(SiteListManager *siteListManager, AppUpdateManager *appUpdateManager, SettingsManager *settingsManager);
+    void start(SiteListManager *siteListManager, AppUpdateManager *appUpdateManager,
+               SettingsManager *settingsManager);
     void forceKick();
     void runChecks(bool force);
 
@@ -60,8 +61,9 @@ private:
     void installWakeObserver();
     void startTickLoop();
     QCoro::Task<> tickLoop(quint64 generation);
-    QCoro::Task<> checkTask(quint64 run, Due due, QPointer<PushDeviceManager> push, QPointer<SiteListManager> sites,
-                            QPointer<AppUpdateManager> updates, QPointer<SettingsManager> settings);
+    QCoro::Task<> checkTask(quint64 run, Due due, QPointer<PushDeviceManager> push,
+                            QPointer<SiteListManager> sites, QPointer<AppUpdateManager> updates,
+                            QPointer<SettingsManager> settings);
 
     Clock &m_clock;
     QPointer<PushDeviceManager> m_pushDeviceManager;

@@ -8,8 +8,7 @@
 
 SiteIconStore::SiteIconStore(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{}
 
 QString SiteIconStore::pathFor(const QString &service) const
 {

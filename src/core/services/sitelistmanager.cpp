@@ -75,7 +75,8 @@ void SiteListManager::loadSites()
 {
     auto sites = readSiteList(cachedSitesURL());
     if (!sites)
-        sites = readSiteList(m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString()));
+        sites = readSiteList(
+            m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString()));
     m_sites = sites.value_or(QList<Site>());
     emit sitesChanged();
 }
@@ -180,8 +181,9 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::performCheck(std::opt
 QCoro::Task<std::optional<QString>> SiteListManager::fetchSitesWhatsNew(QString listAddress, qint64 timestamp)
 {
     const qsizetype at = listAddress.lastIndexOf(listFileName);
-    const QString page = at < 0 ? m_endpoints.sitesWhatsNewURL().toString()
-                                : QString(listAddress).replace(at, listFileName.size(), QStringLiteral("whatsnew.html"));
+    const QString page =
+        at < 0 ? m_endpoints.sitesWhatsNewURL().toString()
+               : QString(listAddress).replace(at, listFileName.size(), QStringLiteral("whatsnew.html"));
     co_return co_await fetchText(m_http, cacheBustedURL(page, timestamp));
 }
 

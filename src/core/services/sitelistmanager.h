@@ -18,8 +18,8 @@ class SiteListManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isCheckingForUpdates READ isCheckingForUpdates NOTIFY isCheckingForUpdatesChanged)
-    Q_PROPERTY(bool hasPendingSiteUpdate READ hasPendingSiteUpdate WRITE setHasPendingSiteUpdate
-                   NOTIFY hasPendingSiteUpdateChanged)
+    Q_PROPERTY(bool hasPendingSiteUpdate READ hasPendingSiteUpdate WRITE setHasPendingSiteUpdate NOTIFY
+                   hasPendingSiteUpdateChanged)
 
 public:
     struct CheckResult

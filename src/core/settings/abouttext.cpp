@@ -11,7 +11,8 @@ QString versionLine(const QString &version)
 
 QUrl supportMailURL(const QString &supportAddress)
 {
-    return QUrl(QStringLiteral("mailto:") + supportAddress + QStringLiteral("?subject=Nimbrel%20App:%20Support%20and%20Feedback"));
+    return QUrl(QStringLiteral("mailto:") + supportAddress
+                + QStringLiteral("?subject=Nimbrel%20App:%20Support%20and%20Feedback"));
 }
 
 bool linksAreWhite(const QString &dialogTheme)

@@ -60,8 +60,7 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     };
     if (!requiredText("AllowSiteListUpdates", settings.AllowSiteListUpdates)
         || !requiredText("AnalyticsEnabled", settings.AnalyticsEnabled)
-        || !requiredText("AppTheme", settings.AppTheme)
-        || !requiredText("DialogTheme", settings.DialogTheme))
+        || !requiredText("AppTheme", settings.AppTheme) || !requiredText("DialogTheme", settings.DialogTheme))
         return std::nullopt;
 
     const QJsonValue source = object.value(QLatin1String("SitesSourceUrl"));

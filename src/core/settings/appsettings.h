@@ -25,7 +25,8 @@ struct AppSettings
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
     // The page-keeping members are taken when they are strings and otherwise left absent, so
-    // that a stray value there never resets the user's other settings. Other members are ignored. None when the document breaks any of these rules.
+    // that a stray value there never resets the user's other settings. Other members are ignored. None when
+    // the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);
     // Members sorted by key, two-space indentation, " : " between key and value, forward
     // slashes escaped, no trailing newline; optional members left out when absent.

@@ -12,7 +12,8 @@ std::optional<ThemeColor> parseHex(const QString &digits)
     // The number is read up to the first non-hexadecimal character; the length rule above
     // still counts every character.
     const auto isHexDigit = [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+               || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
                || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     };
     qsizetype readable = 0;

@@ -13,7 +13,9 @@ namespace {
 class MemberReader
 {
 public:
-    explicit MemberReader(const QJsonObject &object) : m_object(object) {}
+    explicit MemberReader(const QJsonObject &object)
+        : m_object(object)
+    {}
 
     bool ok() const { return m_ok; }
 

@@ -7,8 +7,7 @@
 ThemeManager::ThemeManager(PackageResources resources, QObject *parent)
     : QObject(parent)
     , m_resources(std::move(resources))
-{
-}
+{}
 
 QString ThemeManager::normalizedThemeName(const QString &name)
 {
@@ -100,7 +99,8 @@ QString ThemeManager::themeCSS(const ThemeJSON &theme)
     QStringList pairs;
     for (const auto &[name, value] : entries)
         pairs.append(QLatin1String(name) + QLatin1Char(':') + value);
-    return QStringLiteral("<style id=\"theme-vars\">:root{") + pairs.join(QLatin1Char(';')) + QStringLiteral("}</style>");
+    return QStringLiteral("<style id=\"theme-vars\">:root{") + pairs.join(QLatin1Char(';'))
+           + QStringLiteral("}</style>");
 }
 
 DialogThemeColors ThemeManager::dialogColors(const QString &themeName) const

@@ -18,9 +18,11 @@ QList<qint64> versionNumbers(const QString &text)
     for (const QString &piece : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
         // An optional sign, then digits only: toLongLong alone would also take blanks.
         const QString digits = piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-'))
-                                   ? piece.mid(1) : piece;
-        if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(),
-                                             [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+                                   ? piece.mid(1)
+                                   : piece;
+        if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            }))
             continue;
         bool ok = false;
         const qint64 value = piece.toLongLong(&ok);
@@ -43,8 +45,7 @@ AppUpdateManager::AppUpdateManager(HttpClient &http, Endpoints endpoints, QObjec
     : QObject(parent)
     , m_http(http)
     , m_endpoints(std::move(endpoints))
-{
-}
+{}
 
 void AppUpdateManager::setHasPendingAppUpdate(bool value)
 {
@@ -141,7 +142,8 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
     const QString running = currentAppVersion();
     const QUrl filesBase = m_endpoints.appFilesBaseURL();
 
-    const auto notes = co_await fetchText(m_http, cacheBustedURL(notesBase() + QStringLiteral("whatsnew.html"), timestamp));
+    const auto notes = co_await fetchText(
+        m_http, cacheBustedURL(notesBase() + QStringLiteral("whatsnew.html"), timestamp));
     if (!notes || !self)
         co_return failed();
 
@@ -170,7 +172,8 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::performCheck()
     co_return result;
 }
 
-QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fetchHostedVersion(qint64 timestamp)
+QCoro::Task<std::optional<AppUpdateManager::HostedVersion>> AppUpdateManager::fetchHostedVersion(
+    qint64 timestamp)
 {
     const auto url = parseAddress(cacheBustedURL(notesBase() + QStringLiteral("version.json"), timestamp));
     if (!url)

@@ -18,16 +18,18 @@ class AppUpdateManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isCheckingForUpdates READ isCheckingForUpdates NOTIFY isCheckingForUpdatesChanged)
-    Q_PROPERTY(bool hasPendingAppUpdate READ hasPendingAppUpdate WRITE setHasPendingAppUpdate
-                   NOTIFY hasPendingAppUpdateChanged)
+    Q_PROPERTY(bool hasPendingAppUpdate READ hasPendingAppUpdate WRITE setHasPendingAppUpdate NOTIFY
+                   hasPendingAppUpdateChanged)
 
 public:
     struct HostedVersion
     {
-        HostedVersion(QString version, std::optional<QUrl> downloadURL, std::optional<QString> sha256 = std::nullopt)
-            : version(std::move(version)), downloadURL(std::move(downloadURL)), sha256(std::move(sha256))
-        {
-        }
+        HostedVersion(QString version, std::optional<QUrl> downloadURL,
+                      std::optional<QString> sha256 = std::nullopt)
+            : version(std::move(version))
+            , downloadURL(std::move(downloadURL))
+            , sha256(std::move(sha256))
+        {}
 
         QString version; // never empty
         std::optional<QUrl> downloadURL;
@@ -39,12 +41,12 @@ public:
     {
         enum Kind { updateAvailable, current, networkError };
         Kind kind = networkError;
-        QString whatsNewHTML;               // updateAvailable, current
-        QList<ArchiveEntry> archives;       // updateAvailable, current
-        std::optional<QString> storeVersion; // updateAvailable: the version offered
-        std::optional<QUrl> downloadURL;    // updateAvailable: present when the record decided
+        QString whatsNewHTML;                  // updateAvailable, current
+        QList<ArchiveEntry> archives;          // updateAvailable, current
+        std::optional<QString> storeVersion;   // updateAvailable: the version offered
+        std::optional<QUrl> downloadURL;       // updateAvailable: present when the record decided
         std::optional<QString> downloadSha256; // with the record's own downloadURL, when it has one
-        QString message;                    // networkError
+        QString message;                       // networkError
     };
 
     // The version offered and where to get it; no download address means the store.

@@ -63,10 +63,12 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
                              Platform platform, std::optional<QString> sha256)
 {
     if (!isAllowedSource(address, contentServer))
-        co_return failure(QStringLiteral("The update could not be downloaded: its address is not a secure (HTTPS) address."));
+        co_return failure(QStringLiteral(
+            "The update could not be downloaded: its address is not a secure (HTTPS) address."));
 
-    QTemporaryFile temporary(QDir(QDir::tempPath())
-                                 .filePath(QStringLiteral("nimbrel-update-XXXXXX.") + platform.updateFileExtension));
+    QTemporaryFile temporary(
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("nimbrel-update-XXXXXX.") + platform.updateFileExtension));
     temporary.setAutoRemove(false);
     if (!temporary.open())
         co_return failure(temporary.errorString());

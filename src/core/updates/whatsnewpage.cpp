@@ -30,14 +30,18 @@ QList<ManifestEntry> manifest(const std::optional<WhatsNewContext> &context)
 
 bool hasUpdate(const std::optional<WhatsNewContext> &context)
 {
-    return context && ((context->isSiteListUpdate && context->hasSiteUpdate) || (context->isAppUpdate && context->hasAppUpdate));
+    return context
+           && ((context->isSiteListUpdate && context->hasSiteUpdate)
+               || (context->isAppUpdate && context->hasAppUpdate));
 }
 
-std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context, const QString &runningVersion)
+std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context,
+                                  const QString &runningVersion)
 {
     if (context && context->isSiteListUpdate)
-        return context->hasSiteUpdate ? std::nullopt
-                                      : std::optional(QStringLiteral("Your service list is already up to date."));
+        return context->hasSiteUpdate
+                   ? std::nullopt
+                   : std::optional(QStringLiteral("Your service list is already up to date."));
     if (context && context->isAppUpdate && !context->hasAppUpdate)
         return QStringLiteral("Your app is up to date \u2014 v") + runningVersion;
     if (context && context->availableAppVersion)
@@ -71,7 +75,8 @@ QString mainPageHTML(const std::optional<WhatsNewContext> &context, const Packag
 
 QString loadingHTML()
 {
-    return QStringLiteral("<p style=\"text-align:center; padding-top: 40px; color: var(--text-muted, #888);\">Loading\u2026</p>");
+    return QStringLiteral(
+        "<p style=\"text-align:center; padding-top: 40px; color: var(--text-muted, #888);\">Loading\u2026</p>");
 }
 
 QString archiveFailedHTML()
@@ -83,7 +88,8 @@ QCoro::Task<std::optional<QString>> fetchArchivePage(HttpClient &http, QUrl addr
 {
     // Encoded as the index gave it: decoded, a name with "%20" would hold a blank, which no
     // request address may.
-    co_return co_await fetchText(http, cacheBustedURL(address.toString(QUrl::FullyEncoded), checkTimestamp()));
+    co_return co_await fetchText(http,
+                                 cacheBustedURL(address.toString(QUrl::FullyEncoded), checkTimestamp()));
 }
 
 QString pageHTML(const QString &themeCSS, const QString &content)

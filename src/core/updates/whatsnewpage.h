@@ -25,7 +25,8 @@ struct ManifestEntry
 QList<ManifestEntry> manifest(const std::optional<WhatsNewContext> &context);
 bool hasUpdate(const std::optional<WhatsNewContext> &context);
 // The line under the title on page 0; none when there is none.
-std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context, const QString &runningVersion);
+std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context,
+                                  const QString &runningVersion);
 QString pageTitle(const QList<ManifestEntry> &manifest, int index);
 
 // Page 0: the context's notes, else the packaged "whatsnew.html" filled in, else a notice.

@@ -6,8 +6,8 @@
 #include "theme/dialogpalette.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -52,7 +52,7 @@ QWidget *labelledItem(const QPixmap &symbol, const QString &title, const QString
 } // namespace
 
 QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString &)> &symbols,
-                                         const DialogThemeColors &colors)
+                                        const DialogThemeColors &colors)
 {
     const QColor primary = DialogPalette::color(colors.buttonPrimary);
     auto *scroll = new QScrollArea(this);
@@ -64,26 +64,30 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
     bodyColumn->setSpacing(12);
-    auto *intro = new QLabel(QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
-                                            "and provide a better user experience."),
-                             body);
+    auto *intro = new QLabel(
+        QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
+                       "and provide a better user experience."),
+        body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
     bodyColumn->addWidget(labelledItem(
-        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22), QStringLiteral("What we collect"),
-        QStringLiteral("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
+        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22),
+        QStringLiteral("What we collect"),
+        QStringLiteral(
+            "Anonymous usage patterns, feature usage statistics, and application performance metrics."),
         body));
-    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
-                                       QStringLiteral("Privacy & Control"),
-                                       QStringLiteral("All data is anonymous and cannot identify you personally. "
-                                                      "Analytics can be changed at any time in Settings."),
-                                       body));
+    bodyColumn->addWidget(labelledItem(
+        symbols(QStringLiteral("lock.shield")).pixmap(22, 22), QStringLiteral("Privacy & Control"),
+        QStringLiteral("All data is anonymous and cannot identify you personally. "
+                       "Analytics can be changed at any time in Settings."),
+        body));
     bodyColumn->addWidget(DialogPalette::divider(body));
     m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
-    m_privacy->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-                                 .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
+    m_privacy->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
+            .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
     bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
     auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
     note->setForegroundRole(QPalette::PlaceholderText);
@@ -95,8 +99,9 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     return scroll;
 }
 
-AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
-                                           AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
+AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics,
+                                           Preferences &preferences, AppState &state,
+                                           DialogThemeColors colors, QUrl privacyUsageDataURL,
                                            std::function<QIcon(const QString &)> symbols, QWidget *parent)
     : QDialog(parent)
 {
@@ -111,7 +116,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     const DialogFrame::Header header = frame.addHeader(look);
     header.title->setText(QStringLiteral("Analytics Data Collection"));
     auto *chart = new QLabel(header.strip);
-    chart->setPixmap(DialogPalette::tinted(symbols(QStringLiteral("chart.bar.xaxis")), DialogPalette::color(colors.buttonPrimary), 28));
+    chart->setPixmap(DialogPalette::tinted(symbols(QStringLiteral("chart.bar.xaxis")),
+                                           DialogPalette::color(colors.buttonPrimary), 28));
     header.row->insertWidget(0, chart);
     frame.addDivider();
     frame.addBody(makeBody(symbols, colors));

@@ -29,7 +29,8 @@ public:
     QPushButton *privacyButton() const { return m_privacy; }
 
 private:
-    QWidget *makeBody(const std::function<QIcon(const QString &symbol)> &symbols, const DialogThemeColors &colors);
+    QWidget *makeBody(const std::function<QIcon(const QString &symbol)> &symbols,
+                      const DialogThemeColors &colors);
 
     QPushButton *m_enable;
     QPushButton *m_disable;

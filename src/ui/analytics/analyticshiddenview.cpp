@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QWebEngineScript>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -16,7 +16,9 @@
 class AnalyticsHiddenView::Page : public QWebEnginePage
 {
 public:
-    Page(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+    Page(QWebEngineProfile *profile, QObject *parent)
+        : QWebEnginePage(profile, parent)
+    {}
 
     QUrl allowed;
 
@@ -31,8 +33,7 @@ AnalyticsHiddenView::AnalyticsHiddenView(AnalyticsWebView &bridge, QString pageT
     : QObject(parent)
     , m_bridge(bridge)
     , m_pageText(std::move(pageText))
-{
-}
+{}
 
 AnalyticsHiddenView::~AnalyticsHiddenView()
 {
@@ -80,7 +81,8 @@ void AnalyticsHiddenView::attach(QWidget *host)
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome] {
             if (!self)
                 return;
-            self->load(outcome.address.value_or(QUrl(QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html"))));
+            self->load(outcome.address.value_or(
+                QUrl(QStringLiteral("nimbrel-analytics://127.0.0.1/analytics.html"))));
         });
     });
 }

@@ -3,8 +3,8 @@
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
 
-AnalyticsWebViewRepresentable::AnalyticsWebViewRepresentable(AnalyticsManager &manager, AnalyticsHiddenView &view,
-                                                             QWidget *parent)
+AnalyticsWebViewRepresentable::AnalyticsWebViewRepresentable(AnalyticsManager &manager,
+                                                             AnalyticsHiddenView &view, QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(1, 1);

@@ -12,5 +12,6 @@ class AnalyticsWebViewRepresentable : public QWidget
     Q_OBJECT
 
 public:
-    AnalyticsWebViewRepresentable(AnalyticsManager &manager, AnalyticsHiddenView &view, QWidget *parent = nullptr);
+    AnalyticsWebViewRepresentable(AnalyticsManager &manager, AnalyticsHiddenView &view,
+                                  QWidget *parent = nullptr);
 };

@@ -5,17 +5,17 @@
 #include "app/endpoints.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
-#include "browser/pagecapabilities.h"
 #include "app/pagetools.h"
-#include "services/siteicons.h"
-#include "services/siteselectorview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
-#include "downloads/downloadcoordinator.h"
-#include "downloads/downloadlistmodel.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
+#include "services/siteicons.h"
 #include "services/sitelistmanager.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 
 #include <QAction>
@@ -34,8 +34,9 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     auto *overlay = new QWidget(parent);
     overlay->setObjectName(QStringLiteral("downloadOverlay"));
     overlay->setAttribute(Qt::WA_StyledBackground);
-    overlay->setStyleSheet(QStringLiteral("#downloadOverlay { background: rgba(0,0,0,46); }"
-                                          "#downloadCard { background: palette(window); border-radius: 10px; }"));
+    overlay->setStyleSheet(
+        QStringLiteral("#downloadOverlay { background: rgba(0,0,0,46); }"
+                       "#downloadCard { background: palette(window); border-radius: 10px; }"));
     auto *outer = new QGridLayout(overlay);
     auto *card = new QWidget(overlay);
     card->setObjectName(QStringLiteral("downloadCard"));
@@ -78,48 +79,58 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     const QUrl registrationPage = parts.endpoints.registrationPageURL();
     m_coordinator = new WebViewCoordinator(parts.notifications, parts.analytics, registrationPage, this);
     SettingsManager &settings = parts.toolbar.settings;
-    m_browser = new WebViewRepresentable(state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(),
-                                         registrationPage, parts.endpoints.helpPageURL(),
-                                         keptPagesLimits(settings.settings()), content);
+    m_browser = new WebViewRepresentable(
+        state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(), registrationPage,
+        parts.endpoints.helpPageURL(), keptPagesLimits(settings.settings()), content);
     connect(&settings, &SettingsManager::settingsChanged, m_browser,
-            [browser = m_browser](const AppSettings &changed) { browser->setKeptPagesLimits(keptPagesLimits(changed)); });
+            [browser = m_browser](const AppSettings &changed) {
+                browser->setKeptPagesLimits(keptPagesLimits(changed));
+            });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
     connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
-            [capabilities = m_capabilities](const QString &, QWebEnginePage *page) { capabilities->equipWindowPage(page); });
+            [capabilities = m_capabilities](const QString &, QWebEnginePage *page) {
+                capabilities->equipWindowPage(page);
+            });
     // As if chosen in the selector: the service's kept page comes back.
     connect(m_capabilities, &PageCapabilities::serviceActivated, this, [this](const QUrl &origin) {
         if (const auto index = m_controller.serviceToShowFor(origin))
             m_toolbar->selector()->showServiceAt(*index);
     });
-    connect(m_browser, &QWebEngineView::loadFinished, &m_controller, &MainWindowController::firstPageLoadEnded,
-            Qt::SingleShotConnection);
+    connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
+            &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
-            [this, &analytics = parts.analytics, &view = parts.analyticsView] { addAnalyticsHost(analytics, view); });
+            [this, &analytics = parts.analytics, &view = parts.analyticsView] {
+                addAnalyticsHost(analytics, view);
+            });
 
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
-    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads, parts.toolbar.resources,
-                             parts.zoomFile, parts.endpoints.helpPageURL()},
+    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
+                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL()},
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);
     // A hidden page saving a file keeps running until the file is saved.
     KeptPageSet &kept = m_browser->keptPages();
-    kept.setKeepsRunning([&downloads = parts.downloads](QWebEnginePage *page) { return downloads.hasRunningDownload(page); });
-    connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept, &KeptPageSet::updateLifecycles);
+    kept.setKeepsRunning(
+        [&downloads = parts.downloads](QWebEnginePage *page) { return downloads.hasRunningDownload(page); });
+    connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
+            &KeptPageSet::updateLifecycles);
 
-    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &WebViewRepresentable::updateView);
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser,
+            &WebViewRepresentable::updateView);
     m_browser->updateView(m_controller.appTheme());
     connect(&m_controller, &MainWindowController::badgesChanged, this, &ContentView::showBadges);
     showBadges();
-    connect(&m_controller, &MainWindowController::isDownloadingDMGChanged, this, &ContentView::showDownloading);
+    connect(&m_controller, &MainWindowController::isDownloadingDMGChanged, this,
+            &ContentView::showDownloading);
     connect(&m_controller, &MainWindowController::openExternally, this,
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
 

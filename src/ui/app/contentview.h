@@ -42,7 +42,7 @@ public:
         ToolbarView::Managers toolbar;
         SheetPresenter::Sources sheets;
         DownloadCoordinator &downloads;
-        QString zoomFile; // where the zoom chosen per host is kept
+        QString zoomFile;                     // where the zoom chosen per host is kept
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;

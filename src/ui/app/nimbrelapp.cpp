@@ -9,6 +9,7 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "notifications/pushdevicemanager.h"
@@ -17,7 +18,6 @@
 #include "platform/httpclient.h"
 #include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
-#include "browser/webviewrepresentable.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "theme/thememanager.h"
@@ -25,8 +25,8 @@
 #include "updates/appupdatemanager.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QIcon>
 #include <QNetworkAccessManager>
 #include <QWebEngineProfile>
@@ -45,27 +45,33 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_http(std::make_unique<HttpClient>(*m_network))
     , m_settingsManager(std::make_unique<SettingsManager>(m_services.folders))
     , m_themeManager(std::make_unique<ThemeManager>(m_services.resources))
-    , m_siteListManager(std::make_unique<SiteListManager>(m_services.folders, m_services.resources, *m_http, m_endpoints))
+    , m_siteListManager(
+          std::make_unique<SiteListManager>(m_services.folders, m_services.resources, *m_http, m_endpoints))
     , m_appUpdateManager(std::make_unique<AppUpdateManager>(*m_http, m_endpoints))
     , m_analyticsBridge(std::make_unique<AnalyticsWebView>())
-    , m_analyticsDirect(std::make_unique<AnalyticsNativeCollect>(*m_http, QUrl(m_services.buildSettings.ga4Endpoint),
-                                                                 m_services.buildSettings.ga4MeasurementId))
+    , m_analyticsDirect(std::make_unique<AnalyticsNativeCollect>(
+          *m_http, QUrl(m_services.buildSettings.ga4Endpoint), m_services.buildSettings.ga4MeasurementId))
     , m_analyticsManager(std::make_unique<AnalyticsManager>(
-          analyticsClientId(*m_services.preferences, currentHostAndUser(), QDateTime::currentSecsSinceEpoch()),
+          analyticsClientId(*m_services.preferences, currentHostAndUser(),
+                            QDateTime::currentSecsSinceEpoch()),
           m_services.resources.shortVersion(), m_analyticsBridge.get(), m_analyticsDirect.get()))
     , m_analyticsView(std::make_unique<AnalyticsHiddenView>(
-          *m_analyticsBridge, AnalyticsWebView::pageText(m_services.resources, m_services.buildSettings.ga4MeasurementId)))
-    , m_secrets(std::make_unique<SecretStore>(QStringLiteral("Nimbrel"), m_services.platformSecretStore
-                                                                               ? SecretStore::Backend::platform
-                                                                               : SecretStore::Backend::memoryOnly))
-    , m_pushDeviceManager(std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
-    , m_sitePermissions(std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
+          *m_analyticsBridge,
+          AnalyticsWebView::pageText(m_services.resources, m_services.buildSettings.ga4MeasurementId)))
+    , m_secrets(std::make_unique<SecretStore>(
+          QStringLiteral("Nimbrel"),
+          m_services.platformSecretStore ? SecretStore::Backend::platform : SecretStore::Backend::memoryOnly))
+    , m_pushDeviceManager(
+          std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
+    , m_sitePermissions(
+          std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(WebViewRepresentable::createBrowserProfile(m_endpoints.registrationPageURL()))
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
-    , m_downloads(std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_downloads(
+          std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -92,7 +98,8 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
             if (state == Qt::ApplicationActive)
                 m_refreshCoordinator->forceKick();
         });
-        if (const auto icon = m_services.resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")))
+        if (const auto icon = m_services.resources.path(QStringLiteral("icons/nimbrel"),
+                                                        QStringLiteral("svg")))
             QApplication::setWindowIcon(QIcon(*icon));
     }
 }
@@ -112,7 +119,8 @@ void NimbrelApp::showMainWindow()
         WindowAppearance::applyWindowTheme(m_settingsManager->settings().AppTheme);
         // Before the first window appears: the analytics switch is set directly from the
         // settings (no side effects of switching), then the start of the run is logged.
-        m_analyticsManager->setEnabledDirectly(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
+        m_analyticsManager->setEnabledDirectly(
+            AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
     }
@@ -142,16 +150,25 @@ QString serviceIconsFolder(const AppFolders &folders)
 
 ContentView *NimbrelApp::createMainWindow()
 {
-    auto *controller = new MainWindowController({*m_services.preferences, *m_analyticsManager, *m_siteListManager,
-                                                 *m_appUpdateManager, *m_pushDeviceManager, *m_settingsManager,
-                                                 *m_refreshCoordinator, *m_http, m_services.folders, m_endpoints});
+    auto *controller = new MainWindowController(
+        {*m_services.preferences, *m_analyticsManager, *m_siteListManager, *m_appUpdateManager,
+         *m_pushDeviceManager, *m_settingsManager, *m_refreshCoordinator, *m_http, m_services.folders,
+         m_endpoints});
     auto *window = new ContentView(
-        {*controller, *m_browserProfile, *m_pushDeviceManager, *m_analyticsManager, *m_analyticsView, m_endpoints,
-         {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager, *m_services.preferences,
-          m_endpoints, m_services.resources},
-         {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager, *m_services.preferences, *m_http,
-          m_endpoints, m_services.resources, m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
-         *m_downloads, QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")), *m_sitePermissions,
+        {*controller,
+         *m_browserProfile,
+         *m_pushDeviceManager,
+         *m_analyticsManager,
+         *m_analyticsView,
+         m_endpoints,
+         {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager,
+          *m_services.preferences, m_endpoints, m_services.resources},
+         {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
+          *m_services.preferences, *m_http, m_endpoints, m_services.resources,
+          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+         *m_downloads,
+         QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
+         *m_sitePermissions,
          serviceIconsFolder(m_services.folders)});
     // The window's decisions go with the window.
     controller->setParent(window);

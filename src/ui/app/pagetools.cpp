@@ -1,8 +1,8 @@
 #include "app/pagetools.h"
 
 #include "app/appstate.h"
-#include "app/mainwindowcontroller.h"
 #include "app/mainmenubar.h"
+#include "app/mainwindowcontroller.h"
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
 #include "browser/findbar.h"
@@ -36,7 +36,8 @@ namespace {
 bool opensInBrowser(const QUrl &link)
 {
     const QString scheme = link.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("mailto");
 }
 
 // The key labelled Control: Qt calls it Meta on macOS, where its Control is Command.
@@ -48,7 +49,8 @@ constexpr auto physicalControl = Qt::CTRL;
 
 QString pdfNameFor(const QString &title)
 {
-    return DownloadName::safeFileName(title.isEmpty() ? QStringLiteral("Page") : title) + QStringLiteral(".pdf");
+    return DownloadName::safeFileName(title.isEmpty() ? QStringLiteral("Page") : title)
+           + QStringLiteral(".pdf");
 }
 
 } // namespace
@@ -61,15 +63,16 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
     m_findBar = new FindBar(in.browser, in.resources);
     m_zoom = new ZoomController(in.browser, m_zoomStore, this);
 
-    m_downloadsList = new DownloadsListView(in.downloads, [view = QPointer<QWebEngineView>(&in.browser)] {
-        return view ? view->page() : nullptr;
-    }, &in.window);
+    m_downloadsList = new DownloadsListView(
+        in.downloads,
+        [view = QPointer<QWebEngineView>(&in.browser)] { return view ? view->page() : nullptr; }, &in.window);
     m_downloadsButton = new DownloadsButton(in.downloads.list(), *m_downloadsList, &in.toolbar);
     m_downloadsButton->setIcon(symbolIcon(in.resources, QStringLiteral("arrow.down.circle")));
     // Before the menu button, the toolbar's last item.
     m_downloadsButtonAction = in.toolbar.insertWidget(in.toolbar.actions().constLast(), m_downloadsButton);
     m_downloadsButtonAction->setVisible(m_downloadsButton->isWanted());
-    connect(m_downloadsButton, &DownloadsButton::wantedChanged, m_downloadsButtonAction, &QAction::setVisible);
+    connect(m_downloadsButton, &DownloadsButton::wantedChanged, m_downloadsButtonAction,
+            &QAction::setVisible);
 
     in.browser.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&in.browser, &QWidget::customContextMenuRequested, this, &PageTools::showContextMenu);
@@ -91,7 +94,8 @@ bool PageTools::isDownloadsButtonShown() const
     return m_downloadsButtonAction->isVisible();
 }
 
-QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequence> keys, std::function<void()> run)
+QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequence> keys,
+                        std::function<void()> run)
 {
     auto *action = new QAction(text, &in.window);
     action->setObjectName(name);
@@ -108,37 +112,50 @@ void PageTools::makeActions()
 {
     using Key = QKeySequence;
     AppState &state = in.controller.state();
-    add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs}, [this] { savePageAsPdf(); });
+    add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs},
+        [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), QStringLiteral("Print\u2026"), {Key::Print}, [this] { print(); });
-    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [] { QCoreApplication::quit(); })
-        ->setMenuRole(QAction::QuitRole);
+    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [] {
+        QCoreApplication::quit();
+    })->setMenuRole(QAction::QuitRole);
 
-    add(QStringLiteral("undo"), QStringLiteral("Undo"), {Key::Undo}, [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
-    add(QStringLiteral("redo"), QStringLiteral("Redo"), {Key::Redo}, [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
-    add(QStringLiteral("cut"), QStringLiteral("Cut"), {Key::Cut}, [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
-    add(QStringLiteral("copy"), QStringLiteral("Copy"), {Key::Copy}, [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
-    add(QStringLiteral("paste"), QStringLiteral("Paste"), {Key::Paste}, [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
+    add(QStringLiteral("undo"), QStringLiteral("Undo"), {Key::Undo},
+        [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
+    add(QStringLiteral("redo"), QStringLiteral("Redo"), {Key::Redo},
+        [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
+    add(QStringLiteral("cut"), QStringLiteral("Cut"), {Key::Cut},
+        [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
+    add(QStringLiteral("copy"), QStringLiteral("Copy"), {Key::Copy},
+        [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
+    add(QStringLiteral("paste"), QStringLiteral("Paste"), {Key::Paste},
+        [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
     add(QStringLiteral("selectAll"), QStringLiteral("Select All"), {Key::SelectAll},
         [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
     add(QStringLiteral("find"), QStringLiteral("Find\u2026"), {Key::Find}, [this] { m_findBar->open(); });
-    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [this] { in.controller.showSettings(); })
-        ->setMenuRole(QAction::PreferencesRole);
+    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [this] {
+        in.controller.showSettings();
+    })->setMenuRole(QAction::PreferencesRole);
 
     add(QStringLiteral("reload"), QStringLiteral("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
         [&state] { state.setPendingAction(WebViewAction::reload); });
-    add(QStringLiteral("stop"), QStringLiteral("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
-    add(QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)}, [this] { m_zoom->zoomIn(); });
+    add(QStringLiteral("stop"), QStringLiteral("Stop"), {},
+        [&state] { state.setPendingAction(WebViewAction::stop); });
+    add(QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
+        [this] { m_zoom->zoomIn(); });
     add(QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
-    add(QStringLiteral("actualSize"), QStringLiteral("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)}, [this] { m_zoom->resetZoom(); });
+    add(QStringLiteral("actualSize"), QStringLiteral("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
+        [this] { m_zoom->resetZoom(); });
     add(QStringLiteral("fullScreen"), QStringLiteral("Full Screen"), {Key::FullScreen}, [this] {
         in.window.isFullScreen() ? in.window.showNormal() : in.window.showFullScreen();
     })->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
-    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"), {Key(physicalControl | Qt::SHIFT | Qt::Key_U)},
-        [this] { in.controller.toggleURLMode(); })->setCheckable(true);
+    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"),
+        {Key(physicalControl | Qt::SHIFT | Qt::Key_U)}, [this] { in.controller.toggleURLMode(); })
+        ->setCheckable(true);
 
-    add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back}, [&state] { state.setPendingAction(WebViewAction::goBack); });
+    add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back},
+        [&state] { state.setPendingAction(WebViewAction::goBack); });
     add(QStringLiteral("forward"), QStringLiteral("Forward"), {Key::Forward},
         [&state] { state.setPendingAction(WebViewAction::goForward); });
     add(QStringLiteral("home"), QStringLiteral("Home"), {Key(Qt::ALT | Qt::Key_Home)},
@@ -148,8 +165,9 @@ void PageTools::makeActions()
         [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
     add(QStringLiteral("checkForAppUpdates"), QStringLiteral("Check for App Updates"), {},
         [this] { in.toolbar.runAppUpdateCheck(); });
-    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] { in.controller.showAbout(); })
-        ->setMenuRole(QAction::AboutRole);
+    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] {
+        in.controller.showAbout();
+    })->setMenuRole(QAction::AboutRole);
 }
 
 void PageTools::keepActionsCurrent()
@@ -163,8 +181,9 @@ void PageTools::keepActionsCurrent()
         addressMode->setEnabled(!state.isFirstUse());
         addressMode->setChecked(state.isURLMode());
     };
-    for (const auto signal : {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged,
-                              &AppState::isURLModeChanged, &AppState::isFirstUseChanged})
+    for (const auto signal :
+         {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged,
+          &AppState::isURLModeChanged, &AppState::isFirstUseChanged})
         connect(&state, signal, this, refresh);
     refresh();
 
@@ -207,12 +226,14 @@ void PageTools::savePageAsPdf()
         if (!view)
             return;
         QWebEnginePage *page = view->page();
-        connect(page, &QWebEnginePage::pdfPrintingFinished, this,
-                [this, path](const QString &written, bool success) {
-                    if (written == path && !success)
-                        QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
-                                             QStringLiteral("The page could not be saved as %1.").arg(path));
-                }, Qt::SingleShotConnection);
+        connect(
+            page, &QWebEnginePage::pdfPrintingFinished, this,
+            [this, path](const QString &written, bool success) {
+                if (written == path && !success)
+                    QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
+                                         QStringLiteral("The page could not be saved as %1.").arg(path));
+            },
+            Qt::SingleShotConnection);
         page->printToPdf(path);
     });
     dialog->open();
@@ -229,11 +250,14 @@ void PageTools::print()
         if (!view)
             return;
         // The printer has to live until the engine has finished with it.
-        connect(view, &QWebEngineView::printFinished, this, [this, printer](bool success) {
-            if (!success)
-                QMessageBox::warning(&in.window, QStringLiteral("Could Not Print"),
-                                     QStringLiteral("The page could not be printed."));
-        }, Qt::SingleShotConnection);
+        connect(
+            view, &QWebEngineView::printFinished, this,
+            [this, printer](bool success) {
+                if (!success)
+                    QMessageBox::warning(&in.window, QStringLiteral("Could Not Print"),
+                                         QStringLiteral("The page could not be printed."));
+            },
+            Qt::SingleShotConnection);
         view->print(printer.get());
     });
     dialog->open();
@@ -256,7 +280,8 @@ void PageTools::showContextMenu(const QPoint &position)
     }
     page->action(QWebEnginePage::CopyLinkToClipboard)->setText(QStringLiteral("Copy Link Address"));
     page->action(QWebEnginePage::CopyImageToClipboard)->setText(QStringLiteral("Copy Image"));
-    if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk); menu->actions().contains(engineSave)) {
+    if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk);
+        menu->actions().contains(engineSave)) {
         // "Save Image As…" asks where; the engine's own entry would save without asking.
         const QUrl image = request->mediaUrl();
         auto *saveAs = new QAction(QStringLiteral("Save Image As\u2026"), menu);

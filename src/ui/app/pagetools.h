@@ -62,7 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys, std::function<void()> run);
+    QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys,
+                 std::function<void()> run);
     void makeActions();
     void keepActionsCurrent();
     void editCommand(int pageAction, void (*fieldCommand)(class QLineEdit *));

@@ -24,7 +24,8 @@ SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources
     , m_window(window)
 {
     connect(&controller, &MainWindowController::presentSheet, this, &SheetPresenter::present);
-    connect(&controller, &MainWindowController::downloadOutcomeReady, this, &SheetPresenter::showDownloadOutcome);
+    connect(&controller, &MainWindowController::downloadOutcomeReady, this,
+            &SheetPresenter::showDownloadOutcome);
 }
 
 void SheetPresenter::present(MainWindowController::Sheet sheet)
@@ -53,22 +54,22 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
         const WhatsNewContext context = *state.activeWhatsNew();
         const QString running = m_sources.runningVersion;
         QPointer<MainWindowController> controller(&m_controller);
-        return new WhatsNewView({state, m_sources.http, m_sources.themes.themeCSS(dialogTheme), colors,
-                                 WhatsNewPage::mainPageHTML(context, resources, running), running, symbols},
-                                context,
-                                [controller, context] {
-                                    if (controller)
-                                        controller->performUpdateAction(context);
-                                },
-                                m_window);
+        return new WhatsNewView(
+            {state, m_sources.http, m_sources.themes.themeCSS(dialogTheme), colors,
+             WhatsNewPage::mainPageHTML(context, resources, running), running, symbols},
+            context,
+            [controller, context] {
+                if (controller)
+                    controller->performUpdateAction(context);
+            },
+            m_window);
     }
     case MainWindowController::Sheet::notifications:
-        return new NotificationsView(m_sources.notifications, state, m_sources.themes.themeCSS(dialogTheme), colors,
-                                     symbols, m_window);
+        return new NotificationsView(m_sources.notifications, state, m_sources.themes.themeCSS(dialogTheme),
+                                     colors, symbols, m_window);
     case MainWindowController::Sheet::analyticsConsent:
-        return new AnalyticsConsentView(
-            m_sources.settings, m_sources.analytics, m_sources.preferences, state, colors,
-            endpoints.privacyUsageDataURL(), symbols, m_window);
+        return new AnalyticsConsentView(m_sources.settings, m_sources.analytics, m_sources.preferences, state,
+                                        colors, endpoints.privacyUsageDataURL(), symbols, m_window);
     case MainWindowController::Sheet::settings: {
         QPointer<AppState> guarded(&state);
         const QUrl privacy = endpoints.privacyUsageDataURL();
@@ -80,21 +81,21 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
             },
             m_sources.sitePermissions, m_window);
     }
-    case MainWindowController::Sheet::about:
-        break;
+    case MainWindowController::Sheet::about: break;
     }
     const auto license = resources.path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
-    AboutView::Inputs inputs{state,
-                             m_sources.analytics,
-                             colors,
-                             dialogTheme,
-                             m_sources.runningVersion,
-                             endpoints.settings().supportAddress,
-                             endpoints.privacyPolicyURL(),
-                             endpoints.donationURL(),
-                             license ? QUrl::fromLocalFile(*license) : QUrl(),
-                             resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
-                             symbolIcon(resources, QStringLiteral("heart.fill"))};
+    AboutView::Inputs inputs{
+        state,
+        m_sources.analytics,
+        colors,
+        dialogTheme,
+        m_sources.runningVersion,
+        endpoints.settings().supportAddress,
+        endpoints.privacyPolicyURL(),
+        endpoints.donationURL(),
+        license ? QUrl::fromLocalFile(*license) : QUrl(),
+        resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
+        symbolIcon(resources, QStringLiteral("heart.fill"))};
     return new AboutView(inputs, m_window);
 }
 

@@ -36,7 +36,7 @@ public:
         HttpClient &http;
         const Endpoints &endpoints;
         const PackageResources &resources;
-        QString runningVersion; // as the update check shows it
+        QString runningVersion;                         // as the update check shows it
         SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
     };
 

@@ -3,10 +3,10 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
-#include "services/siteselectorview.h"
 #include "app/symbolicon.h"
 #include "app/toolbarmodel.h"
 #include "services/sitelistmanager.h"
+#include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "theme/badgecolour.h"
 #include "theme/dialogpalette.h"
@@ -46,7 +46,8 @@ public:
         QProxyStyle::drawControl(element, &plain, painter, widget);
         const QFontMetrics metrics(item->font);
         const int textStart = item->rect.left() + item->maxIconWidth + 12;
-        const int x = textStart + metrics.horizontalAdvance(plain.text) + metrics.horizontalAdvance(QLatin1Char(' '));
+        const int x = textStart + metrics.horizontalAdvance(plain.text)
+                      + metrics.horizontalAdvance(QLatin1Char(' '));
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
@@ -90,7 +91,8 @@ void NavButtonStyle::paintEvent(QPaintEvent *)
     // The symbols are drawn in the palette's button text colour, the disabled one for a
     // disabled button: the style's generated disabled look lightens a dark glyph, so on a dark
     // palette it would read brighter than an enabled one.
-    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText);
     painter.drawPixmap(QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18),
                        DialogPalette::tinted(icon(), ink, 18, devicePixelRatioF()));
     if (m_redDot) {
@@ -128,7 +130,8 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(row);
     addSeparator();
 
-    m_selector = new SiteSelectorView(m_managers.sites, state, m_managers.preferences, m_managers.analytics, this);
+    m_selector = new SiteSelectorView(m_managers.sites, state, m_managers.preferences, m_managers.analytics,
+                                      this);
     addWidget(m_selector);
 
     auto *spacer = new QWidget(this);
@@ -148,7 +151,8 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_managers.analytics.trackMenuOpen(); });
     buildMenu();
 
-    for (const auto signal : {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
+    for (const auto signal :
+         {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
         connect(&state, signal, this, &ToolbarView::refresh);
     connect(&m_managers.sites, &SiteListManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
     connect(&m_managers.updates, &AppUpdateManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
@@ -176,23 +180,28 @@ QAction *ToolbarView::addMenuItem(const QString &analyticsLabel, const QString &
     QAction *action = m_menu->addAction(text);
     if (!symbol.isEmpty())
         action->setIcon(symbolIcon(m_managers.resources, symbol));
-    connect(action, &QAction::triggered, this, [this, analyticsLabel] { m_managers.analytics.trackMenuClick(analyticsLabel); });
+    connect(action, &QAction::triggered, this,
+            [this, analyticsLabel] { m_managers.analytics.trackMenuClick(analyticsLabel); });
     return action;
 }
 
 void ToolbarView::buildMenu()
 {
     // The three check and notification items take their texts and symbols from refresh().
-    m_profile = addMenuItem(QStringLiteral("Profile"), QStringLiteral("Profile"), QStringLiteral("person.crop.circle"));
+    m_profile = addMenuItem(QStringLiteral("Profile"), QStringLiteral("Profile"),
+                            QStringLiteral("person.crop.circle"));
     m_menu->addSeparator();
     m_listCheck = addMenuItem(QStringLiteral("Check for List Updates"));
     m_appCheck = addMenuItem(QStringLiteral("Check for App Updates"));
     m_notifications = addMenuItem(QStringLiteral("Notifications"));
     m_menu->addSeparator();
-    m_settingsItem = addMenuItem(QStringLiteral("Settings"), QStringLiteral("Settings"), QStringLiteral("gearshape"));
+    m_settingsItem = addMenuItem(QStringLiteral("Settings"), QStringLiteral("Settings"),
+                                 QStringLiteral("gearshape"));
     m_menu->addSeparator();
-    m_help = addMenuItem(QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("questionmark.circle"));
-    m_about = addMenuItem(QStringLiteral("About"), QStringLiteral("About Nimbrel"), QStringLiteral("info.circle"));
+    m_help = addMenuItem(QStringLiteral("Help"), QStringLiteral("Help"),
+                         QStringLiteral("questionmark.circle"));
+    m_about = addMenuItem(QStringLiteral("About"), QStringLiteral("About Nimbrel"),
+                          QStringLiteral("info.circle"));
 
     connect(m_profile, &QAction::triggered, this,
             [this] { m_state.setPendingLoadURL(m_managers.endpoints.registrationPageURL()); });
@@ -200,7 +209,8 @@ void ToolbarView::buildMenu()
     connect(m_appCheck, &QAction::triggered, this, &ToolbarView::runAppUpdateCheck);
     connect(m_notifications, &QAction::triggered, this, &ToolbarView::openNotifications);
     connect(m_settingsItem, &QAction::triggered, this, [this] { m_state.setShowSettings(true); });
-    connect(m_help, &QAction::triggered, this, [this] { m_state.setPendingLoadURL(m_managers.endpoints.helpPageURL()); });
+    connect(m_help, &QAction::triggered, this,
+            [this] { m_state.setPendingLoadURL(m_managers.endpoints.helpPageURL()); });
     connect(m_about, &QAction::triggered, this, [this] { m_state.setShowAbout(true); });
 }
 
@@ -253,7 +263,8 @@ void ToolbarView::runListUpdateCheck()
                    [self](const SiteListManager::CheckResult &result) {
                        if (!self)
                            return;
-                       self->m_managers.analytics.trackListUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
+                       self->m_managers.analytics.trackListUpdateCheck(
+                           ToolbarModel::outcomeLabel(result.kind));
                        if (result.kind == SiteListManager::CheckResult::networkError)
                            self->showCheckFailure(result.message);
                        else
@@ -264,13 +275,14 @@ void ToolbarView::runListUpdateCheck()
 void ToolbarView::runAppUpdateCheck()
 {
     QPointer<ToolbarView> self(this);
-    QCoro::connect(m_managers.updates.checkForUpdates(), this, [self](const AppUpdateManager::CheckResult &result) {
-        if (!self)
-            return;
-        self->m_managers.analytics.trackAppUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
-        if (result.kind == AppUpdateManager::CheckResult::networkError)
-            self->showCheckFailure(result.message);
-        else
-            self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
-    });
+    QCoro::connect(
+        m_managers.updates.checkForUpdates(), this, [self](const AppUpdateManager::CheckResult &result) {
+            if (!self)
+                return;
+            self->m_managers.analytics.trackAppUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
+            if (result.kind == AppUpdateManager::CheckResult::networkError)
+                self->showCheckFailure(result.message);
+            else
+                self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
+        });
 }

@@ -77,8 +77,8 @@ public:
     void runAppUpdateCheck();
 
 private:
-    NavButtonStyle *addNavButton(QWidget *row, const QString &symbol, const QString &help, const QString &label,
-                                 WebViewAction action);
+    NavButtonStyle *addNavButton(QWidget *row, const QString &symbol, const QString &help,
+                                 const QString &label, WebViewAction action);
     QAction *addMenuItem(const QString &analyticsLabel, const QString &text = QString(),
                          const QString &symbol = QString());
     void buildMenu();

@@ -37,7 +37,8 @@ bool BrowserPage::javaScriptConfirm(const QUrl &, const QString &message)
     return box.clickedButton() == ok;
 }
 
-bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue, QString *result)
+bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const QString &defaultValue,
+                                   QString *result)
 {
     QDialog dialog(dialogParent(this));
     dialog.setObjectName(QStringLiteral("promptDialog"));
@@ -58,15 +59,16 @@ bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const Q
     return true;
 }
 
-QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes)
+QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                                     const QStringList &acceptedMimeTypes)
 {
     if (m_fileChooser)
         return m_fileChooser(mode, oldFiles, acceptedMimeTypes);
     return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
 }
 
-void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
-                                           const QString &sourceID)
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                           int lineNumber, const QString &sourceID)
 {
     // A page could log the token itself; that only asks what its own clipboard read would.
     if (message.startsWith(clipboardReadToken)) {

@@ -21,8 +21,9 @@ const QString defaultAction = QStringLiteral("default");
 // The notification's picture as the "image-data" hint wants it: (iiibiiay), RGBA rows.
 QDBusArgument imageData(const QImage &icon)
 {
-    const QImage rgba = icon.convertToFormat(QImage::Format_RGBA8888).scaled(
-        icon.size().boundedTo(QSize(128, 128)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage rgba = icon.convertToFormat(QImage::Format_RGBA8888)
+                            .scaled(icon.size().boundedTo(QSize(128, 128)), Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
     QDBusArgument argument;
     argument.beginStructure();
     argument << rgba.width() << rgba.height() << int(rgba.bytesPerLine()) << true << 8 << 4
@@ -37,8 +38,10 @@ DesktopNotifier::DesktopNotifier(QObject *parent)
     : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint,QString)));
-    bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this, SLOT(onClosedOnBus(uint,uint)));
+    bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosedOnBus(uint, uint)));
 }
 
 DesktopNotifier::~DesktopNotifier() = default;
@@ -81,8 +84,8 @@ void DesktopNotifier::showOnBus(const Shared &notification)
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     // The page's text is shown as text: servers that read markup would read the page's tags.
     call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString() << notification->title()
-         << notification->message().toHtmlEscaped() << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints
-         << int(-1);
+         << notification->message().toHtmlEscaped()
+         << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();
@@ -98,7 +101,8 @@ void DesktopNotifier::showOnBus(const Shared &notification)
         connect(notification.get(), &QWebEngineNotification::closed, this, [this, id] {
             if (!m_onBus.remove(id))
                 return;
-            QDBusMessage close = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+            QDBusMessage close = QDBusMessage::createMethodCall(service, path, interface,
+                                                                QStringLiteral("CloseNotification"));
             close << id;
             QDBusConnection::sessionBus().asyncCall(close);
         });
@@ -123,7 +127,8 @@ void DesktopNotifier::showInTray(const Shared &notification)
     m_inTray = notification;
     notification->show();
     m_tray->showMessage(notification->title(), notification->message(),
-                        notification->icon().isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(notification->icon())));
+                        notification->icon().isNull() ? QApplication::windowIcon()
+                                                      : QIcon(QPixmap::fromImage(notification->icon())));
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &action)

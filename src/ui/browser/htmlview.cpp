@@ -12,8 +12,7 @@ public:
         : QWebEnginePage(view)
         , m_policy(policy)
         , m_view(view)
-    {
-    }
+    {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override
@@ -42,10 +41,11 @@ HtmlView::HtmlView(LinkDestination::Policy policy, std::function<void(const QUrl
     page->setBackgroundColor(Qt::transparent);
     setPage(page);
     // Links that ask for a new window (a "_blank" target) come as requests, not navigations.
-    connect(page, &QWebEnginePage::newWindowRequested, this, [this, policy](QWebEngineNewWindowRequest &request) {
-        const QUrl url = request.requestedUrl();
-        follow(url, LinkDestination::of(policy, url, true));
-    });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, policy](QWebEngineNewWindowRequest &request) {
+                const QUrl url = request.requestedUrl();
+                follow(url, LinkDestination::of(policy, url, true));
+            });
 }
 
 void HtmlView::showHtml(const QString &html)

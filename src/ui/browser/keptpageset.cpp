@@ -127,14 +127,15 @@ bool KeptPageSet::isBusy(QWebEnginePage *page) const
     // The engine recommends keeping a hidden page active while it plays sound, captures the
     // microphone, camera or screen, or has the inspector open.
     return page->recentlyAudible() || page->recommendedState() == EngineState::Active
-        || (m_keepsRunning && m_keepsRunning(page));
+           || (m_keepsRunning && m_keepsRunning(page));
 }
 
 PageLifecycle KeptPageSet::lifecycleOf(const Entry &entry) const
 {
     if (entry.history)
         return PageLifecycle::Discarded;
-    return entry.page->lifecycleState() == EngineState::Frozen ? PageLifecycle::Frozen : PageLifecycle::Active;
+    return entry.page->lifecycleState() == EngineState::Frozen ? PageLifecycle::Frozen
+                                                               : PageLifecycle::Active;
 }
 
 void KeptPageSet::updateLifecycles()
@@ -156,7 +157,8 @@ void KeptPageSet::updateLifecycles()
         if (wanted == PageLifecycle::Discarded)
             discard(entry);
         else
-            entry.page->setLifecycleState(wanted == PageLifecycle::Frozen ? EngineState::Frozen : EngineState::Active);
+            entry.page->setLifecycleState(wanted == PageLifecycle::Frozen ? EngineState::Frozen
+                                                                          : EngineState::Active);
     }
     for (KeptPage &page : pages)
         page.lifecycle = plan.value(page.key, page.lifecycle);

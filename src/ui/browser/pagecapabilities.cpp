@@ -43,10 +43,11 @@ void PageCapabilities::equipWindowView(QWebEngineView *view)
     equipWindowPage(view->page());
     // One presenter for the profile: every page on it shows its notifications here.
     QPointer<DesktopNotifier> notifier(m_notifier);
-    view->page()->profile()->setNotificationPresenter([notifier](std::unique_ptr<QWebEngineNotification> notification) {
-        if (notifier)
-            notifier->present(std::move(notification));
-    });
+    view->page()->profile()->setNotificationPresenter(
+        [notifier](std::unique_ptr<QWebEngineNotification> notification) {
+            if (notifier)
+                notifier->present(std::move(notification));
+        });
 }
 
 void PageCapabilities::equipWindowPage(QWebEnginePage *page)
@@ -64,13 +65,15 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
-    connect(page, &QWebEnginePage::newWindowRequested, this, [this, view](QWebEngineNewWindowRequest &request) {
-        if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
-            openPopup(request, view);
-    });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, view](QWebEngineNewWindowRequest &request) {
+                if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+                    openPopup(request, view);
+            });
     if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
         page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(),
-                                          QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, false));
+                                          QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
+                                          false));
         connect(browserPage, &BrowserPage::clipboardReadRequested, this,
                 [this, page](int request) { answerClipboardRead(page, request); });
         // A read allowed for one site is not carried to the next one the page shows.
@@ -79,8 +82,8 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
                 page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
         });
         QPointer<QWebEngineView> parent(view);
-        browserPage->setFileChooser([this, parent](QWebEnginePage::FileSelectionMode mode, const QStringList &,
-                                                   const QStringList &accepted) {
+        browserPage->setFileChooser([this, parent](QWebEnginePage::FileSelectionMode mode,
+                                                   const QStringList &, const QStringList &accepted) {
             return chooseFiles(mode, accepted, parent ? parent->window() : nullptr);
         });
     }
@@ -112,10 +115,12 @@ void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngine
     equipPage(popup->view()->page(), popup->view());
     // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
     QPointer<QWebEngineView> popupView(popup->view());
-    connect(popup->view()->page(), &QWebEnginePage::newWindowRequested, popup, [popupView](QWebEngineNewWindowRequest &r) {
-        if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog && r.requestedUrl().isValid())
-            popupView->load(r.requestedUrl());
-    });
+    connect(popup->view()->page(), &QWebEnginePage::newWindowRequested, popup,
+            [popupView](QWebEngineNewWindowRequest &r) {
+                if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog
+                    && r.requestedUrl().isValid())
+                    popupView->load(r.requestedUrl());
+            });
     m_popups.append(popup);
     popup->show();
     emit popupOpened(popup);
@@ -133,15 +138,18 @@ QList<PopupWindow *> PageCapabilities::popups() const
 
 QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent)
 {
-    const QString folder = m_preferences.stringValue(PreferenceKeys::lastFileFolder).value_or(QDir::homePath());
+    const QString folder =
+        m_preferences.stringValue(PreferenceKeys::lastFileFolder).value_or(QDir::homePath());
     const QStringList filters = fileDialogNameFilters(acceptedMimeTypes);
     QStringList chosen;
     switch (QWebEnginePage::FileSelectionMode(mode)) {
     case QWebEnginePage::FileSelectOpen:
-        chosen = {QFileDialog::getOpenFileName(parent, QStringLiteral("Choose a File"), folder, filters.join(QStringLiteral(";;")))};
+        chosen = {QFileDialog::getOpenFileName(parent, QStringLiteral("Choose a File"), folder,
+                                               filters.join(QStringLiteral(";;")))};
         break;
     case QWebEnginePage::FileSelectOpenMultiple:
-        chosen = QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose Files"), folder, filters.join(QStringLiteral(";;")));
+        chosen = QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose Files"), folder,
+                                               filters.join(QStringLiteral(";;")));
         break;
     case QWebEnginePage::FileSelectUploadFolder:
         chosen = {QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a Folder"), folder)};
@@ -153,8 +161,9 @@ QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedM
     chosen.removeAll(QString());
     if (!chosen.isEmpty()) {
         const QFileInfo first(chosen.first());
-        m_preferences.setString(PreferenceKeys::lastFileFolder,
-                                mode == QWebEnginePage::FileSelectUploadFolder ? first.absoluteFilePath() : first.absolutePath());
+        m_preferences.setString(PreferenceKeys::lastFileFolder, mode == QWebEnginePage::FileSelectUploadFolder
+                                                                    ? first.absoluteFilePath()
+                                                                    : first.absolutePath());
     }
     return chosen;
 }

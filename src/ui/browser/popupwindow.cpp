@@ -25,8 +25,10 @@ QRect popupGeometry(const QRect &requested, const QWidget *opener)
     const QPoint centre = opener ? opener->frameGeometry().center() : available.center();
     QRect frame(QPoint(0, 0), size);
     frame.moveCenter(centre);
-    frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - size.width())));
-    frame.moveTop(std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - size.height())));
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() - size.width())));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - size.height())));
     return frame;
 }
 

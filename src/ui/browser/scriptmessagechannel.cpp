@@ -51,10 +51,12 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
         window.postMessage({ __nimbrelScriptMessage: name, body: msg }, window.location.origin === 'null' ? '*' : window.location.origin);
     } };
 })();
-)JS").arg(handlerName, allowedOrigin);
+)JS")
+                             .arg(handlerName, allowedOrigin);
 
     // Isolated world: forwards messages this very document posted, with its origin.
-    const QString forwarder = webChannelLibrary() + QStringLiteral(R"JS(
+    const QString forwarder = webChannelLibrary()
+                              + QStringLiteral(R"JS(
 (function() {
     var name = '%1', allowed = '%3', held = [], target = null;
     if (allowed && window.location.origin !== allowed) return;
@@ -71,12 +73,15 @@ ScriptMessageChannel::ScriptMessageChannel(QWebEnginePage *page, const QString &
         if (target) target.deliver(window.location.origin, json); else held.push(json);
     });
 })();
-)JS").arg(handlerName, channelObject, allowedOrigin);
+)JS")
+                                    .arg(handlerName, channelObject, allowedOrigin);
 
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-shim-") + handlerName, shim, QWebEngineScript::MainWorld,
-                                      QWebEngineScript::DocumentCreation, allFrames));
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-shim-") + handlerName, shim,
+                                      QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
+                                      allFrames));
     page->scripts().insert(userScript(QStringLiteral("nimbrel-forwarder-") + handlerName, forwarder,
-                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, allFrames));
+                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation,
+                                      allFrames));
 }
 
 void ScriptMessageChannel::deliver(const QString &origin, const QString &json)

@@ -59,11 +59,13 @@ void SitePermissionBroker::tellEngine()
     }
     for (const SitePermissionDecision &was : std::as_const(m_toldEngine)) {
         if (!kept.contains(was) && !m_store.decision(was.origin, was.permission))
-            page->setFeaturePermission(QUrl(was.origin), *engineKeptFeature(was.permission), QWebEnginePage::PermissionUnknown);
+            page->setFeaturePermission(QUrl(was.origin), *engineKeptFeature(was.permission),
+                                       QWebEnginePage::PermissionUnknown);
     }
     for (const SitePermissionDecision &d : std::as_const(kept)) {
         page->setFeaturePermission(QUrl(d.origin), *engineKeptFeature(d.permission),
-                                   d.allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+                                   d.allowed ? QWebEnginePage::PermissionGrantedByUser
+                                             : QWebEnginePage::PermissionDeniedByUser);
     }
     m_toldEngine = kept;
 }
@@ -76,9 +78,13 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
     if (first)
         tellEngine();
     connect(page, &QWebEnginePage::featurePermissionRequested, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) { onFeatureRequested(page, origin, feature); });
+            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
+                onFeatureRequested(page, origin, feature);
+            });
     connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) { onFeatureCanceled(page, origin, feature); });
+            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
+                onFeatureCanceled(page, origin, feature);
+            });
     connect(page, &QObject::destroyed, this, &SitePermissionBroker::dropOrphanedPrompt);
 }
 
@@ -94,13 +100,15 @@ void SitePermissionBroker::dropOrphanedPrompt()
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
 }
 
-void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin,
+                                              QWebEnginePage::Feature feature)
 {
     QPointer<QWebEnginePage> target(page);
     const auto reply = [target, origin, feature](bool allowed) {
         if (target)
             target->setFeaturePermission(origin, feature,
-                                         allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+                                         allowed ? QWebEnginePage::PermissionGrantedByUser
+                                                 : QWebEnginePage::PermissionDeniedByUser);
     };
     const auto permission = sitePermissionFor(feature);
     if (!permission) {
@@ -110,7 +118,8 @@ void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &
     enqueue({target, origin, *permission, reply, feature});
 }
 
-void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin,
+                                             QWebEnginePage::Feature feature)
 {
     // The page no longer wants it: a waiting request goes unasked, a shown prompt goes away.
     for (qsizetype i = 0; i < m_waiting.size(); ++i) {
@@ -150,7 +159,8 @@ void SitePermissionBroker::showNext()
         return;
     while (!m_waiting.isEmpty()) {
         Request &next = m_waiting.first();
-        const auto anchor = next.page ? next.page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>() : nullptr;
+        const auto anchor = next.page ? next.page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>()
+                                      : nullptr;
         if (!anchor) {
             m_waiting.removeFirst(); // the page or its view is gone: nobody is left to answer
             continue;

@@ -31,7 +31,8 @@ public:
     void attach(QWebEnginePage *page, QWidget *view);
 
     // Asks for `permission` on behalf of `page` as if the engine had; `reply` gets the answer.
-    void request(QWebEnginePage *page, const QUrl &origin, SitePermission permission, std::function<void(bool)> reply);
+    void request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
+                 std::function<void(bool)> reply);
 
     PermissionPrompt *prompt() const { return m_prompt; }
 

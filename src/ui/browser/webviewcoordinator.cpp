@@ -179,12 +179,15 @@ void WebViewCoordinator::onLoadFinished()
         applyTheme(*m_appliedAppTheme);
     if (isDeletedProfileAddress(url, allowedHosts())) {
         QPointer<WebViewCoordinator> self(this);
-        QMetaObject::invokeMethod(this, [self] {
-            if (!self || !self->m_state)
-                return;
-            self->m_state->setFirstUse(true);
-            self->reloadRegistrationPage();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self || !self->m_state)
+                    return;
+                self->m_state->setFirstUse(true);
+                self->reloadRegistrationPage();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -218,22 +221,25 @@ void WebViewCoordinator::handlePageMessage(const QJsonValue &body)
     QPointer<WebViewCoordinator> self(this);
     QPointer<AppState> state = m_state;
     const PageMessage taken = *message;
-    QMetaObject::invokeMethod(this, [self, state, taken] {
-        if (!self || !state)
-            return;
-        switch (taken.command) {
-        case PageCommand::success:
-            state->setFirstUse(false);
-            self->m_analytics.trackRegistrationSuccess();
-            break;
-        case PageCommand::binddevice:
-            self->m_pushDeviceManager.handleBindingToken(taken.bindingToken);
-            break;
-        case PageCommand::deleteProfile:
-            self->m_analytics.trackProfileDeleted();
-            state->setFirstUse(true);
-            self->reloadRegistrationPage();
-            break;
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self, state, taken] {
+            if (!self || !state)
+                return;
+            switch (taken.command) {
+            case PageCommand::success:
+                state->setFirstUse(false);
+                self->m_analytics.trackRegistrationSuccess();
+                break;
+            case PageCommand::binddevice:
+                self->m_pushDeviceManager.handleBindingToken(taken.bindingToken);
+                break;
+            case PageCommand::deleteProfile:
+                self->m_analytics.trackProfileDeleted();
+                state->setFirstUse(true);
+                self->reloadRegistrationPage();
+                break;
+            }
+        },
+        Qt::QueuedConnection);
 }

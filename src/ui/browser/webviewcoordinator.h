@@ -28,8 +28,8 @@ class WebViewCoordinator : public QObject
     Q_OBJECT
 
 public:
-    WebViewCoordinator(PushDeviceManager &pushDeviceManager, AnalyticsManager &analytics, QUrl registrationPage,
-                       QObject *parent = nullptr);
+    WebViewCoordinator(PushDeviceManager &pushDeviceManager, AnalyticsManager &analytics,
+                       QUrl registrationPage, QObject *parent = nullptr);
 
     // The hosts the injected scripts act on: the registration server's, lower-cased.
     QStringList allowedHosts() const;

@@ -33,20 +33,23 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(co
     return profile;
 }
 
-WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
-                                           const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
+WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile,
+                                           WebViewCoordinator &coordinator, const QUrl &initialURL,
+                                           const QUrl &registrationPage, const QUrl &helpPage,
                                            KeptPagesLimits limits, QWidget *parent)
     : QWebEngineView(parent)
     , m_state(state)
     , m_coordinator(coordinator)
     , m_registrationPage(registrationPage)
     , m_helpPage(helpPage)
-    , m_pages(new KeptPageSet([this, &profile](QObject *owner) { return makePage(owner, profile); }, limits, this))
+    , m_pages(new KeptPageSet([this, &profile](QObject *owner) { return makePage(owner, profile); }, limits,
+                              this))
 {
     m_failureNotice = new LoadFailureNotice(this);
     connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
     connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
-    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this, [this](const QUrl &url) { loadAddress(url, true); });
+    connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this,
+            [this](const QUrl &url) { loadAddress(url, true); });
 
     coordinator.attach(this, &state);
     connect(m_pages, &KeptPageSet::pageMade, this, &WebViewRepresentable::watchServiceIcon);
@@ -69,11 +72,14 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     // Page inspection: "Inspect" in the page's context menu opens the engine's developer tools.
     // The page's own signals are connected to the page set, not to this view: the view cuts
     // every connection of a page it stops showing.
-    connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, owner, [this] { showInspector(); });
+    connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, owner,
+            [this] { showInspector(); });
 
     const QStringList hosts = m_coordinator.allowedHosts();
-    const auto inject = [page](const char *name, const QString &source, QWebEngineScript::InjectionPoint point) {
-        page->scripts().insert(userScript(QLatin1String(name), source, QWebEngineScript::MainWorld, point, true));
+    const auto inject = [page](const char *name, const QString &source,
+                               QWebEngineScript::InjectionPoint point) {
+        page->scripts().insert(
+            userScript(QLatin1String(name), source, QWebEngineScript::MainWorld, point, true));
     };
     const QStringList origins{originOf(m_registrationPage)};
     inject("nimbrel-bridge-start", bridgeScript(origins), QWebEngineScript::DocumentCreation);
@@ -81,12 +87,16 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
     // In the application's own world, where no page script can reach or undo it.
     page->scripts().insert(userScript(QStringLiteral("nimbrel-same-view-forms"), sameViewFormScript(),
-                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation, true));
+                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation,
+                                      true));
 
     // Only documents of the registration server's origin may talk to the application.
-    auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true, originOf(m_registrationPage), page);
+    auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true,
+                                             originOf(m_registrationPage), page);
     connect(channel, &ScriptMessageChannel::messageReceived, &m_coordinator,
-            [coordinator = &m_coordinator](const QJsonValue &body, const QString &) { coordinator->handlePageMessage(body); });
+            [coordinator = &m_coordinator](const QJsonValue &body, const QString &) {
+                coordinator->handlePageMessage(body);
+            });
     m_coordinator.attachPage(page);
     return page;
 }
@@ -95,7 +105,8 @@ void WebViewRepresentable::watchServiceIcon(const QString &key, QWebEnginePage *
 {
     if (key == BrowserPageKey::registration || key == BrowserPageKey::typedAddress)
         return;
-    connect(page, &QWebEnginePage::iconChanged, m_pages, [this, key](const QIcon &icon) { emit serviceIconChanged(key, icon); });
+    connect(page, &QWebEnginePage::iconChanged, m_pages,
+            [this, key](const QIcon &icon) { emit serviceIconChanged(key, icon); });
 }
 
 void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
@@ -149,8 +160,9 @@ void WebViewRepresentable::resizeEvent(QResizeEvent *event)
 
 void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
 {
-    const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(), m_state.selectedSiteURL(),
-                                                  m_registrationPage, m_pages->shownKey()});
+    const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(),
+                                                  m_state.selectedSiteURL(), m_registrationPage,
+                                                  m_pages->shownKey()});
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
@@ -165,10 +177,13 @@ void WebViewRepresentable::scheduleUpdate()
     if (m_updateScheduled)
         return;
     m_updateScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_updateScheduled = false;
-        updateView(m_appTheme);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updateScheduled = false;
+            updateView(m_appTheme);
+        },
+        Qt::QueuedConnection);
 }
 
 void WebViewRepresentable::updateView(const QString &appTheme)
@@ -182,12 +197,24 @@ void WebViewRepresentable::updateView(const QString &appTheme)
         loadAddress(m_state.pendingLoadURL());
         QWidget::update();
         // Cleared in a later turn; a command that waits with it is carried out then.
-        QMetaObject::invokeMethod(this, [state] { if (state) state->setPendingLoadURL(QUrl()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [state] {
+                if (state)
+                    state->setPendingLoadURL(QUrl());
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (const auto action = m_state.pendingAction()) {
         perform(*action);
-        QMetaObject::invokeMethod(this, [state] { if (state) state->setPendingAction(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [state] {
+                if (state)
+                    state->setPendingAction(std::nullopt);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -198,6 +225,8 @@ void WebViewRepresentable::perform(WebViewAction action)
     case WebViewAction::goForward: forward(); break;
     case WebViewAction::reload: reload(); break;
     case WebViewAction::stop: stop(); break;
-    case WebViewAction::goHome: loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage), true); break;
+    case WebViewAction::goHome:
+        loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage), true);
+        break;
     }
 }

@@ -24,9 +24,10 @@ ZoomController::ZoomController(QWebEngineView &view, HostZoomStore &store, QObje
     m_indicator = new QLabel(&view);
     m_indicator->setObjectName(QStringLiteral("zoomIndicator"));
     m_indicator->setAlignment(Qt::AlignCenter);
-    m_indicator->setStyleSheet(QStringLiteral("#zoomIndicator { background: palette(window); color: palette(window-text);"
-                                              " border: 1px solid palette(mid); border-radius: 8px; padding: 6px 14px;"
-                                              " font-size: 15px; }"));
+    m_indicator->setStyleSheet(
+        QStringLiteral("#zoomIndicator { background: palette(window); color: palette(window-text);"
+                       " border: 1px solid palette(mid); border-radius: 8px; padding: 6px 14px;"
+                       " font-size: 15px; }"));
     m_indicator->hide();
     m_hideIndicator.setSingleShot(true);
     m_hideIndicator.setInterval(indicatorShownMs);

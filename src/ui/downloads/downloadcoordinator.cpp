@@ -4,11 +4,11 @@
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadname.h"
 
+#include <QDateTime>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,8 +39,8 @@ QString failureReason(const QWebEngineDownloadRequest &request, bool cancelledHe
 
 } // namespace
 
-DownloadCoordinator::DownloadCoordinator(QWebEngineProfile &profile, DownloadListModel &list, AppFolders folders,
-                                         QObject *parent)
+DownloadCoordinator::DownloadCoordinator(QWebEngineProfile &profile, DownloadListModel &list,
+                                         AppFolders folders, QObject *parent)
     : QObject(parent)
     , m_list(list)
     , m_folders(std::move(folders))
@@ -88,10 +88,11 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
         target = info.absolutePath();
         name = info.fileName();
     } else {
-        const QString suggested =
-            request->suggestedFileName().isEmpty() ? request->downloadFileName() : request->suggestedFileName();
-        name = DownloadName::uniqueFileName(DownloadName::safeFileName(suggested),
-                                            [&](const QString &candidate) { return isTaken(target, candidate); });
+        const QString suggested = request->suggestedFileName().isEmpty() ? request->downloadFileName()
+                                                                         : request->suggestedFileName();
+        name = DownloadName::uniqueFileName(
+            DownloadName::safeFileName(suggested),
+            [&](const QString &candidate) { return isTaken(target, candidate); });
     }
     if (target.isEmpty()) {
         request->cancel();
@@ -128,13 +129,15 @@ void DownloadCoordinator::follow(int id, QWebEngineDownloadRequest *request)
     };
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, progress);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, progress);
-    connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, id, request] { settle(id, request); });
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this,
+            [this, id, request] { settle(id, request); });
 }
 
 void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
 {
     const auto state = request->state();
-    if (state == QWebEngineDownloadRequest::DownloadRequested || state == QWebEngineDownloadRequest::DownloadInProgress)
+    if (state == QWebEngineDownloadRequest::DownloadRequested
+        || state == QWebEngineDownloadRequest::DownloadInProgress)
         return;
     disconnect(request, nullptr, this, nullptr);
     m_requests.remove(id);
@@ -210,10 +213,9 @@ void DownloadCoordinator::showInFolder(int id) const
         QDesktopServices::openUrl(folderAddress);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(item->path()).toString()} << QString();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folderAddress] {

@@ -50,7 +50,7 @@ private:
     DownloadListModel &m_list;
     AppFolders m_folders;
     QHash<int, QPointer<QWebEngineDownloadRequest>> m_requests;
-    QSet<int> m_cancelled; // entries the user cancelled
+    QSet<int> m_cancelled;           // entries the user cancelled
     QHash<quint32, int> m_engineIds; // the engine's download id -> the entry's
     QHash<QUrl, int> m_retries;
     QHash<QUrl, QString> m_savePaths;

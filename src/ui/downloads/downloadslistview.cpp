@@ -59,7 +59,8 @@ DownloadRow::DownloadRow(int id, DownloadCoordinator &downloads, std::function<Q
     add(QStringLiteral("Open"), [this] { m_downloads.open(m_id); });
     add(QStringLiteral("Show in Folder"), [this] { m_downloads.showInFolder(m_id); });
     add(QStringLiteral("Cancel"), [this] { m_downloads.cancel(m_id); });
-    add(QStringLiteral("Retry"), [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
+    add(QStringLiteral("Retry"),
+        [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
     layout->addLayout(buttons);
     refresh();
 }
@@ -93,12 +94,13 @@ void DownloadRow::refresh()
     command(QStringLiteral("Open"))->setVisible(item->state == State::finished);
     command(QStringLiteral("Show in Folder"))->setVisible(item->state == State::finished);
     command(QStringLiteral("Cancel"))->setVisible(running);
-    command(QStringLiteral("Retry"))->setVisible((item->state == State::failed || item->state == State::cancelled)
-                                                 && !item->url.isEmpty());
+    command(QStringLiteral("Retry"))
+        ->setVisible((item->state == State::failed || item->state == State::cancelled)
+                     && !item->url.isEmpty());
 }
 
-DownloadsListView::DownloadsListView(DownloadCoordinator &downloads, std::function<QWebEnginePage *()> retryPage,
-                                     QWidget *parent)
+DownloadsListView::DownloadsListView(DownloadCoordinator &downloads,
+                                     std::function<QWebEnginePage *()> retryPage, QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_downloads(downloads)
     , m_list(downloads.list())
@@ -135,8 +137,9 @@ DownloadsListView::DownloadsListView(DownloadCoordinator &downloads, std::functi
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &DownloadsListView::rebuild);
     connect(&m_list, &QAbstractItemModel::rowsRemoved, this, &DownloadsListView::rebuild);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &DownloadsListView::rebuild);
-    connect(&m_list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &first, const QModelIndex &last) { refreshRows(first.row(), last.row()); });
+    connect(
+        &m_list, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &first, const QModelIndex &last) { refreshRows(first.row(), last.row()); });
     rebuild();
 }
 
@@ -146,7 +149,8 @@ void DownloadsListView::rebuild()
     m_rows.clear();
     const QList<DownloadItem> &items = m_list.items();
     for (int row = 0; row < items.size(); ++row) {
-        auto *widget = new DownloadRow(items.at(row).id, m_downloads, m_retryPage, m_rowLayout->parentWidget());
+        auto *widget = new DownloadRow(items.at(row).id, m_downloads, m_retryPage,
+                                       m_rowLayout->parentWidget());
         m_rowLayout->insertWidget(row, widget);
         m_rows << widget;
     }

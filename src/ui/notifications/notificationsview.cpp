@@ -34,7 +34,8 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     , m_colors(colors)
 {
     if (symbols)
-        m_copySymbol = DialogPalette::tintedIcon(symbols(QStringLiteral("doc.on.clipboard")), DialogPalette::color(m_colors.text),
+        m_copySymbol = DialogPalette::tintedIcon(symbols(QStringLiteral("doc.on.clipboard")),
+                                                 DialogPalette::color(m_colors.text),
                                                  DialogPalette::color(m_colors.textMuted), 16);
     setObjectName(QStringLiteral("notificationsView"));
     setWindowTitle(QStringLiteral("Notifications"));
@@ -79,8 +80,8 @@ QWidget *NotificationsView::makeContent()
     auto *detail = new QWidget(m_content);
     auto *detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(8, 8, 8, 8);
-    m_body = new HtmlView(LinkDestination::Policy::notificationBody, [this](const QUrl &url) { navigateInApp(url); },
-                          detail);
+    m_body = new HtmlView(
+        LinkDestination::Policy::notificationBody, [this](const QUrl &url) { navigateInApp(url); }, detail);
     detailLayout->addWidget(m_body);
     m_content->addWidget(detail);
     return m_content;
@@ -175,15 +176,18 @@ void NotificationsView::refresh()
         rowLayout->setSpacing(8);
         auto *open = new QPushButton(row);
         open->setFlat(true);
-        open->setToolTip(QStringLiteral("Open this notification. After you press Close it is removed forever."));
+        open->setToolTip(
+            QStringLiteral("Open this notification. After you press Close it is removed forever."));
         auto *texts = new QVBoxLayout(open);
         texts->setSpacing(4);
         texts->setContentsMargins(4, 4, 4, 4);
         auto *title = new QLabel(NotificationText::displayTitle(notification), open);
-        title->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(DialogPalette::css(m_colors.text)));
+        title->setStyleSheet(
+            QStringLiteral("font-weight: 600; color: %1;").arg(DialogPalette::css(m_colors.text)));
         // Made once, when the notification was fetched: opening the list does no text work.
         auto *preview = new QLabel(notification.preview, open);
-        preview->setStyleSheet(QStringLiteral("font-size: 9pt; color: %1;").arg(DialogPalette::css(m_colors.textMuted)));
+        preview->setStyleSheet(
+            QStringLiteral("font-size: 9pt; color: %1;").arg(DialogPalette::css(m_colors.textMuted)));
         texts->addWidget(title);
         texts->addWidget(preview);
         open->setMinimumHeight(title->sizeHint().height() + preview->sizeHint().height() + 16);
@@ -195,7 +199,8 @@ void NotificationsView::refresh()
         copy->setAutoRaise(true);
         copy->setToolTip(QStringLiteral("Copy title and preview to the clipboard"));
         copy->setAccessibleName(QStringLiteral("Copy notification"));
-        connect(copy, &QToolButton::clicked, this, [this, notification] { copyToClipboard(NotificationText::rowCopyText(notification)); });
+        connect(copy, &QToolButton::clicked, this,
+                [this, notification] { copyToClipboard(NotificationText::rowCopyText(notification)); });
         rowLayout->addWidget(open, 1);
         rowLayout->addWidget(copy);
         auto *item = new QListWidgetItem(m_list);
@@ -246,8 +251,9 @@ void NotificationsView::pendingChanged()
         return;
     }
     if (m_selected) {
-        const bool stillThere = std::any_of(pending.cbegin(), pending.cend(),
-                                            [this](const PendingNotification &n) { return n.recipientId == m_selected->recipientId; });
+        const bool stillThere = std::any_of(
+            pending.cbegin(), pending.cend(),
+            [this](const PendingNotification &n) { return n.recipientId == m_selected->recipientId; });
         if (!stillThere)
             m_selected = pending.size() == 1 ? std::optional(pending.first()) : std::nullopt;
     }

@@ -43,8 +43,7 @@ QByteArray pngOf(const QIcon &icon)
 SiteIcons::SiteIcons(SiteIconStore store, QObject *parent)
     : QObject(parent)
     , m_store(std::move(store))
-{
-}
+{}
 
 QIcon SiteIcons::icon(const QString &key, const QString &service)
 {

@@ -99,7 +99,8 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
 
     m_field->onSubmit = [this] { submitURL(); };
     m_field->onEscape = [this] { exitURLMode(); };
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_state.setUrlModeBarText(text); });
+    connect(m_field, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_state.setUrlModeBarText(text); });
     connect(&m_state, &AppState::urlModeBarTextChanged, this, [this] {
         if (m_field->text() != m_state.urlModeBarText())
             m_field->setText(m_state.urlModeBarText());
@@ -242,11 +243,13 @@ void SiteSelectorView::rebuildMenu()
     for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
         if (m_icons && start)
-            m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service, site.service);
+            m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service,
+                            site.service);
         else
             m_menu->addItem(site.service, site.service);
     }
-    const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID) : (m_includeServicePlaceholder ? 0 : -1);
+    const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID)
+                                       : (m_includeServicePlaceholder ? 0 : -1);
     m_menu->setCurrentIndex(index);
 }
 

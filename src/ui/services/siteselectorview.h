@@ -52,8 +52,8 @@ class SiteSelectorView : public QWidget
     Q_OBJECT
 
 public:
-    SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences, AnalyticsManager &analytics,
-                     QWidget *parent = nullptr);
+    SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
+                     AnalyticsManager &analytics, QWidget *parent = nullptr);
 
     std::optional<QString> selectedSiteID() const { return m_selectedSiteID; }
     bool includesServicePlaceholder() const { return m_includeServicePlaceholder; }

@@ -21,7 +21,8 @@ QPushButton *linkButton(const QString &text, const QString &colour, QWidget *par
     auto *button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }").arg(colour));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }").arg(colour));
     return button;
 }
 
@@ -29,7 +30,8 @@ QFrame *divider(const ThemeColor &colour, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; margin: 4px 0;").arg(DialogPalette::css(colour, 0.4)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1; margin: 4px 0;").arg(DialogPalette::css(colour, 0.4)));
     return line;
 }
 
@@ -44,7 +46,8 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
     setWindowTitle(QStringLiteral("About Nimbrel"));
     setFixedWidth(460);
     DialogFrame frame(this, c, QMargins(20, 20, 20, 20), 10);
-    frame.fill(DialogFrame::Fill::backgrounds, QStringLiteral(" QLabel { color: %1; }").arg(DialogPalette::css(c.text)));
+    frame.fill(DialogFrame::Fill::backgrounds,
+               QStringLiteral(" QLabel { color: %1; }").arg(DialogPalette::css(c.text)));
     addIdentity(frame.column());
     frame.column()->addWidget(divider(c.textMuted, this));
     addContactAndLinks(frame.column());
@@ -58,13 +61,15 @@ void AboutView::addIdentity(QVBoxLayout *column)
     icon->setPixmap(QIcon(m_inputs.iconFile).pixmap(80, 80));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *name = new QLabel(QStringLiteral("Nimbrel"), this);
-    name->setStyleSheet(
-        QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;").arg(DialogPalette::css(c.headingText)));
+    name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;")
+                            .arg(DialogPalette::css(c.headingText)));
     column->addWidget(name, 0, Qt::AlignHCenter);
-    auto *tagline = new QLabel(QStringLiteral("Your gateway to the world's most powerful Large Language Models."), this);
+    auto *tagline = new QLabel(
+        QStringLiteral("Your gateway to the world's most powerful Large Language Models."), this);
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignCenter);
-    tagline->setStyleSheet(QStringLiteral("color: %1; padding: 0 12px;").arg(DialogPalette::css(c.text, 0.85)));
+    tagline->setStyleSheet(
+        QStringLiteral("color: %1; padding: 0 12px;").arg(DialogPalette::css(c.text, 0.85)));
     column->addWidget(tagline);
     auto *version = new QLabel(AboutText::versionLine(m_inputs.version), this);
     version->setObjectName(QStringLiteral("versionLine"));
@@ -75,9 +80,10 @@ void AboutView::addIdentity(QVBoxLayout *column)
 void AboutView::addContactAndLinks(QVBoxLayout *column)
 {
     const DialogThemeColors &c = m_inputs.colors;
-    const QString linkColour =
-        AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff") : DialogPalette::css(c.text);
-    column->addWidget(new QLabel(QStringLiteral("Support, Feedback or Questions:"), this), 0, Qt::AlignHCenter);
+    const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff")
+                                                                              : DialogPalette::css(c.text);
+    column->addWidget(new QLabel(QStringLiteral("Support, Feedback or Questions:"), this), 0,
+                      Qt::AlignHCenter);
     auto *support = linkButton(m_inputs.supportAddress, linkColour, this);
     column->addWidget(support, 0, Qt::AlignHCenter);
     column->addWidget(divider(c.textMuted, this));
@@ -112,8 +118,9 @@ void AboutView::addButtons(DialogFrame &frame)
     frame.column()->addLayout(buttons);
     buttons->addStretch(1);
     auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
-    DialogFrame::makeProminent(donate, c.buttonDonate, c.buttonCornerRadius,
-                               QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
+    DialogFrame::makeProminent(
+        donate, c.buttonDonate, c.buttonCornerRadius,
+        QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
     buttons->addWidget(donate);
     QPushButton *ok = frame.addButton(buttons, QStringLiteral("OK"), DialogFrame::Button::primary);
     buttons->addStretch(1);

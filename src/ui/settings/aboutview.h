@@ -23,14 +23,14 @@ public:
         AppState &state;
         AnalyticsManager &analytics;
         DialogThemeColors colors;
-        QString dialogTheme;      // the DialogTheme setting, for the link colour
-        QString version;          // as the update check shows it ("1.0" when missing)
+        QString dialogTheme; // the DialogTheme setting, for the link colour
+        QString version;     // as the update check shows it ("1.0" when missing)
         QString supportAddress;
         QUrl privacyPolicyURL;
         QUrl donationURL;
-        QUrl licenseFile;         // empty when the package has no licence page
+        QUrl licenseFile; // empty when the package has no licence page
         QString iconFile;
-        QIcon donateIcon;         // the "heart.fill" symbol
+        QIcon donateIcon; // the "heart.fill" symbol
     };
 
     explicit AboutView(Inputs inputs, QWidget *parent = nullptr);

@@ -29,7 +29,8 @@ QString onOff(bool on)
 } // namespace
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
-                           std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions, QWidget *parent)
+                           std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions,
+                           QWidget *parent)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -56,8 +57,10 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     m_ok = frame.addButton(bar, QStringLiteral("OK"), DialogFrame::Button::primary);
 
     // Controls change only the draft; "OK" stores it.
-    connect(m_siteList, &QCheckBox::clicked, this, [this](bool on) { m_draft.AllowSiteListUpdates = onOff(on); });
-    connect(m_analytics, &QCheckBox::clicked, this, [this](bool on) { m_draft.AnalyticsEnabled = onOff(on); });
+    connect(m_siteList, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.AllowSiteListUpdates = onOff(on); });
+    connect(m_analytics, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.AnalyticsEnabled = onOff(on); });
     connect(m_windowTheme, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
     connect(m_dialogTheme, &QComboBox::activated, this,

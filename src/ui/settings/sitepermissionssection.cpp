@@ -25,7 +25,8 @@ SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidg
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The list sits on the group's own background, like the other sections' controls.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget(scroll);
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -62,13 +63,14 @@ void SitePermissionsSection::rebuild()
         grid->setVerticalSpacing(0);
         auto *origin = new QLabel(decision.origin, row);
         origin->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *what = new QLabel(permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
-                                    + (decision.allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed")),
-                                row);
+        auto *what = new QLabel(
+            permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
+                + (decision.allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed")),
+            row);
         what->setEnabled(false); // the secondary line in the palette's quieter colour
         auto *remove = new QPushButton(QStringLiteral("Remove"), row);
-        remove->setAccessibleName(QStringLiteral("Remove ") + permissionTitle(decision.permission) + QStringLiteral(" for ")
-                                  + decision.origin);
+        remove->setAccessibleName(QStringLiteral("Remove ") + permissionTitle(decision.permission)
+                                  + QStringLiteral(" for ") + decision.origin);
         grid->addWidget(origin, 0, 0);
         grid->addWidget(what, 1, 0);
         grid->addWidget(remove, 0, 1, 2, 1, Qt::AlignVCenter);
@@ -77,8 +79,9 @@ void SitePermissionsSection::rebuild()
         const SitePermission permission = decision.permission;
         connect(remove, &QPushButton::clicked, this, [this, originKey, permission] {
             // Queued: the button that was clicked goes with the rows rebuilt after the removal.
-            QMetaObject::invokeMethod(this, [this, originKey, permission] { m_store.forget(originKey, permission); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, originKey, permission] { m_store.forget(originKey, permission); },
+                Qt::QueuedConnection);
         });
         m_rows->addWidget(row);
         rowHeight = row->sizeHint().height();
@@ -86,5 +89,5 @@ void SitePermissionsSection::rebuild()
     m_rows->addStretch(1);
     const int rows = std::clamp(int(decisions.size()), 1, visibleRows);
     m_scroll->setFixedHeight(decisions.isEmpty() ? m_rows->itemAt(0)->sizeHint().height()
-                                                   : rows * rowHeight + (rows - 1) * m_rows->spacing());
+                                                 : rows * rowHeight + (rows - 1) * m_rows->spacing());
 }

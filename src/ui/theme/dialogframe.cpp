@@ -13,8 +13,9 @@ namespace {
 
 QString gradientOf(DialogFrame::Fill fill, const DialogThemeColors &c)
 {
-    return fill == DialogFrame::Fill::cards ? DialogPalette::verticalGradient(c.card1, c.card2, c.card3)
-                                            : DialogPalette::verticalGradient(c.background1, c.background2, c.background3);
+    return fill == DialogFrame::Fill::cards
+               ? DialogPalette::verticalGradient(c.card1, c.card2, c.card3)
+               : DialogPalette::verticalGradient(c.background1, c.background2, c.background3);
 }
 
 } // namespace
@@ -37,7 +38,8 @@ void DialogFrame::fill(Fill fill, const QString &moreStyle)
 
 DialogFrame::Header DialogFrame::addHeader(const HeaderLook &look)
 {
-    QWidget *strip = DialogPalette::strip(m_dialog, QStringLiteral("header"), gradientOf(look.fill, m_colors));
+    QWidget *strip = DialogPalette::strip(m_dialog, QStringLiteral("header"),
+                                          gradientOf(look.fill, m_colors));
     if (look.fixedHeight > 0)
         strip->setFixedHeight(look.fixedHeight);
     auto *row = new QHBoxLayout(strip);
@@ -75,8 +77,9 @@ void DialogFrame::addBody(QWidget *body, int stretch)
 
 QHBoxLayout *DialogFrame::addButtonBar(const QString &name, int spacing)
 {
-    QWidget *bar = name.isEmpty() ? new QWidget(m_dialog)
-                                  : DialogPalette::strip(m_dialog, name, DialogPalette::css(m_colors.card1, 0.18));
+    QWidget *bar = name.isEmpty()
+                       ? new QWidget(m_dialog)
+                       : DialogPalette::strip(m_dialog, name, DialogPalette::css(m_colors.card1, 0.18));
     auto *row = new QHBoxLayout(bar);
     if (spacing >= 0)
         row->setSpacing(spacing);

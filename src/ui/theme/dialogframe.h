@@ -26,8 +26,8 @@ public:
         int titlePointSize = 14;
         bool headingColour = true; // else the theme's text colour
         QMargins margins{20, 14, 20, 14};
-        int fixedHeight = 0;       // 0: as high as its content
-        bool subtitle = false;     // a muted line under the title
+        int fixedHeight = 0;   // 0: as high as its content
+        bool subtitle = false; // a muted line under the title
     };
 
     struct Header

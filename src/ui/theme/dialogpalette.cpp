@@ -11,13 +11,18 @@ namespace DialogPalette {
 QColor color(const ThemeColor &c, double opacity)
 {
     return QColor::fromRgbF(float(std::clamp(c.red, 0.0, 1.0)), float(std::clamp(c.green, 0.0, 1.0)),
-                            float(std::clamp(c.blue, 0.0, 1.0)), float(std::clamp(c.alpha * opacity, 0.0, 1.0)));
+                            float(std::clamp(c.blue, 0.0, 1.0)),
+                            float(std::clamp(c.alpha * opacity, 0.0, 1.0)));
 }
 
 QString css(const ThemeColor &c, double opacity)
 {
     const QColor q = color(c, opacity);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(q.red()).arg(q.green()).arg(q.blue()).arg(q.alphaF(), 0, 'f', 3);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(q.red())
+        .arg(q.green())
+        .arg(q.blue())
+        .arg(q.alphaF(), 0, 'f', 3);
 }
 
 QString verticalGradient(const ThemeColor &top, const ThemeColor &middle, const ThemeColor &bottom)
@@ -30,8 +35,9 @@ QString prominentButton(const ThemeColor &tint, double cornerRadius)
 {
     const QColor q = color(tint);
     const QString text = q.lightnessF() > 0.6 ? QStringLiteral("#1a1a1a") : QStringLiteral("#ffffff");
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 5px 14px; }"
-                          "QPushButton:pressed { background: %4; }")
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 5px 14px; }"
+               "QPushButton:pressed { background: %4; }")
         .arg(css(tint), text)
         .arg(cornerRadius)
         .arg(css(tint, 0.75));
@@ -42,7 +48,8 @@ QWidget *strip(QWidget *parent, const QString &name, const QString &background)
     auto *strip = new QWidget(parent);
     strip->setObjectName(name);
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { background: ") + background + QStringLiteral("; }"));
+    strip->setStyleSheet(QLatin1Char('#') + name + QStringLiteral(" { background: ") + background
+                         + QStringLiteral("; }"));
     return strip;
 }
 

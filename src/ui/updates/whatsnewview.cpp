@@ -15,7 +15,8 @@
 
 #include <qcorotask.h>
 
-WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate, QWidget *parent)
+WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate,
+                           QWidget *parent)
     : QDialog(parent)
     , m_inputs(std::move(inputs))
     , m_context(std::move(context))
@@ -36,7 +37,8 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
         header.row->addLayout(makePaging(header.strip));
     frame.addDivider();
 
-    m_web = new HtmlView(LinkDestination::Policy::releaseNotes, [this](const QUrl &url) { openLink(url); }, this);
+    m_web = new HtmlView(
+        LinkDestination::Policy::releaseNotes, [this](const QUrl &url) { openLink(url); }, this);
     frame.addBody(m_web, 1);
     frame.addDivider();
 
@@ -66,7 +68,8 @@ QHBoxLayout *WhatsNewView::makePaging(QWidget *header)
     const DialogThemeColors &c = m_inputs.colors;
     const auto symbol = [&](const char *name) {
         const QIcon drawn = m_inputs.symbols ? m_inputs.symbols(QLatin1String(name)) : QIcon();
-        return DialogPalette::tintedIcon(drawn, DialogPalette::color(c.headingText), DialogPalette::color(c.textMuted, 0.5), 16);
+        return DialogPalette::tintedIcon(drawn, DialogPalette::color(c.headingText),
+                                         DialogPalette::color(c.textMuted, 0.5), 16);
     };
     m_older = new QToolButton(header);
     m_older->setIcon(symbol("chevron.left"));
@@ -93,15 +96,17 @@ QString WhatsNewView::pageTitle() const
 void WhatsNewView::refresh()
 {
     m_title->setText(pageTitle());
-    const auto status = m_currentIndex == 0 ? WhatsNewPage::statusLine(m_context, m_inputs.runningVersion) : std::nullopt;
+    const auto status = m_currentIndex == 0 ? WhatsNewPage::statusLine(m_context, m_inputs.runningVersion)
+                                            : std::nullopt;
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
     if (m_older) {
         m_older->setEnabled(m_currentIndex < m_manifest.size() - 1);
         m_newer->setEnabled(m_currentIndex > 0);
     }
-    const QString content = m_currentIndex == 0 ? m_inputs.mainPageHTML
-                                                : m_archiveCache.value(m_currentIndex, WhatsNewPage::loadingHTML());
+    const QString content = m_currentIndex == 0
+                                ? m_inputs.mainPageHTML
+                                : m_archiveCache.value(m_currentIndex, WhatsNewPage::loadingHTML());
     m_web->showHtml(WhatsNewPage::pageHTML(m_inputs.themeCSS, content));
 }
 

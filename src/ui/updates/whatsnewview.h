@@ -5,8 +5,8 @@
 #include "updates/whatsnewpage.h"
 
 #include <QDialog>
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 
 #include <functional>
 
@@ -37,7 +37,8 @@ public:
         std::function<QIcon(const QString &)> symbols;
     };
 
-    WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate, QWidget *parent = nullptr);
+    WhatsNewView(Inputs inputs, WhatsNewContext context, std::function<void()> onUpdate,
+                 QWidget *parent = nullptr);
 
     int currentIndex() const { return m_currentIndex; }
     void navigate(int index);
