@@ -95,6 +95,20 @@ class TestKeptPageView : public QObject
         return result;
     }
 
+    // The application on the current profile, its servers this test's registration server.
+    void openWindow()
+    {
+        BuildSettings settings = BuildSettings::compiledDefaults();
+        settings.registrationServer = settings.contentServer = settings.storeLookupServer =
+            m_registration.base();
+        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
+        m_app = std::make_unique<NimbrelApp>(
+            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
+                                 m_profile->openPreferences(), false});
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+    }
+
     void startApp(bool firstUse, const QString &savedService = {})
     {
         m_services.clearRequests();
@@ -112,16 +126,7 @@ class TestKeptPageView : public QObject
                     + serviceURL(i).toEncoded() + "\",\"description\":\"\"}";
         }
         m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list + "]");
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_registration.base();
-        settings.contentServer = m_registration.base();
-        settings.storeLookupServer = m_registration.base();
-        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
-        m_app->showMainWindow();
-        m_window = m_app->mainWindow();
+        openWindow();
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         QVERIFY(loaded.wait(20000));
         const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
@@ -337,16 +342,7 @@ private slots:
         preferences->setString(PreferenceKeys::siteIndex, serviceName(1));
         preferences.reset();
         m_profile.reset(kept);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_registration.base();
-        settings.contentServer = m_registration.base();
-        settings.storeLookupServer = m_registration.base();
-        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
-        m_app->showMainWindow();
-        m_window = m_app->mainWindow();
+        openWindow();
         menu = m_window->toolbar().selector()->menu();
         QCOMPARE(colourAtCentre(menu->findData(serviceName(0))), QColor(0x20, 0x90, 0x40));
         m_services.setResponse(QStringLiteral("/icon.png"), {200, iconPng(), "image/png", {}, 0, false});
