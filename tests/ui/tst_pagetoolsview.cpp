@@ -370,7 +370,10 @@ private slots:
         QVERIFY(!row->command(QStringLiteral("Cancel"))->isHidden());
         QTest::mouseClick(row->command(QStringLiteral("Cancel")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(downloads().items().first().state, State::cancelled, 10000);
-        QCOMPARE(QDir(downloadsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The engine lets go of the part it wrote on its own file thread, a moment after the
+        // state has changed; then nothing of it is left.
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(downloadsFolder()).entryList(QDir::Files | QDir::Hidden),
+                                  QStringList(), 5000);
     }
 
     void listSurvivesRestart()
