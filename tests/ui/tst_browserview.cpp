@@ -423,7 +423,9 @@ private slots:
         startApp(false);
         m_window->browser().coordinator().setLoadTimeout(std::chrono::seconds(2));
         TestHttpServer::Response silent = TestHttpServer::html("<title>late</title>");
-        silent.delayMs = 120000; // accepts, and does not answer while the test runs
+        // Accepts, and answers only long after the load has given up; not so long that the
+        // held connection outlives the test and delays the next one.
+        silent.delayMs = 8000;
         m_registration.setResponse(QStringLiteral("/silent"), silent);
         QElapsedTimer clock;
         clock.start();
