@@ -101,6 +101,9 @@ private slots:
 
     void init()
     {
+        // Each row starts on fresh connections: one the last row's fault left behind must not
+        // decide this row's first, healthy request.
+        m_network.clearConnectionCache();
         m_secure.clearRequests();
         m_plain.clearRequests();
         m_sentBefore = m_secure.bytesSent();
