@@ -7,15 +7,16 @@
 // own server when they are ready and when they are shown again, so both programs are timed by
 // the same clock.
 
-#include "analytics/analyticsurlschemehandler.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
+#include "platform/freedmemory.h"
 #include "platform/preferences.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -310,6 +312,26 @@ void switchBack(Bench &bench)
         median(kept), median(cold), qlonglong(kept.size()), qlonglong(cold.size()), ratio);
 }
 
+// The allocator tunables this program was started with, before its own set-up added to them.
+std::optional<QString> &inheritedAllocatorTunables()
+{
+    static std::optional<QString> tunables;
+    return tunables;
+}
+
+// The stand-alone browser runs as it would for the user, not with what this program's set-up
+// adds to the environment for its own engine.
+QProcessEnvironment browserEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString name = QString::fromLatin1(FreedMemory::allocatorTunablesVariable);
+    if (inheritedAllocatorTunables())
+        environment.insert(name, *inheritedAllocatorTunables());
+    else
+        environment.remove(name);
+    return environment;
+}
+
 qint64 chromiumPss(const Bench &bench, int *renderers)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
@@ -329,6 +351,7 @@ qint64 chromiumPss(const Bench &bench, int *renderers)
         arguments << bench.chatURL(i).toString();
     const int loadedBefore = bench.count(QStringLiteral("/loaded"));
     QProcess browser;
+    browser.setProcessEnvironment(browserEnvironment());
     browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     browser.start(chromium, arguments);
     if (!browser.waitForStarted(10000))
@@ -395,15 +418,11 @@ void memoryAndIdle(Bench &bench)
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet(FreedMemory::allocatorTunablesVariable))
+        inheritedAllocatorTunables() = qEnvironmentVariable(FreedMemory::allocatorTunablesVariable);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    AnalyticsURLSchemeHandler::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kestmoor"));
-    QCoreApplication::setApplicationName(QStringLiteral("Nimbrel"));
     Bench bench;
     if (!bench.start())
         return 1;

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/buildsettings.h"
+#include "platform/freedmemory.h"
 #include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
 #include "platform/packageresources.h"
@@ -175,6 +176,30 @@ private slots:
         // No temporary file is left beside the target.
         QCOMPARE(QDir(profile.root()).entryList({QStringLiteral("f.txt*")}, QDir::Files),
                  QStringList{QStringLiteral("f.txt")});
+    }
+
+    void allocatorTunablesForEngineHelpers_data()
+    {
+        QTest::addColumn<QByteArray>("inherited");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray ours = "glibc.malloc.mmap_threshold=32768";
+        QTest::newRow("none") << QByteArray() << ours;
+        QTest::newRow("blank") << QByteArray("  ") << ours;
+        QTest::newRow("others kept") << QByteArray("glibc.malloc.arena_max=2")
+                                     << QByteArray("glibc.malloc.arena_max=2:") + ours;
+        QTest::newRow("the user's threshold wins")
+            << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536")
+            << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536");
+        QTest::newRow("a longer name is another tunable")
+            << QByteArray("glibc.malloc.mmap_threshold_max=1")
+            << QByteArray("glibc.malloc.mmap_threshold_max=1:") + ours;
+    }
+
+    void allocatorTunablesForEngineHelpers()
+    {
+        QFETCH(QByteArray, inherited);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(FreedMemory::allocatorTunables(inherited), expected);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "analytics/analyticsurlschemehandler.h"
 
 #include "buildconfig.h"
+#include "platform/freedmemory.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,7 @@ void beforeApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBREL_VERSION));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AnalyticsURLSchemeHandler::registerScheme();
+    FreedMemory::returnToSystem();
 }
 
 } // namespace ProcessSetup
