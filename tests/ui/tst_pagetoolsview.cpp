@@ -711,6 +711,57 @@ private slots:
         QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
         QApplication::activeModalWidget()->close();
     }
+
+    // Two saves whose writing overlaps: each one's outcome is told about its own file,
+    // whichever the engine answers first.
+    void overlappingPdfSavesEachReportTheirOwnFile()
+    {
+        startApp();
+        QStringList warnings;
+        QTimer answerWarnings;
+        connect(&answerWarnings, &QTimer::timeout, this, [&warnings] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->windowTitle() != QStringLiteral("Could Not Save the Page"))
+                return;
+            warnings << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        answerWarnings.start(50);
+
+        // The first cannot be written: its folder goes while the engine renders the page.
+        // The second is asked for while the engine is still at the first.
+        const QString doomed = QDir(m_profile->root()).filePath(QStringLiteral("doomed"));
+        QVERIFY(QDir().mkpath(doomed));
+        const QString unwritable = QDir(doomed).filePath(QStringLiteral("first.pdf"));
+        const QString second = QDir(downloadsFolder()).filePath(QStringLiteral("second.pdf"));
+        QSignalSpy printed(view().page(), &QWebEnginePage::pdfPrintingFinished);
+        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        answerFileDialog(unwritable);
+        QVERIFY(QDir(doomed).removeRecursively());
+        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        answerFileDialog(second);
+        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 2, 20000);
+        QMap<QString, bool> outcomes;
+        for (const QList<QVariant> &signal : printed)
+            outcomes.insert(signal.at(0).toString(), signal.at(1).toBool());
+        QStringList both{unwritable, second};
+        both.sort();
+        QCOMPARE(outcomes.keys(), both);
+        QCOMPARE(outcomes.value(unwritable), false);
+
+        QStringList expected;
+        for (const QString &path : {unwritable, second}) {
+            if (!outcomes.value(path))
+                expected << QStringLiteral("The page could not be saved as %1.").arg(path);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), expected.size(), 5000);
+        warnings.sort();
+        expected.sort();
+        QCOMPARE(warnings, expected);
+        // None comes late, nor twice.
+        QTest::qWait(500);
+        QCOMPARE(warnings.size(), expected.size());
+    }
 };
 
 NIMBREL_WEBENGINE_TEST_MAIN(TestPageToolsView)
