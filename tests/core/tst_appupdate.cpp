@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -325,6 +326,29 @@ private slots:
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.file, profile.nimbrelData() + QStringLiteral("/Updates/Nimbrel.dmg"));
         QCOMPARE(TestProfile::readFile(result.file), QByteArray("image"));
+    }
+
+    // The whole file came, but neither Downloads nor the application's own folder takes it:
+    // the download fails and leaves nothing in the temporary folder either.
+    void updateNoFolderTakesLeavesNoFile()
+    {
+        TestProfile profile;
+        m_server->setResponse(QStringLiteral("/files/Nimbrel-1.5.dmg"),
+                              {200, QByteArray(64 * 1024, 'u'), "application/octet-stream", {}, 0, false});
+        profile.writeFile(QStringLiteral("Downloads"), "not a folder");
+        profile.writeFile(QDir(profile.root()).relativeFilePath(profile.nimbrelData()),
+                          "not a folder either");
+        QTemporaryDir temporary;
+        const QByteArray previousTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.5.dmg")),
+            m_server->url(QString()), Platform::forMacOS()));
+        qputenv("TMPDIR", previousTemporary);
+        QVERIFY(!result.success);
+        QVERIFY2(result.message.startsWith(QLatin1String("Could not create the folder")),
+                 qPrintable(result.message));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failedDownloadsLeaveNoFile_data()

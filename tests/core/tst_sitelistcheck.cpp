@@ -79,6 +79,51 @@ private slots:
         QCOMPARE(cacheBustedURL(address, 42), expected);
     }
 
+    // An entry's page is a file in the archive folder; a "file" that climbs out of it names
+    // some other page of the server and is skipped, however its dots are written.
+    void archiveEntriesStayInTheirFolder_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page"); // empty: the entry is skipped
+        const QString base = QStringLiteral("https://h/Nimbrel/sites/archive/");
+        QTest::newRow("file") << base << QStringLiteral("2026-01.html")
+                              << QStringLiteral("https://h/Nimbrel/sites/archive/2026-01.html");
+        QTest::newRow("in a subfolder") << base << QStringLiteral("2025/12.html")
+                                        << QStringLiteral("https://h/Nimbrel/sites/archive/2025/12.html");
+        QTest::newRow("dot segment inside")
+            << base << QStringLiteral("old/../12.html")
+            << QStringLiteral("https://h/Nimbrel/sites/archive/old/../12.html");
+        QTest::newRow("encoded slash is part of the name")
+            << base << QStringLiteral("..%2F12.html")
+            << QStringLiteral("https://h/Nimbrel/sites/archive/..%2F12.html");
+        QTest::newRow("folder spelled with dots")
+            << QStringLiteral("https://h/Nimbrel/lists/../sites/archive/") << QStringLiteral("12.html")
+            << QStringLiteral("https://h/Nimbrel/lists/../sites/archive/12.html");
+        QTest::newRow("parent") << base << QStringLiteral("../sites.json") << QString();
+        QTest::newRow("climbs through a subfolder")
+            << base << QStringLiteral("old/../../../x.html") << QString();
+        QTest::newRow("encoded dots") << base << QStringLiteral("%2e%2E/x.html") << QString();
+        QTest::newRow("only the parent") << base << QStringLiteral("..") << QString();
+        QTest::newRow("the folder itself") << base << QStringLiteral("old/..") << QString();
+        QTest::newRow("only a query") << base << QStringLiteral("?page=2") << QString();
+    }
+
+    void archiveEntriesStayInTheirFolder()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        const QByteArray index = "{\"archives\":[{\"file\":\"" + file.toUtf8() + "\",\"title\":\"T\"}]}";
+        const QList<ArchiveEntry> entries = parseArchiveIndex(index, base);
+        if (page.isEmpty()) {
+            QCOMPARE(entries.size(), 0);
+        } else {
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(entries.first().url.toString(QUrl::FullyEncoded), page);
+        }
+    }
+
     void defaultSourceWithNotesAndArchive()
     {
         m_server->setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), TestHttpServer::json(installed));

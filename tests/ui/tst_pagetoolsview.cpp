@@ -25,11 +25,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -202,7 +204,25 @@ class TestPageToolsView : public QObject
         QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         dialog->selectFile(path);
+        if (QFileInfo::exists(path))
+            confirmReplacingSoon();
         static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept, as its Save button does
+    }
+
+    // The file dialog asks, in a loop of its own, whether an existing file is to be replaced;
+    // this clicks its "Yes" once it shows.
+    void confirmReplacingSoon()
+    {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        poll->start(50);
     }
 
     QMenu *openContextMenu(const QString &id)
@@ -604,6 +624,73 @@ private slots:
         QTRY_VERIFY(inspectorShown());
     }
 
+    // "Save Image As…" onto a file the user chose to replace: the old file stays as it was
+    // until the new one is complete, so a download that ends without it keeps the old one.
+    void unfinishedSaveOverAFileKeepsIt_data()
+    {
+        QTest::addColumn<bool>("cancelled"); // by the list's Cancel; else the server cuts it off
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("cut off") << false;
+    }
+
+    void unfinishedSaveOverAFileKeepsIt()
+    {
+        QFETCH(bool, cancelled);
+        startApp();
+        // An image no cache may keep, so that the save fetches it again from the server.
+        const QByteArray photo = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><!--"
+                                 + QByteArray(300000, 'p') + "--><rect width='40' height='40'/></svg>";
+        TestHttpServer::Response whole{200, photo, "image/svg+xml", {{"Cache-Control", "no-store"}},
+                                       0,   false};
+        m_server.setResponse(QStringLiteral("/photo.svg"), whole);
+        js(QStringLiteral("document.getElementById('pixel').src = '/photo.svg'"));
+        QTRY_VERIFY(js(QStringLiteral("document.getElementById('pixel').complete"
+                                      " && document.getElementById('pixel').naturalWidth == 40"))
+                        .toBool());
+        TestHttpServer::Response part = whole;
+        part.cutOffAfter = 100000;
+        part.closeAfterCutOffMs = cancelled ? 60000 : 200;
+        m_server.setResponse(QStringLiteral("/photo.svg"), part);
+
+        const QString chosen = m_profile->writeFile(QStringLiteral("picked/photo.svg"),
+                                                    "the user's own picture");
+        QMenu *menu = openContextMenu(QStringLiteral("pixel"));
+        QVERIFY(menu);
+        QAction *saveAs = entry(menu, QStringLiteral("Save Image As\u2026"));
+        QVERIFY(saveAs);
+        saveAs->trigger();
+        menu->close();
+        answerFileDialog(chosen);
+        if (cancelled) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                downloads().rowCount() == 1 && downloads().items().first().receivedBytes >= 100000, 20000);
+            DownloadRow *row = rowFor(downloads().items().first().id);
+            QVERIFY(row);
+            QTest::mouseClick(row->command(QStringLiteral("Cancel")), Qt::LeftButton);
+        }
+        const std::optional<DownloadItem> settled = waitForSettled(1);
+        QVERIFY(settled);
+        QCOMPARE(settled->state, cancelled ? State::cancelled : State::failed);
+        QCOMPARE(settled->path(), chosen);
+        // Once the engine has let go of its part, only the user's file is left, unchanged.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(QFileInfo(chosen).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("photo.svg")}, 5000);
+        QCOMPARE(TestProfile::readFile(chosen), QByteArray("the user's own picture"));
+
+        // Saved again in full, the new picture replaces it.
+        m_server.setResponse(QStringLiteral("/photo.svg"), whole);
+        menu = openContextMenu(QStringLiteral("pixel"));
+        QVERIFY(menu);
+        entry(menu, QStringLiteral("Save Image As\u2026"))->trigger();
+        menu->close();
+        answerFileDialog(chosen);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            downloads().rowCount() == 2 && downloads().items().first().state == State::finished, 20000);
+        QCOMPARE(downloads().items().first().path(), chosen);
+        QCOMPARE(TestProfile::readFile(chosen), photo);
+    }
+
     void savePageAsPdfAndPrint()
     {
         startApp();
@@ -623,6 +710,57 @@ private slots:
         tools().action(QStringLiteral("print"))->trigger();
         QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
         QApplication::activeModalWidget()->close();
+    }
+
+    // Two saves whose writing overlaps: each one's outcome is told about its own file,
+    // whichever the engine answers first.
+    void overlappingPdfSavesEachReportTheirOwnFile()
+    {
+        startApp();
+        QStringList warnings;
+        QTimer answerWarnings;
+        connect(&answerWarnings, &QTimer::timeout, this, [&warnings] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->windowTitle() != QStringLiteral("Could Not Save the Page"))
+                return;
+            warnings << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        answerWarnings.start(50);
+
+        // The first cannot be written: its folder goes while the engine renders the page.
+        // The second is asked for while the engine is still at the first.
+        const QString doomed = QDir(m_profile->root()).filePath(QStringLiteral("doomed"));
+        QVERIFY(QDir().mkpath(doomed));
+        const QString unwritable = QDir(doomed).filePath(QStringLiteral("first.pdf"));
+        const QString second = QDir(downloadsFolder()).filePath(QStringLiteral("second.pdf"));
+        QSignalSpy printed(view().page(), &QWebEnginePage::pdfPrintingFinished);
+        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        answerFileDialog(unwritable);
+        QVERIFY(QDir(doomed).removeRecursively());
+        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        answerFileDialog(second);
+        QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 2, 20000);
+        QMap<QString, bool> outcomes;
+        for (const QList<QVariant> &signal : printed)
+            outcomes.insert(signal.at(0).toString(), signal.at(1).toBool());
+        QStringList both{unwritable, second};
+        both.sort();
+        QCOMPARE(outcomes.keys(), both);
+        QCOMPARE(outcomes.value(unwritable), false);
+
+        QStringList expected;
+        for (const QString &path : {unwritable, second}) {
+            if (!outcomes.value(path))
+                expected << QStringLiteral("The page could not be saved as %1.").arg(path);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), expected.size(), 5000);
+        warnings.sort();
+        expected.sort();
+        QCOMPARE(warnings, expected);
+        // None comes late, nor twice.
+        QTest::qWait(500);
+        QCOMPARE(warnings.size(), expected.size());
     }
 };
 

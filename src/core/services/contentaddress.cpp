@@ -51,6 +51,21 @@ QCoro::Task<std::optional<QString>> fetchText(HttpClient &http, QString address)
     co_return nonEmptyUtf8Text(response.body);
 }
 
+namespace {
+
+// Whether `page` names something inside `folder` (an address ending in "/") once the dot
+// segments of both are resolved, as every client resolves them ("%2e" is a dot too): a
+// "file" of "../x" names a page beside the folder, not in it.
+bool isInsideFolder(const QUrl &page, const QUrl &folder)
+{
+    const QString folderPath = folder.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
+    const QString pagePath = page.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
+    return folderPath.endsWith(QLatin1Char('/')) && pagePath.size() > folderPath.size()
+           && pagePath.startsWith(folderPath);
+}
+
+} // namespace
+
 QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pageBase)
 {
     const auto document = parseJsonValue(body);
@@ -64,13 +79,14 @@ QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pag
         if (!element.isObject())
             return {};
     }
+    const QUrl folder(pageBase);
     QList<ArchiveEntry> entries;
     for (const QJsonValue &element : elements) {
         const QString file = element[QLatin1String("file")].toString();
         const QString title = element[QLatin1String("title")].toString();
         if (file.isEmpty() || title.isEmpty())
             continue;
-        if (const auto url = parseAddress(pageBase + file))
+        if (const auto url = parseAddress(pageBase + file); url && isInsideFolder(*url, folder))
             entries.append({*url, title});
     }
     return entries;

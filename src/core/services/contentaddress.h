@@ -31,6 +31,6 @@ std::optional<QString> nonEmptyUtf8Text(const QByteArray &body);
 QCoro::Task<std::optional<QString>> fetchText(HttpClient &http, QString address);
 
 // An archive index {"archives": [{"file": …, "title": …}, …]}: the entries whose file and
-// title are non-empty strings and whose page address (pageBase + file) is valid, in order.
-// Anything else gives an empty list.
+// title are non-empty strings and whose page address (pageBase, a folder, + file) is valid
+// and inside that folder, in order. Anything else gives an empty list.
 QList<ArchiveEntry> parseArchiveIndex(const QByteArray &body, const QString &pageBase);

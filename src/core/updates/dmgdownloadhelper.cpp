@@ -66,10 +66,11 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
         co_return failure(QStringLiteral(
             "The update could not be downloaded: its address is not a secure (HTTPS) address."));
 
+    // Removed when this ends, on every way out: after the move into place nothing is left
+    // under its name, and a download that fails anywhere leaves no part behind.
     QTemporaryFile temporary(
         QDir(QDir::tempPath())
             .filePath(QStringLiteral("nimbrel-update-XXXXXX.") + platform.updateFileExtension));
-    temporary.setAutoRemove(false);
     if (!temporary.open())
         co_return failure(temporary.errorString());
 
@@ -78,15 +79,11 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     temporary.close();
     if (!response.transportOk)
         co_return failure(response.errorString);
-    if (response.status != 0 && (response.status < 200 || response.status > 299)) {
-        QFile::remove(temporary.fileName());
+    if (response.status != 0 && (response.status < 200 || response.status > 299))
         co_return failure(QStringLiteral("Server returned status %1.").arg(response.status));
-    }
     // A file that is not the published one is never offered for installing, nor kept.
-    if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower()) {
-        QFile::remove(temporary.fileName());
+    if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());
-    }
 
     const QString name = fileNameFor(address, platform);
     if (!folders.downloads.isEmpty()) {

@@ -226,14 +226,20 @@ void PageTools::savePageAsPdf()
         if (!view)
             return;
         QWebEnginePage *page = view->page();
-        connect(
-            page, &QWebEnginePage::pdfPrintingFinished, this,
-            [this, path](const QString &written, bool success) {
-                if (written == path && !success)
-                    QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
-                                         QStringLiteral("The page could not be saved as %1.").arg(path));
-            },
-            Qt::SingleShotConnection);
+        // The page tells every save's end through one signal, in whichever order the saves
+        // end (one asked for while another is written fails at once): this save listens
+        // until the signal names its own file.
+        auto *pending = new QObject(this);
+        connect(page, &QObject::destroyed, pending, &QObject::deleteLater);
+        connect(page, &QWebEnginePage::pdfPrintingFinished, pending,
+                [this, path, pending](const QString &written, bool success) {
+                    if (written != path)
+                        return;
+                    delete pending;
+                    if (!success)
+                        QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
+                                             QStringLiteral("The page could not be saved as %1.").arg(path));
+                });
         page->printToPdf(path);
     });
     dialog->open();

@@ -173,7 +173,6 @@ void SitePermissionBroker::showNext()
         }
         m_prompt = new PermissionPrompt(permissionQuestion(next.origin, next.permission), anchor);
         connect(m_prompt, &PermissionPrompt::answered, this, &SitePermissionBroker::finish);
-        emit promptShown(m_prompt);
         return;
     }
 }

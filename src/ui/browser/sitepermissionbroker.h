@@ -36,9 +36,6 @@ public:
 
     PermissionPrompt *prompt() const { return m_prompt; }
 
-signals:
-    void promptShown(PermissionPrompt *prompt);
-
 private:
     struct Request
     {

@@ -12,7 +12,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -141,7 +140,9 @@ void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
         return;
     disconnect(request, nullptr, this, nullptr);
     m_requests.remove(id);
-    const QString path = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
+    // The engine writes to a part file beside the target and renames it only once it is
+    // complete, so nothing here removes the target: before that it may be a file the user
+    // chose to replace, and it stays until the new one is whole.
     switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
         m_list.setProgress(id, request->receivedBytes(), request->totalBytes(), monotonicMs());
@@ -149,15 +150,13 @@ void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
         m_cancelled.remove(id);
-        QFile::remove(path);
         m_list.setCancelled(id);
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
         m_list.setFailed(id, failureReason(*request, m_cancelled.remove(id)));
         // The engine would keep the part for a resume that nothing here asks for; a retry
-        // starts over. Nothing half-written stays under the name the file would have had.
+        // starts over. Cancelling makes it delete the part.
         request->cancel();
-        QFile::remove(path);
         break;
     default: break;
     }
