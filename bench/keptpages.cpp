@@ -10,8 +10,8 @@
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
-#include "platform/freedmemory.h"
 #include "platform/preferences.h"
+#include "processtree.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
@@ -19,10 +19,8 @@
 #include "webenginetestmain.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -74,34 +71,11 @@ QByteArray appScript()
     return script;
 }
 
-// The process and all it started, by any of its threads (the engine starts its helper
-// processes from a thread of its own).
-QList<int> descendants(int pid)
-{
-    QList<int> found{pid};
-    for (int i = 0; i < found.size(); ++i) {
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(found.at(i));
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
-            if (!children.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray &child : children.readAll().split(' ')) {
-                if (!child.trimmed().isEmpty())
-                    found.append(child.trimmed().toInt());
-            }
-        }
-    }
-    return found;
-}
-
 qint64 pssKiB(int pid)
 {
     qint64 total = 0;
-    for (int p : descendants(pid)) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(p));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
+    for (int p : ProcessTree::descendants(pid)) {
+        for (const QByteArray &line : ProcessTree::read(p, "smaps_rollup").split('\n')) {
             if (line.startsWith("Pss:"))
                 total += line.simplified().split(' ').value(1).toLongLong();
         }
@@ -109,18 +83,10 @@ qint64 pssKiB(int pid)
     return total;
 }
 
-QByteArray commandLine(int pid)
+// The fields of /proc/<pid>/stat after the command name: state, parent, ...
+QList<QByteArray> statFields(int pid)
 {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
-}
-
-int parentOf(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    return stat.readAll().split(')').last().trimmed().split(' ').value(1).toInt();
+    return ProcessTree::read(pid, "stat").split(')').last().trimmed().split(' ');
 }
 
 // Renderers are forked by a zygote process. The stand-alone browser renames them
@@ -128,10 +94,12 @@ int parentOf(int pid)
 int rendererCount(int pid)
 {
     int count = 0;
-    for (int p : descendants(pid)) {
-        const QByteArray line = commandLine(p);
+    for (int p : ProcessTree::descendants(pid)) {
+        const QByteArray line = ProcessTree::read(p, "cmdline");
+        const int parent = statFields(p).value(1).toInt();
         if (line.contains("--type=renderer")
-            || (line.contains("--type=zygote") && commandLine(parentOf(p)).contains("--type=zygote")))
+            || (line.contains("--type=zygote")
+                && ProcessTree::read(parent, "cmdline").contains("--type=zygote")))
             ++count;
     }
     return count;
@@ -140,11 +108,8 @@ int rendererCount(int pid)
 qint64 cpuTicks(int pid)
 {
     qint64 total = 0;
-    for (int p : descendants(pid)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    for (int p : ProcessTree::descendants(pid)) {
+        const QList<QByteArray> fields = statFields(p);
         total += fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
     }
     return total;
@@ -312,26 +277,6 @@ void switchBack(Bench &bench)
         median(kept), median(cold), qlonglong(kept.size()), qlonglong(cold.size()), ratio);
 }
 
-// The allocator tunables this program was started with, before its own set-up added to them.
-std::optional<QString> &inheritedAllocatorTunables()
-{
-    static std::optional<QString> tunables;
-    return tunables;
-}
-
-// The stand-alone browser runs as it would for the user, not with what this program's set-up
-// adds to the environment for its own engine.
-QProcessEnvironment browserEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString name = QString::fromLatin1(FreedMemory::allocatorTunablesVariable);
-    if (inheritedAllocatorTunables())
-        environment.insert(name, *inheritedAllocatorTunables());
-    else
-        environment.remove(name);
-    return environment;
-}
-
 qint64 chromiumPss(const Bench &bench, int *renderers)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
@@ -351,7 +296,6 @@ qint64 chromiumPss(const Bench &bench, int *renderers)
         arguments << bench.chatURL(i).toString();
     const int loadedBefore = bench.count(QStringLiteral("/loaded"));
     QProcess browser;
-    browser.setProcessEnvironment(browserEnvironment());
     browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     browser.start(chromium, arguments);
     if (!browser.waitForStarted(10000))
@@ -418,8 +362,6 @@ void memoryAndIdle(Bench &bench)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsSet(FreedMemory::allocatorTunablesVariable))
-        inheritedAllocatorTunables() = qEnvironmentVariable(FreedMemory::allocatorTunablesVariable);
     QTemporaryDir home;
     setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);

@@ -15,6 +15,8 @@
 
 #include <qcorotask.h>
 
+#include <optional>
+
 using Result = AppUpdateManager::CheckResult;
 using Hosted = AppUpdateManager::HostedVersion;
 
@@ -339,12 +341,17 @@ private slots:
         profile.writeFile(QDir(profile.root()).relativeFilePath(profile.nimbrelData()),
                           "not a folder either");
         QTemporaryDir temporary;
-        const QByteArray previousTemporary = qgetenv("TMPDIR");
+        const std::optional<QByteArray> previousTemporary = qEnvironmentVariableIsSet("TMPDIR")
+                                                                ? std::optional(qgetenv("TMPDIR"))
+                                                                : std::nullopt;
         qputenv("TMPDIR", temporary.path().toLocal8Bit());
         const auto result = QCoro::waitFor(DMGDownloadHelper::download(
             m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.5.dmg")),
             m_server->url(QString()), Platform::forMacOS()));
-        qputenv("TMPDIR", previousTemporary);
+        if (previousTemporary)
+            qputenv("TMPDIR", *previousTemporary);
+        else
+            qunsetenv("TMPDIR");
         QVERIFY(!result.success);
         QVERIFY2(result.message.startsWith(QLatin1String("Could not create the folder")),
                  qPrintable(result.message));

@@ -180,25 +180,41 @@ private slots:
 
     void allocatorTunablesForEngineHelpers_data()
     {
-        QTest::addColumn<QByteArray>("inherited");
-        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QByteArrayList>("environment");
+        QTest::addColumn<std::optional<QByteArray>>("expected");
         const QByteArray ours = "glibc.malloc.mmap_threshold=32768";
-        QTest::newRow("none") << QByteArray() << ours;
-        QTest::newRow("blank") << QByteArray("  ") << ours;
-        QTest::newRow("others kept") << QByteArray("glibc.malloc.arena_max=2")
-                                     << QByteArray("glibc.malloc.arena_max=2:") + ours;
+        QTest::newRow("none") << QByteArrayList() << std::optional(ours);
+        QTest::newRow("empty") << QByteArrayList{"GLIBC_TUNABLES="} << std::optional(ours);
+        QTest::newRow("others kept") << QByteArrayList{"GLIBC_TUNABLES=glibc.malloc.arena_max=2"}
+                                     << std::optional<QByteArray>(QByteArray("glibc.malloc.arena_max=2:")
+                                                                  + ours);
         QTest::newRow("the user's threshold wins")
-            << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536")
-            << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536");
+            << QByteArrayList{"GLIBC_TUNABLES=glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536"}
+            << std::optional<QByteArray>();
+        QTest::newRow("the older variable wins too")
+            << QByteArrayList{"MALLOC_MMAP_THRESHOLD_=65536"} << std::optional<QByteArray>();
         QTest::newRow("a longer name is another tunable")
-            << QByteArray("glibc.malloc.mmap_threshold_max=1")
-            << QByteArray("glibc.malloc.mmap_threshold_max=1:") + ours;
+            << QByteArrayList{"GLIBC_TUNABLES=glibc.malloc.mmap_threshold_max=1"}
+            << std::optional<QByteArray>(QByteArray("glibc.malloc.mmap_threshold_max=1:") + ours);
+        // The C library sets nothing from these, so the threshold is still ours to choose.
+        QTest::newRow("an entry without a value")
+            << QByteArrayList{"GLIBC_TUNABLES=glibc.malloc.mmap_threshold"}
+            << std::optional<QByteArray>(QByteArray("glibc.malloc.mmap_threshold:") + ours);
+        QTest::newRow("a name with a space before it")
+            << QByteArrayList{"GLIBC_TUNABLES= glibc.malloc.mmap_threshold=1"}
+            << std::optional<QByteArray>(QByteArray(" glibc.malloc.mmap_threshold=1:") + ours);
     }
 
     void allocatorTunablesForEngineHelpers()
     {
-        QFETCH(QByteArray, inherited);
-        QFETCH(QByteArray, expected);
+        QFETCH(QByteArrayList, environment);
+        QFETCH(std::optional<QByteArray>, expected);
+        QProcessEnvironment inherited;
+        for (const QByteArray &entry : environment) {
+            const qsizetype equals = entry.indexOf('=');
+            inherited.insert(QString::fromLatin1(entry.left(equals)),
+                             QString::fromLatin1(entry.mid(equals + 1)));
+        }
         QCOMPARE(FreedMemory::allocatorTunables(inherited), expected);
     }
 };

@@ -5,6 +5,8 @@
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "browser/webviewrepresentable.h"
+#include "platform/freedmemory.h"
+#include "processtree.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/siteiconstore.h"
 #include "services/siteselectorview.h"
@@ -23,6 +25,13 @@
 #include <QWebEngineScript>
 
 namespace {
+
+// The environment the test process was started with, before the program's own set-up.
+QProcessEnvironment &startEnvironment()
+{
+    static QProcessEnvironment environment;
+    return environment;
+}
 
 constexpr int serviceCount = 5;
 
@@ -319,6 +328,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
     }
 
+    void renderersGetTheAllocatorSettingAndOpenedProgramsDoNot()
+    {
+        startApp(false, serviceName(0));
+        QVERIFY(openService(1));
+        const auto tunables = FreedMemory::allocatorTunables(startEnvironment());
+        if (!tunables)
+            QSKIP("started with an allocator threshold of its own, which the helpers keep");
+        // Once the engine runs, the environment is again the one the test was started with.
+        const QString variable = QString::fromLatin1(FreedMemory::allocatorTunablesVariable);
+        QCOMPARE(QProcessEnvironment::systemEnvironment().contains(variable),
+                 startEnvironment().contains(variable));
+        QCOMPARE(qEnvironmentVariable(FreedMemory::allocatorTunablesVariable),
+                 startEnvironment().value(variable));
+        const QByteArray expected = QByteArray(FreedMemory::allocatorTunablesVariable) + '=' + *tunables;
+        int helpers = 0;
+        for (int pid : ProcessTree::descendants(int(QCoreApplication::applicationPid()))) {
+            if (!ProcessTree::read(pid, "cmdline").contains("QtWebEngineProcess"))
+                continue;
+            ++helpers;
+            QVERIFY2(ProcessTree::read(pid, "environ").split('\0').contains(expected),
+                     qPrintable(QString::number(pid)));
+        }
+        // The first helper and the renderers it forked for the two pages.
+        QVERIFY(helpers >= 3);
+    }
+
     void serviceIconsAreKeptForTheNextStart()
     {
         startApp(false, serviceName(0));
@@ -349,5 +384,6 @@ private slots:
     }
 };
 
-NIMBREL_WEBENGINE_TEST_MAIN(TestKeptPageView)
+NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestKeptPageView,
+                                     [] { startEnvironment() = QProcessEnvironment::systemEnvironment(); })
 #include "tst_keptpageview.moc"

@@ -35,6 +35,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace {
 
 using State = DownloadItem::State;
@@ -204,25 +206,26 @@ class TestPageToolsView : public QObject
         QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         dialog->selectFile(path);
-        if (QFileInfo::exists(path))
-            confirmReplacingSoon();
+        // The dialog asks whether the file is to be replaced within its own accept, so the
+        // watch for that question ends when accept returns.
+        const std::unique_ptr<QTimer> replacing = QFileInfo::exists(path) ? confirmReplacingSoon() : nullptr;
         static_cast<QDialog *>(dialog)->accept(); // the file dialog's own accept, as its Save button does
     }
 
     // The file dialog asks, in a loop of its own, whether an existing file is to be replaced;
     // this clicks its "Yes" once it shows.
-    void confirmReplacingSoon()
+    std::unique_ptr<QTimer> confirmReplacingSoon()
     {
-        auto *poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [poll] {
+        auto poll = std::make_unique<QTimer>();
+        connect(poll.get(), &QTimer::timeout, this, [timer = poll.get()] {
             auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!question)
+            if (!question || !question->button(QMessageBox::Yes))
                 return;
-            poll->deleteLater();
-            poll->stop();
+            timer->stop();
             QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
         });
         poll->start(50);
+        return poll;
     }
 
     QMenu *openContextMenu(const QString &id)
@@ -741,6 +744,8 @@ private slots:
         tools().action(QStringLiteral("savePageAsPdf"))->trigger();
         answerFileDialog(second);
         QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 2, 20000);
+        // The saves overlapped: the engine refused the second at once, before the first ended.
+        QCOMPARE(printed.first().at(0).toString(), second);
         QMap<QString, bool> outcomes;
         for (const QList<QVariant> &signal : printed)
             outcomes.insert(signal.at(0).toString(), signal.at(1).toBool());

@@ -13,11 +13,29 @@ namespace {
 
 constexpr int mmapThresholdBytes = 32 * 1024;
 constexpr char mmapThresholdName[] = "glibc.malloc.mmap_threshold";
+// The older form of the same setting, read by the C library when no tunable sets it.
+constexpr char mmapThresholdVariable[] = "MALLOC_MMAP_THRESHOLD_";
 
-bool setsMmapThreshold(const QByteArray &tunables)
+// The variable's value before this process changed it: unset, or what the user gave.
+std::optional<QByteArray> &inheritedTunables()
 {
+    static std::optional<QByteArray> inherited;
+    return inherited;
+}
+
+bool changedEnvironment = false;
+
+bool userChoseThreshold(const QProcessEnvironment &environment)
+{
+    if (environment.contains(QString::fromLatin1(mmapThresholdVariable)))
+        return true;
+    // Entries are name=value pairs separated by colons, read as the C library reads them:
+    // no spaces are trimmed, and an entry without "=" sets nothing.
+    const QByteArray prefix = QByteArray(mmapThresholdName) + '=';
+    const QByteArray tunables =
+        environment.value(QString::fromLatin1(allocatorTunablesVariable)).toLocal8Bit();
     for (const QByteArray &entry : tunables.split(':')) {
-        if (entry.split('=').value(0).trimmed() == mmapThresholdName)
+        if (entry.startsWith(prefix))
             return true;
     }
     return false;
@@ -25,25 +43,40 @@ bool setsMmapThreshold(const QByteArray &tunables)
 
 } // namespace
 
-void returnToSystem()
+std::optional<QByteArray> allocatorTunables(const QProcessEnvironment &inherited)
 {
-    const QByteArray inherited = qgetenv(allocatorTunablesVariable);
-#if defined(__GLIBC__)
-    // A threshold the user gave this process is already in force.
-    if (!setsMmapThreshold(inherited))
-        mallopt(M_MMAP_THRESHOLD, mmapThresholdBytes);
-#endif
-    qputenv(allocatorTunablesVariable, allocatorTunables(inherited));
+    if (userChoseThreshold(inherited))
+        return std::nullopt;
+    const QByteArray ours = QByteArray(mmapThresholdName) + '=' + QByteArray::number(mmapThresholdBytes);
+    const QByteArray given = inherited.value(QString::fromLatin1(allocatorTunablesVariable)).toLocal8Bit();
+    return given.isEmpty() ? ours : given + ':' + ours;
 }
 
-QByteArray allocatorTunables(const QByteArray &inherited)
+void returnToSystem()
 {
-    const QByteArray ours = QByteArray(mmapThresholdName) + '=' + QByteArray::number(mmapThresholdBytes);
-    if (inherited.trimmed().isEmpty())
-        return ours;
-    if (setsMmapThreshold(inherited))
-        return inherited;
-    return inherited + ':' + ours;
+#if defined(__GLIBC__)
+    if (changedEnvironment)
+        return;
+    const auto tunables = allocatorTunables(QProcessEnvironment::systemEnvironment());
+    if (!tunables)
+        return;
+    mallopt(M_MMAP_THRESHOLD, mmapThresholdBytes);
+    if (qEnvironmentVariableIsSet(allocatorTunablesVariable))
+        inheritedTunables() = qgetenv(allocatorTunablesVariable);
+    qputenv(allocatorTunablesVariable, *tunables);
+    changedEnvironment = true;
+#endif
+}
+
+void engineHelpersStarted()
+{
+    if (!changedEnvironment)
+        return;
+    if (inheritedTunables())
+        qputenv(allocatorTunablesVariable, *inheritedTunables());
+    else
+        qunsetenv(allocatorTunablesVariable);
+    changedEnvironment = false;
 }
 
 } // namespace FreedMemory

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
+
+#include <optional>
 
 // Memory freed by the web engine goes back to the system.
 //
@@ -11,14 +14,20 @@
 // freed. Blocks of 32 KiB and more taken straight from the system are given back when freed.
 namespace FreedMemory {
 
-// Sets the threshold for this process and, through the environment they inherit, for the
-// helper processes the engine starts later. Runs before the engine starts its first helper.
+// Sets the threshold for this process and, through the environment, for the engine's helper
+// processes. Runs before the engine starts: its first helper, which forks every renderer,
+// takes the setting from the environment when it starts.
 void returnToSystem();
+
+// Puts the environment back as the application was given it once the engine's helpers run,
+// so that the programs opened for the user (a browser, a file manager) do not get the setting.
+void engineHelpersStarted();
 
 inline constexpr char allocatorTunablesVariable[] = "GLIBC_TUNABLES";
 
-// The value for `allocatorTunablesVariable` given the one the application was started with:
-// ours added to it, or `inherited` unchanged when it already chooses the threshold itself.
-QByteArray allocatorTunables(const QByteArray &inherited);
+// The value for `allocatorTunablesVariable` given the environment the application was started
+// with: ours added to what is there, or nothing when the user already chose the threshold (in
+// either of the C library's variables); then neither this process nor the helpers get ours.
+std::optional<QByteArray> allocatorTunables(const QProcessEnvironment &inherited);
 
 } // namespace FreedMemory

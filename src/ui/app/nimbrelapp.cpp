@@ -15,6 +15,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
+#include "platform/freedmemory.h"
 #include "platform/httpclient.h"
 #include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -73,6 +74,9 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
+    // The browser profile started the engine and its first helper, which has the allocator
+    // setting now and passes it to every renderer it forks.
+    FreedMemory::engineHelpersStarted();
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 

@@ -2,8 +2,7 @@
 
 // What a Nimbrel process sets before its application object exists: the names its stored
 // state goes under, the version of the build, the shared OpenGL contexts the web engine asks
-// for, the private URL scheme and that memory the engine frees goes
-// back to the system. The
+// for, the private URL scheme and that memory the engine frees goes back to the system. The
 // program and every test that runs the web engine use it.
 namespace ProcessSetup {
 

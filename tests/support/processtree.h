@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// The processes of this machine as /proc shows them, for tests and benchmarks that look at the
+// web engine's helper processes.
+namespace ProcessTree {
+
+// The process and all it started, by any of its threads (the engine starts its helper
+// processes from a thread of its own).
+QList<int> descendants(int pid);
+
+// What /proc holds for the process under `name` ("cmdline", "environ", "stat"), or nothing once
+// it has gone.
+QByteArray read(int pid, const char *name);
+
+} // namespace ProcessTree
