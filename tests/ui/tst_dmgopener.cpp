@@ -1,4 +1,5 @@
 #include "updates/dmgopener.h"
+#include "opencatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,18 +9,6 @@
 #include <QUrl>
 
 #include <cstdio>
-
-// Catches what the application hands to the desktop to open.
-class OpenCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // openImageAndQuit ends the application, so it runs in an event loop of its own here rather
 // than inside a test function: the image is handed to the desktop at once, and the
@@ -46,5 +35,3 @@ int main(int argc, char *argv[])
     std::printf(ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
     return ok ? 0 : 1;
 }
-
-#include "tst_dmgopener.moc"

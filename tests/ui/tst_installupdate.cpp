@@ -1,5 +1,6 @@
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "opencatcher.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -15,18 +16,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-// Catches what the application hands to the desktop to open.
-class OpenCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // The Linux update to its end: the package is downloaded and checked, "Update Ready to
 // Install" says what happens on Linux, and "Quit & Install" hands the package to the desktop
@@ -113,5 +102,3 @@ int main(int argc, char *argv[])
     std::printf(ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
     return ok ? 0 : 1;
 }
-
-#include "tst_installupdate.moc"

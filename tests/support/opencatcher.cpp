@@ -1,0 +1,6 @@
+#include "opencatcher.h"
+
+void OpenCatcher::open(const QUrl &url)
+{
+    opened << url;
+}
