@@ -1,4 +1,5 @@
 #include "buildconfig.h"
+#include "devserverprocess.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,7 +23,7 @@ class TestDevServer : public QObject
 {
     Q_OBJECT
 
-    QProcess m_server;
+    DevServerProcess m_server;
     QString m_content;
     QString m_registration;
     QNetworkAccessManager m_network;
@@ -32,24 +32,13 @@ class TestDevServer : public QObject
 private slots:
     void initTestCase()
     {
-        m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
-        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
-                               QStringLiteral("--registration-port"), QStringLiteral("0")});
-        m_server.start();
-        QVERIFY(m_server.waitForReadyRead(10000));
-        const QString banner = QString::fromUtf8(m_server.readLine());
-        const auto match =
-            QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)")).match(banner);
-        QVERIFY2(match.hasMatch(), qPrintable(banner));
-        m_content = match.captured(1);
-        m_registration = match.captured(2).replace(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
+        QVERIFY2(m_server.start(QStringLiteral(NIMBREL_DEVSERVER)), qPrintable(m_server.firstLine()));
+        m_content = m_server.content();
+        m_registration = m_server.registration().replace(QStringLiteral("localhost"),
+                                                         QStringLiteral("127.0.0.1"));
     }
 
-    void cleanupTestCase()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void registrationBindingAndNotifications()
     {
@@ -113,7 +102,7 @@ private slots:
         BuildSettings settings = BuildSettings::compiledDefaults();
         settings.contentServer = m_content;
         settings.storeLookupServer = m_content;
-        m_server.readAllStandardOutput(); // the log so far
+        m_server.readLog(); // the log so far
         AppUpdateManager manager(m_http,
                                  Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
         const auto result = QCoro::waitFor(manager.performCheck());
@@ -125,7 +114,7 @@ private slots:
         QVERIFY(result.downloadSha256 && result.downloadSha256->size() == 64);
         QCOMPARE(result.archives.size(), 1);
         QTest::qWait(100);
-        const QString log = QString::fromUtf8(m_server.readAllStandardOutput());
+        const QString log = QString::fromUtf8(m_server.readLog());
         QVERIFY2(log.contains(QLatin1String("/Nimbrel/linux_whatsnew/version.json")), qPrintable(log));
         QVERIFY2(!log.contains(QLatin1String("/lookup")) && !log.contains(QLatin1String("mac_whatsnew")),
                  qPrintable(log));

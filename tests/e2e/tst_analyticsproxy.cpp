@@ -1,3 +1,4 @@
+#include "devserverprocess.h"
 #include "settings/appsettings.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ class TestAnalyticsProxy : public QObject
 {
     Q_OBJECT
 
-    QProcess m_server;
+    DevServerProcess m_server;
     QString m_content;
     QString m_registration;
 
@@ -113,23 +113,12 @@ class TestAnalyticsProxy : public QObject
 private slots:
     void initTestCase()
     {
-        m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
-        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
-                               QStringLiteral("--registration-port"), QStringLiteral("0")});
-        m_server.start();
-        QVERIFY(m_server.waitForReadyRead(10000));
-        const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)"))
-                               .match(QString::fromUtf8(m_server.readLine()));
-        QVERIFY(match.hasMatch());
-        m_content = match.captured(1);
-        m_registration = match.captured(2);
+        QVERIFY2(m_server.start(QStringLiteral(NIMBREL_DEVSERVER)), qPrintable(m_server.firstLine()));
+        m_content = m_server.content();
+        m_registration = m_server.registration();
     }
 
-    void cleanupTestCase()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void tagLibraryOnlyWhileAnalyticsIsOn_data()
     {

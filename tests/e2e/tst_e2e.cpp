@@ -7,6 +7,7 @@
 #include "app/toolbarview.h"
 #include "browser/htmlview.h"
 #include "browser/webviewrepresentable.h"
+#include "devserverprocess.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "services/sitelistmanager.h"
@@ -20,9 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +32,7 @@ class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
-    QProcess m_server;
+    DevServerProcess m_server;
     QString m_content;
     QString m_registration;
     QStringList m_serverLog;
@@ -72,7 +71,7 @@ class TestEndToEnd : public QObject
 
     bool serverSaw(const QString &fragment)
     {
-        m_serverLog += QString::fromUtf8(m_server.readAllStandardOutput()).split(QLatin1Char('\n'));
+        m_serverLog += QString::fromUtf8(m_server.readLog()).split(QLatin1Char('\n'));
         return std::any_of(m_serverLog.cbegin(), m_serverLog.cend(),
                            [&](const QString &line) { return line.contains(fragment); });
     }
@@ -80,25 +79,14 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        m_server.setProgram(QStringLiteral(NIMBREL_DEVSERVER));
-        m_server.setArguments({QStringLiteral("--content-port"), QStringLiteral("0"),
-                               QStringLiteral("--registration-port"), QStringLiteral("0")});
-        m_server.start();
-        QVERIFY(m_server.waitForReadyRead(10000));
-        const auto match = QRegularExpression(QStringLiteral("content on (\\S+), registration on (\\S+)"))
-                               .match(QString::fromUtf8(m_server.readLine()));
-        QVERIFY(match.hasMatch());
-        m_content = match.captured(1);
-        m_registration = match.captured(2);
+        QVERIFY2(m_server.start(QStringLiteral(NIMBREL_DEVSERVER)), qPrintable(m_server.firstLine()));
+        m_content = m_server.content();
+        m_registration = m_server.registration();
     }
 
     void cleanup() { m_app.reset(); }
 
-    void cleanupTestCase()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void firstUseToFirstNotification()
     {
