@@ -365,6 +365,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);
+    ProcessSetup::afterApplication();
     Bench bench;
     if (!bench.start())
         return 1;

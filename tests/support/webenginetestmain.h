@@ -28,6 +28,7 @@ inline void setUpWebEngineTestProcess(const QTemporaryDir &home)
         QTemporaryDir home; \
         setUpWebEngineTestProcess(home); \
         QApplication app(argc, argv); \
+        ProcessSetup::afterApplication(); \
         TestClass test; \
         return QTest::qExec(&test, argc, argv); \
     }

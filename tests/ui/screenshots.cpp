@@ -123,6 +123,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
+    ProcessSetup::afterApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
 

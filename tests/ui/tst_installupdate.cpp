@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
+    ProcessSetup::afterApplication();
 
     const QByteArray package(700 * 1024, 'k');
     const QString sha256 = QString::fromLatin1(

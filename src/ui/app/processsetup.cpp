@@ -1,5 +1,7 @@
 #include "app/processsetup.h"
 
+#include "app/softwarecompositing.h"
+
 #include "analytics/analyticsurlschemehandler.h"
 
 #include "buildconfig.h"
@@ -17,6 +19,11 @@ void beforeApplication()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     AnalyticsURLSchemeHandler::registerScheme();
     FreedMemory::returnToSystem();
+}
+
+void afterApplication()
+{
+    SoftwareCompositing::chooseForThisDisplay();
 }
 
 } // namespace ProcessSetup
