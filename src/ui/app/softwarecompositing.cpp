@@ -1,19 +1,13 @@
 #include "app/softwarecompositing.h"
 
-#include <QByteArray>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
-#include <optional>
-
 namespace SoftwareCompositing {
 
-namespace {
-
-// The renderer of the display's OpenGL, or none when there is no OpenGL to be had.
-std::optional<QByteArray> openGLRenderer()
+std::optional<QByteArray> displayRenderer()
 {
     QOpenGLContext context;
     if (!context.create())
@@ -28,8 +22,6 @@ std::optional<QByteArray> openGLRenderer()
     context.doneCurrent();
     return renderer;
 }
-
-} // namespace
 
 bool isSoftwareRenderer(QByteArrayView renderer)
 {
@@ -53,7 +45,7 @@ void chooseForThisDisplay()
 {
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;
-    const std::optional<QByteArray> renderer = openGLRenderer();
+    const std::optional<QByteArray> renderer = displayRenderer();
     if (!renderer || isSoftwareRenderer(*renderer))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+
+#include <optional>
 
 // Pages are drawn without OpenGL when the display's OpenGL is itself drawn by the CPU.
 //
@@ -17,6 +20,9 @@ namespace SoftwareCompositing {
 // Runs once the application object exists (the display is known) and before the first web
 // view. A Qt Quick back end the user chose (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left alone.
 void chooseForThisDisplay();
+
+// The renderer (GL_RENDERER) of the display's OpenGL, or none when it has no OpenGL.
+std::optional<QByteArray> displayRenderer();
 
 // Whether an OpenGL renderer string (GL_RENDERER) names a renderer that runs on the CPU.
 bool isSoftwareRenderer(QByteArrayView renderer);
