@@ -9,6 +9,7 @@
 
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "app/softwarecompositing.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"
 #include "processtree.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +360,11 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);
     ProcessSetup::afterApplication();
+    // The figures depend on it: through a software OpenGL every frame is copied on the main thread.
+    const std::optional<QByteArray> renderer = SoftwareCompositing::displayRenderer();
+    std::printf("pages composed by %s; the display's OpenGL: %s\n",
+                QQuickWindow::sceneGraphBackend() == QLatin1String("software") ? "the CPU" : "OpenGL",
+                renderer ? renderer->constData() : "none");
     Bench bench;
     if (!bench.start())
         return 1;
