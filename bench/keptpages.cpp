@@ -180,12 +180,8 @@ public:
     void startApp()
     {
         m_profile = std::make_unique<TestProfile>();
-        {
-            auto preferences = m_profile->openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, false);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Static"));
-        }
+        m_profile->skipStartQuestions();
+        m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Static"));
         QList<TestProfile::ListedSite> list;
         for (int i = 0; i < chatCount; ++i)
             list.append({QStringLiteral("Chat %1").arg(i), chatURL(i)});

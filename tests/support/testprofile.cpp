@@ -38,6 +38,13 @@ PackageResources TestProfile::resources(std::optional<QString> shortVersion) con
     return PackageResources(resourcesDir(), std::move(shortVersion));
 }
 
+void TestProfile::skipStartQuestions(bool firstUse) const
+{
+    auto preferences = openPreferences();
+    preferences->setBool(PreferenceKeys::firstUse, firstUse);
+    preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+}
+
 QString TestProfile::writeFile(const QString &relativePath, const QByteArray &data) const
 {
     const QString path = QDir(root()).filePath(relativePath);

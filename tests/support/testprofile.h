@@ -25,6 +25,10 @@ public:
     std::unique_ptr<Preferences> openPreferences() const;
     QString resourcesDir() const;
     PackageResources resources(std::optional<QString> shortVersion = QStringLiteral(NIMBREL_VERSION)) const;
+    // Stores what a run before leaves behind, so that the application starts on its pages and
+    // not on the questions of a first start: the consent question asked, and first use over
+    // unless `firstUse` (then the registration page opens first).
+    void skipStartQuestions(bool firstUse = false) const;
 
     // Writes `data` to root()/relativePath, creating folders; returns the full path.
     QString writeFile(const QString &relativePath, const QByteArray &data) const;

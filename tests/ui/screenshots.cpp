@@ -128,12 +128,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(folder);
 
     TestProfile profile;
-    {
-        auto preferences = profile.openPreferences();
-        preferences->setBool(PreferenceKeys::firstUse, false);
-        preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-        preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
-    }
+    profile.skipStartQuestions();
+    profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
     NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
                     profile.folders(), profile.openPreferences(), false});
     app.showMainWindow();

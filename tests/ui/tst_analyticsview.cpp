@@ -5,6 +5,7 @@
 #include "analytics/analyticswebview.h"
 #include "analytics/analyticswebviewrepresentable.h"
 #include "buildconfig.h"
+#include "pagescript.h"
 #include "platform/httpclient.h"
 #include "platform/packageresources.h"
 #include "testhttpserver.h"
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -107,19 +107,7 @@ public:
 
     int seenCount(const char *type) const { return int(seen.count(QString::fromLatin1(type))); }
 
-    QVariant evaluate(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        view->webView()->page()->runJavaScript(script, QWebEngineScript::MainWorld,
-                                               [&](const QVariant &value) {
-                                                   result = value;
-                                                   done = true;
-                                               });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            qWarning("the page did not answer");
-        return result;
-    }
+    QVariant evaluate(const QString &script) { return runPageScript(*view->webView()->page(), script); }
 
     // Stands in for the tag library, which these tests never load: once the page holds
     // `total` events, each one not yet sent goes to the collector as a beacon, as the library

@@ -6,6 +6,7 @@
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
+#include "pagescript.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
@@ -32,7 +33,6 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 
 // The main window on the real web engine, against pages of this test's own servers: the
 // registration server (this origin may talk to the application) and another origin.
@@ -49,18 +49,7 @@ class TestBrowserView : public QObject
     QWebEnginePage *page() const { return m_window->browser().page(); }
     AppState &state() const { return m_window->appState(); }
 
-    QVariant js(const QString &script, QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
-    {
-        QVariant result;
-        bool done = false;
-        page()->runJavaScript(script, world, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            qWarning("script did not answer: %s", qPrintable(script));
-        return result;
-    }
+    QVariant js(const QString &script) { return runPageScript(*page(), script); }
 
     bool loadAndWait(const QUrl &url)
     {
@@ -112,11 +101,7 @@ class TestBrowserView : public QObject
     void startApp(bool firstUse)
     {
         m_profile = std::make_unique<TestProfile>();
-        {
-            auto preferences = m_profile->openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, firstUse);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-        }
+        m_profile->skipStartQuestions(firstUse);
         m_profile->writeSiteList({{QStringLiteral("One"), m_registration.url(QStringLiteral("/one"))},
                                   {QStringLiteral("Two"), m_registration.url(QStringLiteral("/two"))}});
         m_app = makeTestApp(*m_profile, m_registration);

@@ -9,6 +9,7 @@
 #include "browser/browserconfig.h"
 #include "browser/webviewrepresentable.h"
 #include "buildconfig.h"
+#include "pagescript.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
@@ -136,10 +137,9 @@ private slots:
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(window->appState().currentURL(), m_server.url(QStringLiteral("/untitled")));
         // Scripts answer in order: once this one has, the title query made at load is answered too.
-        bool answered = false;
-        window->browser().page()->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld,
-                                                [&answered](const QVariant &) { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QCOMPARE(
+            runPageScript(*window->browser().page(), QStringLiteral("1"), QWebEngineScript::ApplicationWorld),
+            QVariant(1));
         // A page without a title leaves the window title empty rather than showing its address.
         QCOMPARE(window->appState().title(), QString());
         QCOMPARE(window->windowTitle(), QString());
@@ -162,12 +162,8 @@ private slots:
         QFETCH(QString, remembered);
         QFETCH(QString, firstPath);
         TestProfile profile;
-        {
-            auto preferences = profile.openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, false);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            preferences->setString(PreferenceKeys::siteIndex, remembered);
-        }
+        profile.skipStartQuestions();
+        profile.openPreferences()->setString(PreferenceKeys::siteIndex, remembered);
         const QString probe = m_server.url(QStringLiteral("/probe")).toString();
         const QUrl script(QStringLiteral("javascript://127.0.0.1/%0Afetch('") + probe + QStringLiteral("')"));
         profile.writeSiteList({{QStringLiteral("Local"), m_server.url(QStringLiteral("/untitled"))},

@@ -9,6 +9,7 @@
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
+#include "pagescript.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -190,13 +191,9 @@ private slots:
                 QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
                                " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
                     .arg(QLatin1String(id));
-            QVariantList box;
-            bool done = false;
-            view.webView()->page()->runJavaScript(script, [&](const QVariant &v) {
-                box = v.toList();
-                done = true;
-            });
-            if (!QTest::qWaitFor([&] { return done; }, 5000) || box.size() != 2)
+            const QVariantList box =
+                runPageScript(*view.webView()->page(), script, QWebEngineScript::MainWorld, 5000).toList();
+            if (box.size() != 2)
                 return false;
             const QPoint at(box.at(0).toInt(), box.at(1).toInt());
             QTest::mouseMove(target, at);
@@ -542,17 +539,13 @@ private slots:
 
         // The colours as the page draws them.
         const auto computed = [&view](const char *id) {
-            QString colour;
-            bool done = false;
-            view.bodyView()->page()->runJavaScript(
+            const QVariant colour = runPageScript(
+                *view.bodyView()->page(),
                 QStringLiteral(
                     "(function() { var e = document.getElementById('%1'); return e ? getComputedStyle(e).color : ''; })()")
                     .arg(QLatin1String(id)),
-                [&](const QVariant &value) {
-                    colour = value.toString();
-                    done = true;
-                });
-            return QTest::qWaitFor([&] { return done; }, 5000) ? colour : QStringLiteral("(no answer)");
+                QWebEngineScript::MainWorld, 5000);
+            return colour.isValid() ? colour.toString() : QStringLiteral("(no answer)");
         };
         QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
         QCOMPARE(computed("t"), text);

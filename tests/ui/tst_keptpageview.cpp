@@ -5,6 +5,7 @@
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "browser/webviewrepresentable.h"
+#include "pagescript.h"
 #include "platform/freedmemory.h"
 #include "processtree.h"
 #include "services/siteiconstore.h"
@@ -22,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 
 namespace {
 
@@ -91,19 +91,6 @@ class TestKeptPageView : public QObject
         return browser().keptPages().existingPage(serviceKey(index));
     }
 
-    QVariant js(QWebEnginePage *page, const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            qWarning("script did not answer: %s", qPrintable(script));
-        return result;
-    }
-
     // The application on the current profile, its servers this test's registration server.
     void openWindow()
     {
@@ -116,13 +103,9 @@ class TestKeptPageView : public QObject
     {
         m_services.clearRequests();
         m_profile = std::make_unique<TestProfile>();
-        {
-            auto preferences = m_profile->openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, firstUse);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            if (!savedService.isEmpty())
-                preferences->setString(PreferenceKeys::siteIndex, savedService);
-        }
+        m_profile->skipStartQuestions(firstUse);
+        if (!savedService.isEmpty())
+            m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, savedService);
         QList<TestProfile::ListedSite> list;
         for (int i = 0; i < serviceCount; ++i)
             list.append({serviceName(i), serviceURL(i)});
@@ -145,7 +128,7 @@ class TestKeptPageView : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         // The page takes input once its first frame is on screen; until then a click is lost.
         const auto focusedId = [this] {
-            return js(browser().page(), QStringLiteral("document.activeElement.id")).toString();
+            return runPageScript(*browser().page(), QStringLiteral("document.activeElement.id")).toString();
         };
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
                                      QWidget *surface = browser().focusProxy();
@@ -189,11 +172,11 @@ private slots:
         QCOMPARE(browser().page(), servicePageObject(0));
         clickIntoDraft();
         QTest::keyClicks(browser().focusProxy(), QStringLiteral("half a question"));
-        QTRY_COMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(),
+        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
                      QStringLiteral("half a question"));
-        js(browser().page(),
-           QStringLiteral("window.sameDocument = 42; document.body.style.height = '5000px'; "
-                          "window.scrollTo(0, 700);"));
+        runPageScript(*browser().page(),
+                      QStringLiteral("window.sameDocument = 42; document.body.style.height = '5000px'; "
+                                     "window.scrollTo(0, 700);"));
 
         QVERIFY(openService(1));
         QTRY_COMPARE(state().title(), serviceName(1));
@@ -203,10 +186,10 @@ private slots:
         m_window->toolbar().selector()->showServiceAt(0);
         QTRY_COMPARE(browser().page(), servicePageObject(0));
         QTRY_COMPARE(state().title(), serviceName(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(),
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
                  QStringLiteral("half a question"));
-        QCOMPARE(js(browser().page(), QStringLiteral("window.sameDocument")).toInt(), 42);
-        QCOMPARE(js(browser().page(), QStringLiteral("window.scrollY")).toInt(), 700);
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("window.sameDocument")).toInt(), 42);
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("window.scrollY")).toInt(), 700);
         QCOMPARE(loads.count(), 0);
         QCOMPARE(m_services.requestCount(servicePath(0)), 1);
 
@@ -216,7 +199,7 @@ private slots:
         QVERIFY(loaded.wait(20000));
         QCOMPARE(browser().page(), servicePageObject(0));
         QCOMPARE(m_services.requestCount(servicePath(0)), 2);
-        QCOMPARE(js(browser().page(), QStringLiteral("draft.value")).toString(), QString());
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(), QString());
     }
 
     void aHiddenPageIsFrozenAndResumesWhenShown()
@@ -246,7 +229,7 @@ private slots:
     void theLeastRecentlyShownIsDiscardedBeyondTheLimit()
     {
         startApp(false, serviceName(0));
-        js(browser().page(), QStringLiteral("window.sameDocument = 1"));
+        runPageScript(*browser().page(), QStringLiteral("window.sameDocument = 1"));
         for (int i = 1; i < serviceCount; ++i)
             QVERIFY(openService(i));
         // Five services, four kept: the first one shown gives its memory back.
@@ -259,7 +242,7 @@ private slots:
         QVERIFY(openService(0));
         QCOMPARE(browser().url(), serviceURL(0));
         QTRY_COMPARE(state().title(), serviceName(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.sameDocument")).toString(),
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("typeof window.sameDocument")).toString(),
                  QStringLiteral("undefined"));
         QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(1)));
         QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
@@ -301,11 +284,11 @@ private slots:
         startApp(true);
         QWebEnginePage *registration = browser().keptPages().existingPage(BrowserPageKey::registration);
         QCOMPARE(browser().page(), registration);
-        js(registration, QStringLiteral("window.chrome.webview.postMessage('success')"));
+        runPageScript(*registration, QStringLiteral("window.chrome.webview.postMessage('success')"));
         QTRY_VERIFY_WITH_TIMEOUT(!state().isFirstUse(), 5000);
 
         QVERIFY(openService(0));
-        QCOMPARE(js(browser().page(), QStringLiteral("typeof window.webkit")).toString(),
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("typeof window.webkit")).toString(),
                  QStringLiteral("undefined"));
 
         // Back on its own page, the registration page still talks to the application.
@@ -313,7 +296,8 @@ private slots:
         state().setPendingLoadURL(m_app->endpoints().registrationPageURL());
         QVERIFY(loaded.wait(20000));
         QCOMPARE(browser().page(), registration);
-        js(registration, QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage('Deleted')"));
+        runPageScript(*registration,
+                      QStringLiteral("window.webkit.messageHandlers.nimbrel.postMessage('Deleted')"));
         QTRY_VERIFY_WITH_TIMEOUT(state().isFirstUse(), 5000);
     }
 

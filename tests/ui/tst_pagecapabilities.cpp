@@ -9,6 +9,7 @@
 #include "browser/popupwindow.h"
 #include "browser/sitepermissionbroker.h"
 #include "browser/webviewrepresentable.h"
+#include "pagescript.h"
 #include "permissions/sitepermissionstore.h"
 #include "services/siteselectorview.h"
 #include "testapp.h"
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 #include <csignal>
@@ -140,18 +140,7 @@ class TestPageCapabilities : public QObject
     SitePermissionStore &store() const { return m_app->sitePermissions(); }
     QString origin() const { return m_server.base(); }
 
-    QVariant js(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            qWarning("script did not answer: %s", qPrintable(script));
-        return result;
-    }
+    QVariant js(const QString &script) { return runPageScript(*page(), script); }
 
     QString outcome(const QString &key)
     {
@@ -164,12 +153,10 @@ class TestPageCapabilities : public QObject
         m_app.reset();
         if (!keepProfile || !m_profile) {
             m_profile = std::make_unique<TestProfile>();
-            auto preferences = m_profile->openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, false);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
+            m_profile->skipStartQuestions();
             m_profile->writeSiteList({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
                                       {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}});
-            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
+            m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
         }
         m_app = makeTestApp(*m_profile, m_server);
         m_app->showMainWindow();

@@ -9,6 +9,7 @@
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadslistview.h"
+#include "pagescript.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -105,18 +106,7 @@ class TestPageToolsView : public QObject
     QString downloadsFolder() const { return m_profile->folders().downloads; }
     QWidget *renderWidget() const { return view().focusProxy(); }
 
-    QVariant js(const QString &script)
-    {
-        QVariant result;
-        bool done = false;
-        view().page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000))
-            qWarning("script did not answer: %s", qPrintable(script));
-        return result;
-    }
+    QVariant js(const QString &script) { return runPageScript(*view().page(), script); }
 
     QPoint centreOf(const QString &id)
     {
@@ -147,10 +137,8 @@ class TestPageToolsView : public QObject
     {
         if (!keepProfile || !m_profile) {
             m_profile = std::make_unique<TestProfile>();
-            auto preferences = m_profile->openPreferences();
-            preferences->setBool(PreferenceKeys::firstUse, false);
-            preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Tools"));
+            m_profile->skipStartQuestions();
+            m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Tools"));
             m_profile->writeSiteList({{QStringLiteral("Tools"), m_server.url(QStringLiteral("/tools"))}});
         }
         m_app.reset(); // one profile on the browser's data folder at a time
