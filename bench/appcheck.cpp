@@ -6,6 +6,7 @@
 
 #include "app/endpoints.h"
 #include "buildconfig.h"
+#include "localsettings.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
 #include "updates/appupdatemanager.h"
@@ -37,13 +38,10 @@ int main(int argc, char *argv[])
     server.setResponse(QStringLiteral("/Nimbrel/mac_whatsnew/Previous_Releases/index.json"),
                        TestHttpServer::json("{\"archives\":[]}"));
 
-    BuildSettings settings = BuildSettings::compiledDefaults();
-    settings.contentServer = server.base();
-    settings.storeLookupServer = server.base();
     QNetworkAccessManager network;
     HttpClient http(network);
-    AppUpdateManager manager(http,
-                             Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forMacOS()));
+    AppUpdateManager manager(http, Endpoints(localServerSettings(server.base()),
+                                             QStringLiteral(NIMBREL_VERSION), Platform::forMacOS()));
 
     QCoro::waitFor(manager.performCheck()); // warm-up: connections, first-use costs
     qint64 totalMs = 0;

@@ -9,11 +9,13 @@
 
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "app/softwarecompositing.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"
 #include "processtree.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,21 +186,12 @@ public:
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Static"));
         }
-        QByteArray list = "[";
+        QList<TestProfile::ListedSite> list;
         for (int i = 0; i < chatCount; ++i)
-            list += "{\"service\":\"Chat " + QByteArray::number(i) + "\",\"url\":\"" + chatURL(i).toEncoded()
-                    + "\",\"description\":\"\"},";
-        list += "{\"service\":\"Static\",\"url\":\"" + m_server.url(QStringLiteral("/static")).toEncoded()
-                + "\",\"description\":\"\"}]";
-        m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        for (QString *server :
-             {&settings.registrationServer, &settings.contentServer, &settings.storeLookupServer})
-            *server = m_server.base();
-        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+            list.append({QStringLiteral("Chat %1").arg(i), chatURL(i)});
+        list.append({QStringLiteral("Static"), m_server.url(QStringLiteral("/static"))});
+        m_profile->writeSiteList(list);
+        m_app = makeTestApp(*m_profile, m_server);
         m_app->showMainWindow();
         QTest::qWait(3000); // the first page and the start-up checks
     }
@@ -366,6 +360,11 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);
     ProcessSetup::afterApplication();
+    // The figures depend on it: through a software OpenGL every frame is copied on the main thread.
+    const std::optional<QByteArray> renderer = SoftwareCompositing::displayRenderer();
+    std::printf("pages composed by %s; the display's OpenGL: %s\n",
+                QQuickWindow::sceneGraphBackend() == QLatin1String("software") ? "the CPU" : "OpenGL",
+                renderer ? renderer->constData() : "none");
     Bench bench;
     if (!bench.start())
         return 1;

@@ -75,15 +75,22 @@ const QList<QJsonObject> sampleNotifications = {
 };
 
 // Stand-ins for the update files: big enough that a download takes a moment, never a real
-// disk image or package.
-QByteArray standInImage()
+// disk image or package; the first line says which it stands in for. Built once.
+QByteArray standInUpdateFile(const char *marker)
 {
-    return QByteArray("NIMBREL-DEV-IMAGE\n") + QByteArray(4 * 1024 * 1024, '\0');
+    return QByteArray(marker) + '\n' + QByteArray(4 * 1024 * 1024, '\0');
 }
 
-QByteArray standInPackage()
+const QByteArray &standInImage()
 {
-    return QByteArray("NIMBREL-DEV-PACKAGE\n") + QByteArray(4 * 1024 * 1024, '\0');
+    static const QByteArray image = standInUpdateFile("NIMBREL-DEV-IMAGE");
+    return image;
+}
+
+const QByteArray &standInPackage()
+{
+    static const QByteArray package = standInUpdateFile("NIMBREL-DEV-PACKAGE");
+    return package;
 }
 
 } // namespace
@@ -156,8 +163,9 @@ int DevServer::serveFile(const QString &path, QHttpServerResponder &&responder)
     body.replace("@content@", QStringLiteral("http://127.0.0.1:%1").arg(m_contentPort).toUtf8());
     body.replace("@registration@", QStringLiteral("http://localhost:%1").arg(m_registrationPort).toUtf8());
     // The Linux version record publishes the stand-in package's checksum, as a real one would.
-    body.replace("@linux-package-sha256@",
-                 QCryptographicHash::hash(standInPackage(), QCryptographicHash::Sha256).toHex());
+    if (body.contains("@linux-package-sha256@"))
+        body.replace("@linux-package-sha256@",
+                     QCryptographicHash::hash(standInPackage(), QCryptographicHash::Sha256).toHex());
     responder.write(body, mimeTypeFor(file));
     return 200;
 }

@@ -1,3 +1,4 @@
+#include "localsettings.h"
 #include "platform/httpclient.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -35,9 +36,7 @@ class TestAppUpdate : public QObject
     std::unique_ptr<AppUpdateManager> manager(std::optional<QString> running = QStringLiteral("1.3"),
                                               Platform platform = Platform::forMacOS())
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.contentServer = m_server->base();
-        settings.storeLookupServer = m_server->base();
+        BuildSettings settings = localServerSettings(m_server->base());
         settings.storeAppId = QStringLiteral("1234567890");
         return std::make_unique<AppUpdateManager>(m_http, Endpoints(settings, running, std::move(platform)));
     }

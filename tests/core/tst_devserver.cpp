@@ -1,5 +1,6 @@
 #include "buildconfig.h"
 #include "devserverprocess.h"
+#include "localsettings.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -45,10 +46,9 @@ private slots:
         TestProfile profile;
         auto preferences = profile.openPreferences();
         SecretStore secrets(QStringLiteral("t"), SecretStore::Backend::memoryOnly);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_registration;
-        PushDeviceManager manager(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)), *preferences,
-                                  secrets);
+        const Endpoints endpoints(localServerSettings(m_content, m_registration),
+                                  QStringLiteral(NIMBREL_VERSION));
+        PushDeviceManager manager(m_http, endpoints, *preferences, secrets);
 
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 0); // not bound yet: nothing waits
 
@@ -71,8 +71,7 @@ private slots:
         // A token is good once: a second bind with it is refused.
         TestProfile otherProfile;
         auto otherPreferences = otherProfile.openPreferences();
-        PushDeviceManager other(m_http, Endpoints(settings, QStringLiteral(NIMBREL_VERSION)),
-                                *otherPreferences, secrets);
+        PushDeviceManager other(m_http, endpoints, *otherPreferences, secrets);
         QCoro::waitFor(other.handleBindingToken(token.captured(1)));
         QCOMPARE(other.pending().size(), 0);
     }
@@ -99,12 +98,9 @@ private slots:
     // published checksum matches what is downloaded.
     void linuxChannelOffersAPackageWithItsChecksum()
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.contentServer = m_content;
-        settings.storeLookupServer = m_content;
         m_server.readLog(); // the log so far
-        AppUpdateManager manager(m_http,
-                                 Endpoints(settings, QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
+        AppUpdateManager manager(m_http, Endpoints(localServerSettings(m_content),
+                                                   QStringLiteral(NIMBREL_VERSION), Platform::forLinux()));
         const auto result = QCoro::waitFor(manager.performCheck());
         QCOMPARE(result.kind, AppUpdateManager::CheckResult::updateAvailable);
         QCOMPARE(result.storeVersion, std::optional(QStringLiteral("0.76.0")));

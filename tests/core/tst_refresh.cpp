@@ -1,4 +1,5 @@
 #include "buildconfig.h"
+#include "localsettings.h"
 #include "managerstack.h"
 #include "manualclock.h"
 #include "notifications/pushdevicemanager.h"
@@ -112,9 +113,7 @@ private slots:
     {
         QNetworkAccessManager network;
         HttpClient http(network);
-        BuildSettings build = BuildSettings::compiledDefaults();
-        build.contentServer = build.registrationServer = build.storeLookupServer = m_server->base();
-        const Endpoints endpoints(build, QStringLiteral(NIMBREL_VERSION));
+        const Endpoints endpoints(localServerSettings(m_server->base()), QStringLiteral(NIMBREL_VERSION));
         SiteListManager sites(m_stack->folders, m_stack->profile.resources(), http, endpoints);
         AppUpdateManager updates(http, endpoints);
         PushDeviceManager push(http, endpoints, *m_stack->preferences, m_stack->secrets);

@@ -1,4 +1,5 @@
 #include "buildconfig.h"
+#include "localsettings.h"
 #include "platform/httpclient.h"
 #include "services/contentaddress.h"
 #include "services/sitelistmanager.h"
@@ -56,10 +57,9 @@ private slots:
         m_server = std::make_unique<TestHttpServer>();
         QVERIFY(m_server->start());
         m_profile.writeFile(QStringLiteral("resources/sites.json"), installed);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.contentServer = m_server->base();
-        m_manager = std::make_unique<SiteListManager>(m_profile.folders(), m_profile.resources(), m_http,
-                                                      Endpoints(settings, QStringLiteral(NIMBREL_VERSION)));
+        m_manager = std::make_unique<SiteListManager>(
+            m_profile.folders(), m_profile.resources(), m_http,
+            Endpoints(localServerSettings(m_server->base()), QStringLiteral(NIMBREL_VERSION)));
     }
 
     void cacheBustingAddsOneParameter_data()

@@ -1,3 +1,4 @@
+#include "localsettings.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "platform/httpclient.h"
@@ -50,10 +51,7 @@ class TestWireFaults : public QObject
 
     Endpoints endpoints() const
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.contentServer = m_secure.base();
-        settings.registrationServer = m_secure.base();
-        settings.storeLookupServer = m_secure.base();
+        BuildSettings settings = localServerSettings(m_secure.base());
         settings.storeAppId = QStringLiteral("1234567890");
         // The macOS description: its update path has both sources, the record and the store.
         return Endpoints(settings, QStringLiteral("1.0"), Platform::forMacOS());

@@ -12,6 +12,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
+#include "testapp.h"
 #include "testprofile.h"
 #include "updates/whatsnewview.h"
 #include "webenginetestmain.h"
@@ -44,14 +45,7 @@ class TestEndToEnd : public QObject
     {
         m_profile = std::make_unique<TestProfile>();
         QDir().mkpath(m_profile->folders().downloads);
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.contentServer = m_content;
-        settings.storeLookupServer = m_content;
-        settings.registrationServer = m_registration;
-        settings.ga4Endpoint = m_content + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+        m_app = makeTestApp(*m_profile, localServerSettings(m_content, m_registration));
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/registration.html"),

@@ -1,16 +1,14 @@
 #include "managerstack.h"
 
 #include "buildconfig.h"
+#include "localsettings.h"
 
 namespace {
 
 BuildSettings startedAndPointedAt(TestHttpServer &server, bool &started)
 {
     started = server.start();
-    BuildSettings settings = BuildSettings::compiledDefaults();
-    settings.contentServer = settings.registrationServer = settings.storeLookupServer = server.base();
-    settings.ga4Endpoint = server.base() + QStringLiteral("/g/collect");
-    return settings;
+    return localServerSettings(server.base());
 }
 
 } // namespace

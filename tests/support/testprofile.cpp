@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 TestProfile::TestProfile()
 {
@@ -49,4 +52,20 @@ QByteArray TestProfile::readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray TestProfile::siteList(const QList<ListedSite> &sites)
+{
+    QJsonArray list;
+    for (const ListedSite &site : sites) {
+        list.append(QJsonObject{{QStringLiteral("service"), site.service},
+                                {QStringLiteral("url"), site.url.toString(QUrl::FullyEncoded)},
+                                {QStringLiteral("description"), QString()}});
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QString TestProfile::writeSiteList(const QList<ListedSite> &sites) const
+{
+    return writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), siteList(sites));
 }

@@ -5,7 +5,9 @@
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
 
+#include <QList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -27,6 +29,18 @@ public:
     // Writes `data` to root()/relativePath, creating folders; returns the full path.
     QString writeFile(const QString &relativePath, const QByteArray &data) const;
     static QByteArray readFile(const QString &path);
+
+    // One entry of a site list: the name the selector shows and the address it opens.
+    struct ListedSite
+    {
+        QString service;
+        QUrl url;
+    };
+    // A site list document naming `sites` in their order, each with an empty description.
+    static QByteArray siteList(const QList<ListedSite> &sites);
+    // Writes that document as the profile's cached site list, the one the application loads
+    // at start; returns its path.
+    QString writeSiteList(const QList<ListedSite> &sites) const;
 
 private:
     QTemporaryDir m_dir;

@@ -6,10 +6,10 @@
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
-#include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -117,27 +117,12 @@ class TestBrowserView : public QObject
             preferences->setBool(PreferenceKeys::firstUse, firstUse);
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
         }
-        m_profile->writeFile(
-            QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-            "[{\"service\":\"One\",\"url\":\"" + m_registration.url(QStringLiteral("/one")).toEncoded()
-                + "\",\"description\":\"\"},{\"service\":\"Two\",\"url\":\""
-                + m_registration.url(QStringLiteral("/two")).toEncoded() + "\",\"description\":\"\"}]");
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_registration.base();
-        settings.contentServer = m_registration.base();
-        settings.storeLookupServer = m_registration.base();
-        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+        m_profile->writeSiteList({{QStringLiteral("One"), m_registration.url(QStringLiteral("/one"))},
+                                  {QStringLiteral("Two"), m_registration.url(QStringLiteral("/two"))}});
+        m_app = makeTestApp(*m_profile, m_registration);
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
-        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000));
-        // The start-up checks follow the first load; they are over before a test changes what
-        // the server answers.
-        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
-        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
+        QVERIFY(waitForStartUp(*m_app));
     }
 
     // Answers the next modal dialog that opens by pressing the button with `text`,

@@ -12,6 +12,7 @@
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -58,13 +59,7 @@ private:
 
     std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile, Platform platform = Platform::current())
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server.base();
-        settings.contentServer = m_server.base();
-        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
-                                 profile.openPreferences(), false, std::move(platform)});
+        return makeTestApp(profile, m_server, std::move(platform));
     }
 
     QStringList collectedEvents() const
@@ -130,10 +125,7 @@ private slots:
             preferences->setBool(PreferenceKeys::firstUse, false);
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Local"));
         }
-        const QByteArray list = "[{\"service\":\"Local\",\"url\":\""
-                                + m_server.url(QStringLiteral("/untitled")).toEncoded()
-                                + "\",\"description\":\"\"}]";
-        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        profile.writeSiteList({{QStringLiteral("Local"), m_server.url(QStringLiteral("/untitled"))}});
         m_server.clearRequests();
 
         auto app = makeApp(profile);
@@ -176,12 +168,10 @@ private slots:
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             preferences->setString(PreferenceKeys::siteIndex, remembered);
         }
-        const QByteArray probe = m_server.url(QStringLiteral("/probe")).toEncoded();
-        const QByteArray list =
-            "[{\"service\":\"Local\",\"url\":\"" + m_server.url(QStringLiteral("/untitled")).toEncoded()
-            + "\",\"description\":\"\"},{\"service\":\"Script\",\"url\":\"javascript://127.0.0.1/%0Afetch('"
-            + probe + "')\",\"description\":\"\"}]";
-        profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list);
+        const QString probe = m_server.url(QStringLiteral("/probe")).toString();
+        const QUrl script(QStringLiteral("javascript://127.0.0.1/%0Afetch('") + probe + QStringLiteral("')"));
+        profile.writeSiteList({{QStringLiteral("Local"), m_server.url(QStringLiteral("/untitled"))},
+                               {QStringLiteral("Script"), script}});
         m_server.clearRequests();
 
         auto app = makeApp(profile);
@@ -281,8 +271,8 @@ private slots:
         // A waiting list: installed at once.
         WhatsNewContext list;
         list.isSiteListUpdate = list.hasSiteUpdate = true;
-        list.pendingSiteData = QByteArray(
-            "[{\"service\":\"Fresh\",\"url\":\"https://f.example/\",\"description\":\"\"}]");
+        list.pendingSiteData = TestProfile::siteList(
+            {{QStringLiteral("Fresh"), QUrl(QStringLiteral("https://f.example/"))}});
         window->controller().performUpdateAction(list);
         QCOMPARE(app->siteListManager().sites().first().service, QStringLiteral("Fresh"));
 

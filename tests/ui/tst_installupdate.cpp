@@ -1,6 +1,7 @@
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "opencatcher.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -41,12 +42,7 @@ int main(int argc, char *argv[])
 
     TestProfile profile;
     QDir().mkpath(profile.folders().downloads);
-    BuildSettings settings = BuildSettings::compiledDefaults();
-    settings.registrationServer = settings.contentServer = server.base();
-    settings.ga4Endpoint = server.base() + QStringLiteral("/g/collect");
-    auto app = std::make_unique<NimbrelApp>(
-        NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
-                             profile.openPreferences(), false, Platform::forLinux()});
+    auto app = makeTestApp(profile, server, Platform::forLinux());
     app->showMainWindow();
 
     OpenCatcher desktop;

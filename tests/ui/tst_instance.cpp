@@ -3,6 +3,7 @@
 #include "app/nimbrelapp.h"
 #include "app/singleinstance.h"
 #include "browser/webviewrepresentable.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -20,17 +21,6 @@ class TestInstance : public QObject
 
     TestHttpServer m_server;
     QTemporaryDir m_runtime;
-
-    std::unique_ptr<NimbrelApp> makeApp(const TestProfile &profile)
-    {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server.base();
-        settings.contentServer = m_server.base();
-        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        return std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), profile.folders(),
-                                 profile.openPreferences(), false});
-    }
 
     // Runs the program as a user would start it again, with the profile's folders.
     int secondStart(const TestProfile &profile, const QStringList &arguments)
@@ -69,7 +59,7 @@ private slots:
         QFETCH(bool, firstUse);
         QFETCH(bool, withAddress);
         TestProfile profile;
-        auto app = makeApp(profile);
+        auto app = makeTestApp(profile, m_server);
         SingleInstance instance(profile.folders().nimbrelData(), m_runtime.path());
         QCOMPARE(instance.claim(std::nullopt), SingleInstance::Role::primary);
         connect(&instance, &SingleInstance::activationRequested, app.get(), &NimbrelApp::activate);

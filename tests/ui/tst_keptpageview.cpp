@@ -7,10 +7,10 @@
 #include "browser/webviewrepresentable.h"
 #include "platform/freedmemory.h"
 #include "processtree.h"
-#include "refresh/statusrefreshcoordinator.h"
 #include "services/siteiconstore.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -107,13 +107,7 @@ class TestKeptPageView : public QObject
     // The application on the current profile, its servers this test's registration server.
     void openWindow()
     {
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = settings.contentServer = settings.storeLookupServer =
-            m_registration.base();
-        settings.ga4Endpoint = m_registration.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+        m_app = makeTestApp(*m_profile, m_registration);
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
     }
@@ -129,17 +123,12 @@ class TestKeptPageView : public QObject
             if (!savedService.isEmpty())
                 preferences->setString(PreferenceKeys::siteIndex, savedService);
         }
-        QByteArray list = "[";
-        for (int i = 0; i < serviceCount; ++i) {
-            list += (i ? "," : "") + QByteArray("{\"service\":\"") + serviceName(i).toUtf8() + "\",\"url\":\""
-                    + serviceURL(i).toEncoded() + "\",\"description\":\"\"}";
-        }
-        m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), list + "]");
+        QList<TestProfile::ListedSite> list;
+        for (int i = 0; i < serviceCount; ++i)
+            list.append({serviceName(i), serviceURL(i)});
+        m_profile->writeSiteList(list);
         openWindow();
-        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000));
-        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
-        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
+        QVERIFY(waitForStartUp(*m_app));
     }
 
     // Shows the service at `index` as the selector does, and waits for its first load.

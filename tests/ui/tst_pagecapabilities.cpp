@@ -10,8 +10,8 @@
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
-#include "refresh/statusrefreshcoordinator.h"
 #include "services/siteselectorview.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -167,28 +167,15 @@ class TestPageCapabilities : public QObject
             auto preferences = m_profile->openPreferences();
             preferences->setBool(PreferenceKeys::firstUse, false);
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
-            m_profile->writeFile(
-                QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-                "[{\"service\":\"Caps\",\"url\":\"" + m_server.url(QStringLiteral("/caps")).toEncoded()
-                    + "\",\"description\":\"\"},{\"service\":\"Other\",\"url\":\""
-                    + m_other.url(QStringLiteral("/other")).toEncoded() + "\",\"description\":\"\"}]");
+            m_profile->writeSiteList({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
+                                      {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}});
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
         }
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server.base();
-        settings.contentServer = m_server.base();
-        settings.storeLookupServer = m_server.base();
-        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+        m_app = makeTestApp(*m_profile, m_server);
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
-        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(waitForStartUp(*m_app));
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
-        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
-        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }

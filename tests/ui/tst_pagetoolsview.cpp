@@ -9,7 +9,7 @@
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadslistview.h"
-#include "refresh/statusrefreshcoordinator.h"
+#include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
@@ -151,27 +151,14 @@ class TestPageToolsView : public QObject
             preferences->setBool(PreferenceKeys::firstUse, false);
             preferences->setBool(PreferenceKeys::analyticsConsentShown, true);
             preferences->setString(PreferenceKeys::siteIndex, QStringLiteral("Tools"));
-            m_profile->writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"),
-                                 "[{\"service\":\"Tools\",\"url\":\""
-                                     + m_server.url(QStringLiteral("/tools")).toEncoded()
-                                     + "\",\"description\":\"\"}]");
+            m_profile->writeSiteList({{QStringLiteral("Tools"), m_server.url(QStringLiteral("/tools"))}});
         }
-        BuildSettings settings = BuildSettings::compiledDefaults();
-        settings.registrationServer = m_server.base();
-        settings.contentServer = m_server.base();
-        settings.storeLookupServer = m_server.base();
-        settings.ga4Endpoint = m_server.base() + QStringLiteral("/g/collect");
         m_app.reset(); // one profile on the browser's data folder at a time
-        m_app = std::make_unique<NimbrelApp>(
-            NimbrelApp::Services{settings, PackageResources::forRunningApplication(), m_profile->folders(),
-                                 m_profile->openPreferences(), false});
+        m_app = makeTestApp(*m_profile, m_server);
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
-        QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(waitForStartUp(*m_app));
         QCOMPARE(view().url().path(), QStringLiteral("/tools"));
-        const StatusRefreshCoordinator &refresh = m_app->refreshCoordinator();
-        QTRY_VERIFY_WITH_TIMEOUT(refresh.hasStarted() && !refresh.isBusy(), 10000);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         QTRY_VERIFY(renderWidget());

@@ -1,8 +1,7 @@
 #include "app/processsetup.h"
 
-#include "app/softwarecompositing.h"
-
 #include "analytics/analyticsurlschemehandler.h"
+#include "app/softwarecompositing.h"
 
 #include "buildconfig.h"
 #include "platform/freedmemory.h"

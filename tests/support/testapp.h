@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/nimbrelapp.h"
+#include "localsettings.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+
+#include <memory>
+
+// The application as the tests run it: on `profile`'s folders and preferences, the built
+// package's resources, secrets in memory, and the servers `settings` names. Its window is not
+// shown yet.
+std::unique_ptr<NimbrelApp> makeTestApp(const TestProfile &profile, const BuildSettings &settings,
+                                        Platform platform = Platform::current());
+// The same with every server on `server`.
+std::unique_ptr<NimbrelApp> makeTestApp(const TestProfile &profile, const TestHttpServer &server,
+                                        Platform platform = Platform::current());
+
+// Waits, on a window just shown, for its first page to finish loading and for the start-up
+// checks that follow it to be over, so that what a test then changes on its servers meets a
+// quiet application. False (with a warning saying which) when either does not come in time.
+bool waitForStartUp(NimbrelApp &app);
