@@ -279,6 +279,29 @@ private slots:
         QCOMPARE(LinkDestination::of(policy, QUrl(url), newWindow), where);
     }
 
+    void linksTheDesktopBrowserOpens_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web") << QStringLiteral("https://s.example/a?b#c") << true;
+        QTest::newRow("plain web, capitals") << QStringLiteral("HTTP://s.example/") << true;
+        QTest::newRow("mail") << QStringLiteral("mailto:a@s.example") << true;
+        QTest::newRow("script") << QStringLiteral("javascript:void(0)") << false;
+        QTest::newRow("blob") << QStringLiteral("blob:https://s.example/0b1c") << false;
+        QTest::newRow("data") << QStringLiteral("data:text/plain,hi") << false;
+        QTest::newRow("file") << QStringLiteral("file:///tmp/a") << false;
+        QTest::newRow("secure socket") << QStringLiteral("wss://s.example/") << false;
+        QTest::newRow("relative") << QStringLiteral("/a") << false;
+        QTest::newRow("no link") << QString() << false;
+    }
+
+    void linksTheDesktopBrowserOpens()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        QCOMPARE(LinkDestination::opensInDesktopBrowser(QUrl(link)), opens);
+    }
+
     void origins()
     {
         QCOMPARE(originOf(QUrl(QStringLiteral("https://Reg.Example:3002/a?b"))),

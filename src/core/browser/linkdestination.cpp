@@ -45,4 +45,10 @@ Where of(Policy policy, const QUrl &url, bool newWindow)
     return Where::nowhere;
 }
 
+bool opensInDesktopBrowser(const QUrl &link)
+{
+    const QString scheme = link.scheme();
+    return isWeb(scheme) || scheme == QLatin1String("mailto");
+}
+
 } // namespace LinkDestination

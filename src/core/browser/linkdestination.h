@@ -24,4 +24,8 @@ enum class Policy {
 
 Where of(Policy policy, const QUrl &url, bool newWindow);
 
+// A link of any page that the desktop's web browser can open (web and mail links); others
+// (javascript:, blob:, data:) it cannot.
+bool opensInDesktopBrowser(const QUrl &link);
+
 } // namespace LinkDestination

@@ -6,6 +6,7 @@
 #include "app/symbolicon.h"
 #include "app/toolbarview.h"
 #include "browser/findbar.h"
+#include "browser/linkdestination.h"
 #include "browser/zoomcontroller.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadname.h"
@@ -31,14 +32,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-// Links the desktop's browser can open; others (javascript:, blob:, data:) it cannot.
-bool opensInBrowser(const QUrl &link)
-{
-    const QString scheme = link.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-           || scheme == QLatin1String("mailto");
-}
 
 // The key labelled Control: Qt calls it Meta on macOS, where its Control is Command.
 #if defined(Q_OS_MACOS)
@@ -278,7 +271,7 @@ void PageTools::showContextMenu(const QPoint &position)
     const QWebEngineContextMenuRequest *request = view.lastContextMenuRequest();
     QWebEnginePage *page = view.page();
     QAction *first = menu->actions().value(0);
-    if (request && opensInBrowser(request->linkUrl())) {
+    if (request && LinkDestination::opensInDesktopBrowser(request->linkUrl())) {
         const QUrl link = request->linkUrl();
         auto *open = new QAction(QStringLiteral("Open Link in Browser"), menu);
         connect(open, &QAction::triggered, this, [link] { QDesktopServices::openUrl(link); });

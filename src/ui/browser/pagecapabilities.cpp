@@ -8,7 +8,7 @@
 #include "browser/navigation.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
-#include "browser/sitepermissionbroker.h"
+#include "permissions/sitepermissionbroker.h"
 #include "platform/preferences.h"
 
 #include <QDir>

@@ -3,12 +3,9 @@
 #include "downloads/downloadfolder.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadname.h"
+#include "platform/filemanager.h"
 
 #include <QDateTime>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -204,27 +201,8 @@ void DownloadCoordinator::showInFolder(int id) const
         QDesktopServices::openUrl(folderAddress);
         return;
     }
-#if defined(Q_OS_LINUX)
-    // The desktop's file manager opens the folder with the file selected; without one, the
-    // folder opens as any other address.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folderAddress);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(item->path()).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
-    connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folderAddress] {
-        if (watcher->isError())
-            QDesktopServices::openUrl(folderAddress);
-        watcher->deleteLater();
-    });
-#else
-    QDesktopServices::openUrl(folderAddress);
-#endif
+    // Where no file manager selects it, the folder opens as any other address.
+    FileManager::showFile(item->path(), [folderAddress] { QDesktopServices::openUrl(folderAddress); });
 }
 
 void DownloadCoordinator::saveNextAs(const QUrl &url, const QString &path)

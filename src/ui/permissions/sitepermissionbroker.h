@@ -1,5 +1,6 @@
 #pragma once
 
+#include "permissions/permissionprompt.h"
 #include "permissions/sitepermission.h"
 #include "permissions/sitepermissionstore.h"
 
@@ -11,8 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-#include "browser/permissionprompt.h"
 
 // The engine's feature in this application's words; none for a feature it does not ask for.
 std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature);

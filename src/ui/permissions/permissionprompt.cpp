@@ -1,4 +1,4 @@
-#include "browser/permissionprompt.h"
+#include "permissions/permissionprompt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "browser/sitepermissionbroker.h"
+#include "permissions/sitepermissionbroker.h"
 
 #include "browser/navigation.h"
-#include "browser/permissionprompt.h"
+#include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionstore.h"
 
 #include <QWebEngineView>
