@@ -6,6 +6,8 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include <memory>
+
 namespace {
 Q_LOGGING_CATEGORY(lcCompositing, "nimbrel.compositing", QtWarningMsg)
 } // namespace
@@ -14,17 +16,24 @@ namespace SoftwareCompositing {
 
 std::optional<QByteArray> displayRenderer()
 {
-    QOpenGLContext context;
-    if (!context.create())
-        return std::nullopt;
+    // The context the application shares with the web engine exists already; asking it costs
+    // no context of our own.
+    std::unique_ptr<QOpenGLContext> own;
+    QOpenGLContext *context = QOpenGLContext::globalShareContext();
+    if (!context) {
+        own = std::make_unique<QOpenGLContext>();
+        if (!own->create())
+            return std::nullopt;
+        context = own.get();
+    }
     QOffscreenSurface surface;
-    surface.setFormat(context.format());
+    surface.setFormat(context->format());
     surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
+    if (!surface.isValid() || !context->makeCurrent(&surface))
         return std::nullopt;
-    const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    const auto *name = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
     QByteArray renderer(name ? name : "");
-    context.doneCurrent();
+    context->doneCurrent();
     return renderer;
 }
 
