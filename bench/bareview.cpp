@@ -1,4 +1,7 @@
-// The web engine's own floor for bench/startup: a bare view showing one page.
+// The web engine's own floor for bench/startup: a bare view showing one page, composed as the
+// application composes its pages on this display.
+#include "app/softwarecompositing.h"
+
 #include <QApplication>
 #include <QUrl>
 #include <QWebEngineView>
@@ -9,6 +12,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    SoftwareCompositing::chooseForThisDisplay();
     if (argc < 2)
         return 2;
     QWebEngineView view;

@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
         return *exitCode;
     QApplication application(argc, argv);
-    ProcessSetup::afterApplication();
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
@@ -31,6 +30,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::primary: break;
     }
 
+    ProcessSetup::afterApplication();
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
     nimbrel.showMainWindow();

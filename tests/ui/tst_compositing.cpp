@@ -13,6 +13,25 @@ class TestCompositing : public QObject
 {
     Q_OBJECT
 
+    // A real page served by a local server shows its colour in a view.
+    static void showsAPage()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setResponse(
+            QStringLiteral("/red"),
+            TestHttpServer::html("<html><body style='margin:0;background:#c03020'></body></html>"));
+        QWebEngineView view;
+        view.resize(400, 300);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        view.load(server.url(QStringLiteral("/red")));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(loaded.wait(15000));
+        QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(200, 150), QColor(0xc0, 0x30, 0x20),
+                                  10000);
+    }
+
 private slots:
     void softwareRenderersAreKnownByName_data()
     {
@@ -22,7 +41,8 @@ private slots:
         QTest::newRow("Mesa softpipe") << QByteArray("softpipe") << true;
         QTest::newRow("Mesa swrast") << QByteArray("Software Rasterizer") << true;
         QTest::newRow("SwiftShader") << QByteArray("Google SwiftShader") << true;
-        QTest::newRow("Windows") << QByteArray("Microsoft Basic Render Driver") << true;
+        QTest::newRow("Linux under Windows") << QByteArray("D3D12 (Microsoft Basic Render Driver)") << true;
+        QTest::newRow("Windows") << QByteArray("GDI Generic") << true;
         QTest::newRow("macOS") << QByteArray("Apple Software Renderer") << true;
         QTest::newRow("other case") << QByteArray("LLVMPIPE") << true;
         // A GPU driver built with LLVM is still a GPU.
@@ -41,7 +61,7 @@ private slots:
         QCOMPARE(SoftwareCompositing::isSoftwareRenderer(renderer), software);
     }
 
-    // The process set-up has chosen for this display; a page still shows in the view.
+    // The process set-up has chosen for this display, and a page shows.
     void pagesShowWithTheChoiceForThisDisplay()
     {
         const std::optional<QByteArray> renderer = SoftwareCompositing::displayRenderer();
@@ -50,20 +70,7 @@ private slots:
         // This Qt reports the software renderer by its back end's name only.
         QCOMPARE(QQuickWindow::sceneGraphBackend() == QLatin1String("software"), software);
 
-        TestHttpServer server;
-        QVERIFY(server.start());
-        server.setResponse(
-            QStringLiteral("/red"),
-            TestHttpServer::html("<html><body style='margin:0;background:#c03020'></body></html>"));
-        QWebEngineView view;
-        view.resize(400, 300);
-        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.load(server.url(QStringLiteral("/red")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(loaded.wait(15000));
-        QTRY_COMPARE_WITH_TIMEOUT(view.grab().toImage().pixelColor(200, 150), QColor(0xc0, 0x30, 0x20),
-                                  10000);
+        showsAPage();
     }
 
     // Run again in a process of its own with the user's choice in the environment.
@@ -71,6 +78,7 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
             QCOMPARE(QQuickWindow::sceneGraphBackend(), QString());
+            showsAPage(); // and through OpenGL, pages still show
             return;
         }
         QProcess child;

@@ -22,6 +22,7 @@
 #include "theme/thememanager.h"
 #include "theme/windowappearance.h"
 #include "updates/whatsnewview.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -574,5 +575,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+NIMBREL_WEBENGINE_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

@@ -13,8 +13,10 @@
 // virtual display) this copying kept the main thread busy for 15 to 50 ms per frame, so
 // showing a kept page again took five times as long as with Qt Quick's software renderer, and
 // the rasteriser's own memory stayed in the process. The web engine then composes its frames
-// on the CPU too, as a stand-alone browser does on such a machine. With a real GPU nothing
-// changes.
+// on the CPU too and starts as with --disable-gpu: what a page would ask of a GPU is not
+// offered on such a display. With a real GPU nothing changes.
+//
+// The choice is logged under "nimbrel.compositing" (QT_LOGGING_RULES=nimbrel.compositing.info=true).
 namespace SoftwareCompositing {
 
 // Runs once the application object exists (the display is known) and before the first web
