@@ -24,3 +24,18 @@ QVariant runPageScript(QWebEnginePage &page, const QString &script, QWebEngineSc
         qWarning("the page did not answer the script: %s", qPrintable(script));
     return answer->value;
 }
+
+std::optional<QPoint> elementCentre(QWebEnginePage &page, const QString &id, int timeoutMs)
+{
+    const QVariantList box =
+        runPageScript(
+            page,
+            QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
+                           " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                .arg(id),
+            QWebEngineScript::MainWorld, timeoutMs)
+            .toList();
+    if (box.size() != 2)
+        return std::nullopt;
+    return QPoint(box.at(0).toInt(), box.at(1).toInt());
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QVariant>
 #include <QWebEngineScript>
+
+#include <optional>
 
 class QWebEnginePage;
 
@@ -12,3 +15,8 @@ class QWebEnginePage;
 QVariant runPageScript(QWebEnginePage &page, const QString &script,
                        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld,
                        int timeoutMs = 10000);
+
+// The middle of the element with the id `id` in `page`, in the coordinates of the view's
+// render widget, where a real mouse event lands on it; none when the page has no such element
+// or gives no answer within `timeoutMs`.
+std::optional<QPoint> elementCentre(QWebEnginePage &page, const QString &id, int timeoutMs = 10000);

@@ -83,19 +83,14 @@ class TestBrowserView : public QObject
     LoadFailureNotice &notice() const { return m_window->browser().failureNotice(); }
 
     // A real mouse click, which the engine takes as a user gesture, on the middle of the
-    // element `selector` of the page shown.
-    void clickElement(const QString &selector)
+    // element `id` of the page shown.
+    void clickElement(const QString &id)
     {
-        const QVariantList box =
-            js(QStringLiteral("(function() { var r = document.querySelector('%1').getBoundingClientRect();"
-                              " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                   .arg(selector))
-                .toList();
-        QCOMPARE(box.size(), 2);
+        const std::optional<QPoint> at = elementCentre(*page(), id);
+        QVERIFY(at);
         QWidget *target = m_window->browser().focusProxy();
-        const QPoint at(box.at(0).toInt(), box.at(1).toInt());
-        QTest::mouseMove(target, at);
-        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, *at);
+        QTest::mouseClick(target, Qt::LeftButton, {}, *at);
     }
 
     void startApp(bool firstUse)
@@ -418,7 +413,7 @@ private slots:
                 "</form></body></html>"));
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/form"))));
         m_registration.clearRequests();
-        clickElement(QStringLiteral("#send"));
+        clickElement(QStringLiteral("send"));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/posted"), 10000);
         const auto posted = m_registration.requestsTo(QStringLiteral("/posted"));
         QCOMPARE(posted.size(), 1);

@@ -188,17 +188,11 @@ private slots:
         QSignalSpy finished(&view, &QDialog::finished);
         const auto click = [&view](const char *id) {
             QWidget *target = view.webView()->focusProxy();
-            QString script =
-                QStringLiteral("(function() { var r = document.getElementById('%1').getBoundingClientRect();"
-                               " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                    .arg(QLatin1String(id));
-            const QVariantList box =
-                runPageScript(*view.webView()->page(), script, QWebEngineScript::MainWorld, 5000).toList();
-            if (box.size() != 2)
+            const std::optional<QPoint> at = elementCentre(*view.webView()->page(), QLatin1String(id), 5000);
+            if (!at)
                 return false;
-            const QPoint at(box.at(0).toInt(), box.at(1).toInt());
-            QTest::mouseMove(target, at);
-            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            QTest::mouseMove(target, *at);
+            QTest::mouseClick(target, Qt::LeftButton, {}, *at);
             return true;
         };
 

@@ -170,15 +170,11 @@ class TestPageCapabilities : public QObject
     // A real click in the middle of the page's element `id`.
     void click(const QString &id)
     {
-        const QVariantList box =
-            js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                   .arg(id))
-                .toList();
-        QVERIFY(box.size() == 2);
+        const std::optional<QPoint> at = elementCentre(*page(), id);
+        QVERIFY(at);
         QWidget *target = m_window->browser().focusProxy();
         QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        QTest::mouseClick(target, Qt::LeftButton, {}, *at);
     }
 
     PermissionPrompt *waitForPrompt()
@@ -673,12 +669,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("12345");
         }
-        const QVariantList box =
-            js(QStringLiteral("(() => { const r = document.getElementById('drop').getBoundingClientRect();"
-                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
-                .toList();
-        QVERIFY(box.size() == 2);
-        const QPoint at(box[0].toInt(), box[1].toInt());
+        const std::optional<QPoint> centre = elementCentre(*page(), QStringLiteral("drop"));
+        QVERIFY(centre);
+        const QPoint at = *centre;
         QWidget *target = m_window->browser().focusProxy();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(file)});

@@ -108,19 +108,9 @@ class TestPageToolsView : public QObject
 
     QVariant js(const QString &script) { return runPageScript(*view().page(), script); }
 
-    QPoint centreOf(const QString &id)
-    {
-        const QVariantList box =
-            js(QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
-                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                   .arg(id))
-                .toList();
-        return box.size() == 2 ? QPoint(box.at(0).toInt(), box.at(1).toInt()) : QPoint();
-    }
-
     void click(const QString &id, Qt::MouseButton button = Qt::LeftButton)
     {
-        const QPoint at = centreOf(id);
+        const QPoint at = elementCentre(*view().page(), id).value_or(QPoint());
         QTest::mouseMove(renderWidget(), at);
         QTest::mouseClick(renderWidget(), button, {}, at);
     }
