@@ -12,6 +12,7 @@
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
 #include "services/siteselectorview.h"
+#include "sessionbus.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -41,30 +42,17 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// A session bus of the test's own, started before anything looks for one; it ends with the test.
-void startSessionBus()
+void prepareEnvironment()
 {
-    FILE *daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    char address[512] = {}, pid[32] = {};
-    if (!daemon || !fgets(address, sizeof address, daemon) || !fgets(pid, sizeof pid, daemon)) {
+    if (!startOwnSessionBus()) {
         std::fprintf(stderr, "no dbus-daemon: notifications cannot be tested\n");
         std::exit(1);
     }
-    pclose(daemon);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray(address).trimmed());
-    static const int daemonPid = std::atoi(pid);
-    std::atexit([] { kill(daemonPid, SIGTERM); });
-}
-
-void prepareEnvironment()
-{
-    startSessionBus();
     // The user's languages, as the locale gives them to every program.
     qputenv("LANGUAGE", "de_AT:fr");
     qputenv("LC_ALL", "de_AT.UTF-8");

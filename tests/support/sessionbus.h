@@ -1,0 +1,6 @@
+#pragma once
+
+// A session bus of the test's own: a dbus-daemon started for this process, named in
+// DBUS_SESSION_BUS_ADDRESS, stopped when the process ends. Call it before anything asks for the
+// session bus (Qt connects once and keeps that connection). False when no daemon could start.
+bool startOwnSessionBus();
