@@ -9,7 +9,6 @@
 
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
-#include "app/softwarecompositing.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"
 #include "processtree.h"
@@ -23,8 +22,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QProcess>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,12 +354,10 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     setUpWebEngineTestProcess(home);
     QApplication app(argc, argv);
+    // The figures depend on how pages are composed (through a software OpenGL every frame is
+    // copied on the main thread), so the process set-up says which it chose.
+    QLoggingCategory::setFilterRules(QStringLiteral("nimbrel.compositing.info=true"));
     ProcessSetup::afterApplication();
-    // The figures depend on it: through a software OpenGL every frame is copied on the main thread.
-    const std::optional<QByteArray> renderer = SoftwareCompositing::displayRenderer();
-    std::printf("pages composed by %s; the display's OpenGL: %s\n",
-                QQuickWindow::sceneGraphBackend() == QLatin1String("software") ? "the CPU" : "OpenGL",
-                renderer ? renderer->constData() : "none");
     Bench bench;
     if (!bench.start())
         return 1;

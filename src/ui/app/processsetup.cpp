@@ -2,9 +2,9 @@
 
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/softwarecompositing.h"
+#include "platform/freedmemory.h"
 
 #include "buildconfig.h"
-#include "platform/freedmemory.h"
 
 #include <QCoreApplication>
 

@@ -6,6 +6,8 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -42,19 +44,18 @@ bool isSoftwareRenderer(QByteArrayView renderer)
     // Mesa's llvmpipe, softpipe and swrast; SwiftShader; Mesa's Direct3D 12 driver on
     // Microsoft's software adapter (Linux under Windows); Windows' own OpenGL without a driver;
     // macOS's fallback renderer.
-    static constexpr QByteArrayView softwareNames[] = {"llvmpipe",
-                                                       "softpipe",
-                                                       "Software Rasterizer",
-                                                       "SwiftShader",
-                                                       "Basic Render Driver",
-                                                       "GDI Generic",
-                                                       "Apple Software Renderer"};
-    const QByteArray name = renderer.toByteArray().toLower();
-    for (QByteArrayView software : softwareNames) {
-        if (name.contains(software.toByteArray().toLower()))
-            return true;
-    }
-    return false;
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1StringView softwareNames[] = {"llvmpipe"_L1,
+                                                          "softpipe"_L1,
+                                                          "Software Rasterizer"_L1,
+                                                          "SwiftShader"_L1,
+                                                          "Basic Render Driver"_L1,
+                                                          "GDI Generic"_L1,
+                                                          "Apple Software Renderer"_L1};
+    const QLatin1StringView name(renderer);
+    return std::any_of(
+        std::begin(softwareNames), std::end(softwareNames),
+        [name](QLatin1StringView software) { return name.contains(software, Qt::CaseInsensitive); });
 }
 
 void chooseForThisDisplay()
