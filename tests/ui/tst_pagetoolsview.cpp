@@ -223,7 +223,7 @@ private slots:
         m_server.setResponse(QStringLiteral("/api/notifications/pending"),
                              TestHttpServer::json("{\"notifications\":[]}"));
         m_server.setResponse(QStringLiteral("/report"), attachment(patternBytes(150000, 13), "report.pdf"));
-        m_server.setResponse(QStringLiteral("/climb"), attachment("climbed", "../../x"));
+        m_server.setResponse(QStringLiteral("/climb"), attachment("climbed", "../../nimbrel-climbed-out"));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "opened");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "opened");
     }
@@ -278,8 +278,10 @@ private slots:
         QCOMPARE(QFileInfo(climbed->path()).absolutePath(), QFileInfo(downloadsFolder()).absoluteFilePath());
         QVERIFY(!climbed->fileName.contains(QLatin1Char('/')));
         QCOMPARE(TestProfile::readFile(climbed->path()), QByteArray("climbed"));
-        QVERIFY(!QFileInfo::exists(QDir(m_profile->root()).filePath(QStringLiteral("x"))));
-        QVERIFY(!QFileInfo::exists(QDir(m_profile->root()).filePath(QStringLiteral("../x"))));
+        // (A name of its own: beside the temporary profile may be anything, a clone called x.)
+        QVERIFY(!QFileInfo::exists(QDir(m_profile->root()).filePath(QStringLiteral("nimbrel-climbed-out"))));
+        QVERIFY(
+            !QFileInfo::exists(QDir(m_profile->root()).filePath(QStringLiteral("../nimbrel-climbed-out"))));
 
         // The list shows each one with what can be done with it now.
         DownloadRow *row = rowFor(report->id);
