@@ -16,10 +16,14 @@
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -54,7 +58,13 @@ QByteArray servicePage(int index)
            + "</title><link rel=icon href=/icon.png></head>"
              "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
              "</textarea><script>setInterval(() => fetch('/tick/s"
-           + n + "'), 100);</script></body></html>";
+           + n
+           + "'), 100);"
+             // Every key the page is given, modifiers aside, in order.
+             "window.keysSeen = [];"
+             "addEventListener('keydown', e => { if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
+             "keysSeen.push(e.key); }, true);"
+             "</script></body></html>";
 }
 
 QByteArray iconPng()
@@ -139,6 +149,55 @@ class TestKeptPageView : public QObject
                                          [&] { return focusedId() == QStringLiteral("draft"); }, 300);
                                  }()),
                                  10000);
+    }
+
+    QStringList keysSeen(int index) const
+    {
+        return runPageScript(*servicePageObject(index), QStringLiteral("keysSeen")).toStringList();
+    }
+
+    bool hasFocus(int index) const
+    {
+        return runPageScript(*servicePageObject(index), QStringLiteral("document.hasFocus()")).toBool();
+    }
+
+    // Where a person's next key goes: the widget with the keyboard focus.
+    static QWidget *keyboard() { return QApplication::focusWidget(); }
+
+    // Shows the service at `index` the way a person would: "keys" with Control and its digit,
+    // "menu" by clicking its entry in the Go menu, "selector" with the arrow keys on the service
+    // menu after clicking it.
+    void switchTo(const QString &way, int index)
+    {
+        if (way == QLatin1String("keys")) {
+            QVERIFY(keyboard());
+            QTest::keyClick(keyboard(), Qt::Key(Qt::Key_1 + index), Qt::ControlModifier);
+        } else if (way == QLatin1String("menu")) {
+            QMenuBar *bar = m_window->menuBar();
+            QAction *goMenu = nullptr;
+            for (QAction *entry : bar->actions()) {
+                if (entry->text() == QStringLiteral("&Go"))
+                    goMenu = entry;
+            }
+            QVERIFY(goMenu && goMenu->menu());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(goMenu).center());
+            QMenu *menu = goMenu->menu();
+            QTRY_VERIFY(menu->isVisible());
+            QAction *service = m_window->serviceActions().at(index);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(service).center());
+        } else {
+            QComboBox *selector = m_window->toolbar().selector()->menu();
+            const int from = selector->currentIndex();
+            QTest::mouseClick(selector, Qt::LeftButton);
+            // The click opened the list; Escape closes it and leaves the focus on the menu.
+            QTRY_VERIFY(selector->view()->isVisible());
+            QTest::keyClick(selector->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!selector->view()->isVisible());
+            const Qt::Key arrow = index > from ? Qt::Key_Down : Qt::Key_Up;
+            for (int step = 0; step < std::abs(index - from); ++step)
+                QTest::keyClick(selector, arrow);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(browser().page(), servicePageObject(index), 20000);
     }
 
 private slots:
@@ -277,6 +336,92 @@ private slots:
         QCOMPARE(go.at(0)->text(), serviceName(0));
         QVERIFY(go.at(0)->isVisible());
         QVERIFY(!go.at(serviceCount)->isVisible());
+    }
+
+    void theKeyboardFollowsThePageShown_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Control and a digit") << QStringLiteral("keys");
+        QTest::newRow("the Go menu") << QStringLiteral("menu");
+        QTest::newRow("the service menu") << QStringLiteral("selector");
+    }
+
+    void theKeyboardFollowsThePageShown()
+    {
+        QFETCH(QString, way);
+        startApp(false, serviceName(0));
+        clickIntoDraft();
+        QTest::keyClicks(keyboard(), QStringLiteral("ab"));
+        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                     QStringLiteral("ab"));
+
+        switchTo(way, 1);
+        QTRY_COMPARE(state().title(), serviceName(1));
+        QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
+        // A page shown again may take a while to answer on a busy machine: the engine runs hidden
+        // pages' renderers at a lower priority.
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(1), 30000);
+        QVERIFY(!hasFocus(0));
+        QTest::keyClicks(keyboard(), QStringLiteral("cd"));
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            keysSeen(1), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")}),
+            30000);
+        // The hidden page got nothing after the switch: no Tab, no digit, nothing typed.
+        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        // Shown again, the first page has its draft focused and takes the next keys there.
+        switchTo(way, 0);
+        QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(0), 30000);
+        QVERIFY(!hasFocus(1));
+        QTest::keyClicks(keyboard(), QStringLiteral("e"));
+        QTRY_COMPARE_WITH_TIMEOUT(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                                  QStringLiteral("abe"), 30000);
+        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("e")}));
+        QCOMPARE(keysSeen(1),
+                 (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")}));
+    }
+
+    void leavingURLModeShowsTheServiceAsItWas()
+    {
+        startApp(false, serviceName(0));
+        clickIntoDraft();
+        QTest::keyClicks(keyboard(), QStringLiteral("draft"));
+        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                     QStringLiteral("draft"));
+        QSignalSpy loads(&browser(), &QWebEngineView::loadStarted);
+        // Nothing typed: the page stays as it is.
+        QTest::keyClick(keyboard(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().isURLMode());
+        QLineEdit *field = m_window->toolbar().selector()->findChild<QLineEdit *>();
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!state().isURLMode());
+        QTest::qWait(500); // a load asked for would start within this
+        QCOMPARE(loads.count(), 0);
+        QCOMPARE(browser().page(), servicePageObject(0));
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
+
+        // An address opened in URL mode: leaving shows the service's kept page again, unloaded.
+        QTest::keyClick(keyboard(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().isURLMode());
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClicks(field, serviceURL(2).toString());
+        QSignalSpy typedLoaded(&browser(), &QWebEngineView::loadFinished);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(typedLoaded.wait(20000));
+        QVERIFY(browser().page() != servicePageObject(0));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!state().isURLMode());
+        QTRY_COMPARE(browser().page(), servicePageObject(0));
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
     }
 
     void theRegistrationPageKeepsItsChannelAndOthersGetNone()

@@ -20,9 +20,17 @@ inline const QString clipboardReadToken = QStringLiteral("\u2063nimbrel-clipboar
 // denied, the page gets the engine's usual NotAllowedError.
 QString clipboardReadScript();
 QString clipboardReadAnswerScript(int request, bool allowed);
+// Logged by documentCommittedScript as a new document of the top frame begins.
+inline const QString documentCommittedToken = QStringLiteral("\u2063nimbrel-document-committed");
+// Tells the application, through the console, that the top frame has its new document: the
+// load has an answer and the page shows it from now on. A page could log the token itself;
+// that only says what its own new document would.
+QString documentCommittedScript();
+
 // Keeps a form that is aimed at a new window ("_blank") in the browser's own view, with its
 // method and body: a new-window request carries only an address, so a POST would arrive as
-// an empty GET. Runs in the application's own script world, in every frame.
+// an empty GET. Sent by a button, requestSubmit() or submit(). Runs in the page's world,
+// where its scripts call submit(), in every frame.
 QString sameViewFormScript();
 
 // document.documentElement.style.colorScheme for an AppTheme value: "light", "dark" or ''.

@@ -19,6 +19,8 @@ enum NetError {
     nameResolutionFailed = -137,
     unsafePort = -312,
     emptyResponse = -324,
+    // The engine will not send a form again by itself: the page was the answer to one.
+    cacheMiss = -400,
     certificateFirst = -299, // the certificate errors run from -200 down to -299
     certificateLast = -200,
 };
@@ -43,6 +45,9 @@ QString reason(int netError)
     case addressUnreachable: return QStringLiteral("The server could not be reached.");
     case internetDisconnected: return QStringLiteral("This computer is not connected to a network.");
     case unsafePort: return QStringLiteral("This address uses a port that browsers do not open.");
+    case cacheMiss:
+        return QStringLiteral(
+            "This page was the answer to a form. Try Again opens its address without sending the form again.");
     default: return QStringLiteral("The page could not be opened.");
     }
 }

@@ -125,14 +125,15 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::checkForUpdates(std::
     co_return result;
 }
 
-QCoro::Task<int> SiteListManager::checkInBackground(std::optional<QString> source)
+QCoro::Task<int> SiteListManager::checkInBackground(std::optional<QString> source,
+                                                    std::function<bool()> stillWanted)
 {
     QPointer<SiteListManager> self(this);
     const CheckResult result = co_await performCheck(std::move(source));
     if (result.kind == CheckResult::networkError)
         co_return -1;
     const bool available = result.kind == CheckResult::updateAvailable;
-    if (self)
+    if (self && (!stillWanted || stillWanted()))
         setHasPendingSiteUpdate(available);
     co_return available ? 1 : 0;
 }

@@ -70,6 +70,10 @@ QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                            int lineNumber, const QString &sourceID)
 {
+    if (message == documentCommittedToken) {
+        emit documentCommitted();
+        return;
+    }
     // A page could log the token itself; that only asks what its own clipboard read would.
     if (message.startsWith(clipboardReadToken)) {
         bool ok = false;

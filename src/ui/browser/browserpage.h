@@ -20,6 +20,8 @@ public:
 signals:
     // The page's script wants to read the clipboard; the answer goes back under `request`.
     void clipboardReadRequested(int request);
+    // The top frame has the new document of a load (see documentCommittedScript).
+    void documentCommitted();
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -77,4 +78,6 @@ private:
     std::chrono::seconds m_loadTimeout;
     QTimer m_loadWatchdog;
     bool m_loadTimedOut = false;
+    // Pages whose current load has its document: no longer watched for an answer.
+    QSet<const QWebEnginePage *> m_committed;
 };

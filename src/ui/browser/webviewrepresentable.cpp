@@ -22,6 +22,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <utility>
+
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
@@ -46,8 +48,17 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
                               this))
 {
     m_failureNotice = new LoadFailureNotice(this);
-    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
-    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
+    // A notice belongs to the page whose load failed: it comes back with that page, and goes
+    // when the page loads again.
+    connect(&coordinator, &WebViewCoordinator::loadFailed, this,
+            [this](const QUrl &address, const QString &reason) {
+                m_failures.insert(m_pages->shownKey(), {address, reason});
+                m_failureNotice->present(address, reason);
+            });
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        m_failures.remove(m_pages->shownKey());
+        m_failureNotice->hide();
+    });
     connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this,
             [this](const QUrl &url) { loadAddress(url, true); });
 
@@ -59,6 +70,13 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     // command set together are carried out address first.
     connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
     connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
+    // Leaving URL mode asks for the service chosen before; the next pass shows it as it was.
+    connect(&state, &AppState::isURLModeChanged, this, [this] {
+        if (!m_state.isURLMode()) {
+            m_leftURLMode = true;
+            scheduleUpdate();
+        }
+    });
 
     loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
 }
@@ -85,10 +103,10 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     inject("nimbrel-bridge-start", bridgeScript(origins), QWebEngineScript::DocumentCreation);
     inject("nimbrel-bridge-end", bridgeScript(origins), QWebEngineScript::DocumentReady);
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
-    // In the application's own world, where no page script can reach or undo it.
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-same-view-forms"), sameViewFormScript(),
-                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation,
-                                      true));
+    inject("nimbrel-same-view-forms", sameViewFormScript(), QWebEngineScript::DocumentCreation);
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-committed"), documentCommittedScript(),
+                                      QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
+                                      false));
 
     // Only documents of the registration server's origin may talk to the application.
     auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true,
@@ -118,12 +136,34 @@ void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
     if (page() != shown) {
+        // A hidden surface with the focus would pass it on by sending its page a Tab.
+        QWidget *previousSurface = focusProxy();
+        if (previousSurface && previousSurface->hasFocus())
+            previousSurface->clearFocus();
         setPage(shown);
-        // A notice belongs to the page whose load failed.
-        m_failureNotice->hide();
+        moveKeyboard(previousSurface);
+        if (const auto failure = m_failures.constFind(key); failure != m_failures.cend())
+            m_failureNotice->present(failure->address, failure->reason);
+        else
+            m_failureNotice->hide();
     }
     m_pages->markShown(key);
     m_coordinator.pageShown();
+}
+
+void WebViewRepresentable::moveKeyboard(QWidget *previousSurface)
+{
+    // Keys go to the page on screen, never to the one out of sight. Given for another reason
+    // than Tab, the engine puts the focus back on the element of that page that had it.
+    QWidget *surface = focusProxy();
+    if (surface && surface != previousSurface) {
+        surface->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A new page gets its surface once its renderer runs: until then the view holds the focus
+    // itself, and passes it on when the engine makes that surface its focus proxy.
+    setFocusProxy(nullptr);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)
@@ -162,7 +202,7 @@ void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
 {
     const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(),
                                                   m_state.selectedSiteURL(), m_registrationPage,
-                                                  m_pages->shownKey()});
+                                                  m_pages->shownKey(), std::exchange(m_leftURLMode, false)});
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
@@ -206,6 +246,8 @@ void WebViewRepresentable::updateView(const QString &appTheme)
             Qt::QueuedConnection);
         return;
     }
+    // Only the pass right after leaving URL mode carries the service's return.
+    m_leftURLMode = false;
     if (const auto action = m_state.pendingAction()) {
         perform(*action);
         QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include "app/webviewaction.h"
 #include "browser/keptpages.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -62,6 +63,7 @@ private:
     // Opens `url` in the page it belongs to; `reload` loads it even in a kept page of its own.
     void loadAddress(const QUrl &url, bool reload = false);
     void showPage(const QString &key);
+    void moveKeyboard(QWidget *previousSurface);
 
     AppState &m_state;
     WebViewCoordinator &m_coordinator;
@@ -69,7 +71,15 @@ private:
     QUrl m_helpPage;
     QString m_appTheme;
     bool m_updateScheduled = false;
+    bool m_leftURLMode = false;
     QPointer<QWebEngineView> m_inspector;
     KeptPageSet *m_pages;
     LoadFailureNotice *m_failureNotice;
+    struct Failure
+    {
+        QUrl address;
+        QString reason;
+    };
+    // The failed load of each page that has one, by page key.
+    QHash<QString, Failure> m_failures;
 };
