@@ -4,7 +4,6 @@
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,10 +13,10 @@
 HostZoomStore::HostZoomStore(QString file)
     : m_file(std::move(file))
 {
-    QFile stored(m_file);
-    if (!stored.open(QIODevice::ReadOnly))
+    const auto stored = readProfileFile(m_file);
+    if (!stored)
         return;
-    const auto document = parseJsonValue(stored.readAll());
+    const auto document = parseJsonValue(*stored);
     if (!document || !document->isObject())
         return;
     const QJsonObject factors = document->toObject();

@@ -3,7 +3,6 @@
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -281,10 +280,10 @@ void DownloadListModel::changed(int row, bool stateChanged)
 
 void DownloadListModel::load()
 {
-    QFile file(m_recordFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto stored = readProfileFile(m_recordFile);
+    if (!stored)
         return;
-    const auto document = parseJsonValue(file.readAll());
+    const auto document = parseJsonValue(*stored);
     if (!document || !document->isArray())
         return;
     for (const QJsonValue &value : document->toArray()) {

@@ -4,7 +4,6 @@
 #include "platform/atomicfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,9 +71,8 @@ SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
 {
-    QFile input(m_file);
-    if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
-        m_decisions = parseSitePermissions(input.readAll());
+    if (const auto stored = readProfileFile(m_file))
+        m_decisions = parseSitePermissions(*stored);
 }
 
 QString SitePermissionStore::fileIn(const AppFolders &folders)

@@ -13,12 +13,19 @@
 
 namespace {
 
-std::optional<QList<Site>> readSiteList(const QString &path)
+std::optional<QList<Site>> readSiteList(const std::optional<QByteArray> &document)
+{
+    if (!document)
+        return std::nullopt;
+    return decodeSiteList(*document);
+}
+
+std::optional<QByteArray> readPackagedFile(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decodeSiteList(file.readAll());
+    return file.readAll();
 }
 
 const QString listFileName = QStringLiteral("sites.json");
@@ -73,10 +80,10 @@ QString SiteListManager::cachedSitesURL() const
 
 void SiteListManager::loadSites()
 {
-    auto sites = readSiteList(cachedSitesURL());
+    auto sites = readSiteList(readProfileFile(cachedSitesURL()));
     if (!sites)
-        sites = readSiteList(
-            m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString()));
+        sites = readSiteList(readPackagedFile(
+            m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString())));
     m_sites = sites.value_or(QList<Site>());
     emit sitesChanged();
 }
