@@ -151,14 +151,31 @@ class TestKeptPageView : public QObject
                                  10000);
     }
 
+    // The answer of the service page at `index` to `script`. A hidden page's renderer runs at a
+    // lower priority and, on a busy machine, may take a while to answer.
+    QVariant answerOf(int index, const QString &script) const
+    {
+        QVariant answer;
+        for (int attempt = 0; attempt < 3 && !answer.isValid(); ++attempt)
+            answer = runPageScript(*servicePageObject(index), script);
+        return answer;
+    }
+
     QStringList keysSeen(int index) const
     {
-        return runPageScript(*servicePageObject(index), QStringLiteral("keysSeen")).toStringList();
+        return answerOf(index, QStringLiteral("keysSeen")).toStringList();
     }
 
     bool hasFocus(int index) const
     {
-        return runPageScript(*servicePageObject(index), QStringLiteral("document.hasFocus()")).toBool();
+        const QVariant focused = answerOf(index, QStringLiteral("document.hasFocus()"));
+        return focused.isValid() && focused.toBool();
+    }
+
+    bool lacksFocus(int index) const
+    {
+        const QVariant focused = answerOf(index, QStringLiteral("document.hasFocus()"));
+        return focused.isValid() && !focused.toBool();
     }
 
     // Where a person's next key goes: the widget with the keyboard focus.
@@ -358,10 +375,8 @@ private slots:
         switchTo(way, 1);
         QTRY_COMPARE(state().title(), serviceName(1));
         QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
-        // A page shown again may take a while to answer on a busy machine: the engine runs hidden
-        // pages' renderers at a lower priority.
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(1), 30000);
-        QVERIFY(!hasFocus(0));
+        QVERIFY(lacksFocus(0));
         QTest::keyClicks(keyboard(), QStringLiteral("cd"));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -374,7 +389,7 @@ private slots:
         switchTo(way, 0);
         QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(0), 30000);
-        QVERIFY(!hasFocus(1));
+        QVERIFY(lacksFocus(1));
         QTest::keyClicks(keyboard(), QStringLiteral("e"));
         QTRY_COMPARE_WITH_TIMEOUT(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
                                   QStringLiteral("abe"), 30000);

@@ -1,5 +1,6 @@
 #include "downloads/downloadlistmodel.h"
 
+#include "downloads/downloadfailure.h"
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
@@ -12,8 +13,6 @@
 namespace {
 
 using State = DownloadItem::State;
-
-const QString interruptedReason = QStringLiteral("Nimbrel quit before the download finished");
 
 // Speeds are measured over windows of this length, so one burst does not show as the speed.
 constexpr qint64 speedWindowMs = 1000;
@@ -77,7 +76,7 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
     item.failureReason = object.value(QStringLiteral("reason")).toString();
     if (item.state == State::running) {
         item.state = State::failed;
-        item.failureReason = interruptedReason;
+        item.failureReason = quitBeforeDownloadFinishedText;
     }
     return item;
 }

@@ -262,6 +262,36 @@ void PageTools::print()
     dialog->open();
 }
 
+void PageTools::nameEngineEntries(QMenu &menu, QWebEnginePage &page)
+{
+    // The window has no tabs and opens no windows of its own: those entries go.
+    for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewWindow,
+                              QWebEnginePage::OpenLinkInNewBackgroundTab})
+        menu.removeAction(page.action(action));
+    // The rest are named as the window's own entries are.
+    static const std::pair<QWebEnginePage::WebAction, const char *> names[] = {
+        {QWebEnginePage::OpenLinkInThisWindow, "Open Link"},
+        {QWebEnginePage::CopyLinkToClipboard, "Copy Link Address"},
+        {QWebEnginePage::DownloadLinkToDisk, "Download Linked File"},
+        {QWebEnginePage::CopyImageToClipboard, "Copy Image"},
+        {QWebEnginePage::CopyImageUrlToClipboard, "Copy Image Address"},
+        {QWebEnginePage::CopyMediaUrlToClipboard, "Copy Media Address"},
+        {QWebEnginePage::DownloadMediaToDisk, "Save Media"},
+        {QWebEnginePage::ToggleMediaControls, "Show Controls"},
+        {QWebEnginePage::ToggleMediaLoop, "Loop"},
+        {QWebEnginePage::ToggleMediaPlayPause, "Play or Pause"},
+        {QWebEnginePage::ToggleMediaMute, "Mute"},
+        {QWebEnginePage::PasteAndMatchStyle, "Paste and Match Style"},
+        {QWebEnginePage::SelectAll, "Select All"},
+        {QWebEnginePage::SavePage, "Save Page"},
+        {QWebEnginePage::ViewSource, "View Page Source"},
+        {QWebEnginePage::ExitFullScreen, "Exit Full Screen"},
+        {QWebEnginePage::InspectElement, "Inspect"},
+    };
+    for (const auto &[action, name] : names)
+        page.action(action)->setText(QString::fromLatin1(name));
+}
+
 void PageTools::showContextMenu(const QPoint &position)
 {
     QWebEngineView &view = in.browser;
@@ -277,8 +307,7 @@ void PageTools::showContextMenu(const QPoint &position)
         connect(open, &QAction::triggered, this, [link] { QDesktopServices::openUrl(link); });
         menu->insertAction(first, open);
     }
-    page->action(QWebEnginePage::CopyLinkToClipboard)->setText(QStringLiteral("Copy Link Address"));
-    page->action(QWebEnginePage::CopyImageToClipboard)->setText(QStringLiteral("Copy Image"));
+    nameEngineEntries(*menu, *page);
     if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk);
         menu->actions().contains(engineSave)) {
         // "Save Image As…" asks where; the engine's own entry would save without asking.

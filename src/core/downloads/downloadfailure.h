@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What the downloads list says when a download stopped short, in our own words for every
+// reason the engine gives (its own texts blame the user for a transfer the server cut off).
+// `interruptReason` is the engine's number for the reason; `cancelledHere` says whether the
+// user cancelled it in the list: the engine also reports a cancel when its own attempts to
+// resume a broken transfer run out.
+QString downloadFailureText(int interruptReason, bool cancelledHere);
+
+// A download still running when the program ended.
+inline const QString quitBeforeDownloadFinishedText = QStringLiteral(
+    "Nimbrel quit before the download finished");
