@@ -28,6 +28,7 @@ AppSettings record(const char *allow, const char *analytics, const char *theme, 
             QString::fromUtf8(dialog),
             std::move(source),
             std::nullopt,
+            std::nullopt,
             std::nullopt};
 }
 
@@ -65,13 +66,15 @@ private slots:
         AppSettings kept;
         kept.KeepServicesOpen = QStringLiteral("3");
         kept.FreezeHiddenPagesAfter = QStringLiteral("120");
+        kept.LibraryFolder = QStringLiteral("/home/u/Chats");
         QCOMPARE(kept.encode(), QByteArray("{\n"
                                            "  \"AllowSiteListUpdates\" : \"On\",\n"
                                            "  \"AnalyticsEnabled\" : \"On\",\n"
                                            "  \"AppTheme\" : \"System\",\n"
                                            "  \"DialogTheme\" : \"default\",\n"
                                            "  \"FreezeHiddenPagesAfter\" : \"120\",\n"
-                                           "  \"KeepServicesOpen\" : \"3\"\n"
+                                           "  \"KeepServicesOpen\" : \"3\",\n"
+                                           "  \"LibraryFolder\" : \"\\/home\\/u\\/Chats\"\n"
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
     }

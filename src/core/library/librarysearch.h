@@ -13,6 +13,13 @@ struct LibraryQuery
     QString service;                // empty: every service
     std::optional<QDateTime> since; // saved at or after this time
     int limit = 50;
+
+    static LibraryQuery forText(const QString &text)
+    {
+        LibraryQuery query;
+        query.text = text;
+        return query;
+    }
 };
 
 // One conversation found. The snippet is plain text of the file around the match, with the

@@ -76,6 +76,7 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     };
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
+    optionalText("LibraryFolder", settings.LibraryFolder);
     return settings;
 }
 
@@ -91,6 +92,7 @@ QByteArray AppSettings::encode() const
         {"SitesSourceUrl", SitesSourceUrl},
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+        {"LibraryFolder", LibraryFolder},
     };
     for (const auto &[key, value] : optionalMembers) {
         if (value)

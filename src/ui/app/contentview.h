@@ -10,6 +10,8 @@ class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class QAction;
 class AppState;
+class ConversationLibrary;
+class LibraryCommands;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
@@ -46,6 +48,7 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        ConversationLibrary &library; // the saved conversations
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -59,6 +62,7 @@ public:
     const QList<QAction *> &serviceActions() const { return m_serviceActions; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
+    LibraryCommands &library() { return *m_library; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -74,6 +78,8 @@ private:
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
     void nameServiceActions();
+    void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
+    void openSavedAddress(const QUrl &address);
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
@@ -86,5 +92,6 @@ private:
     QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
+    LibraryCommands *m_library;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
 };

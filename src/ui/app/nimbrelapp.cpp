@@ -12,6 +12,7 @@
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
+#include "library/conversationlibrary.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 NimbrelApp::Services NimbrelApp::Services::standard()
@@ -73,6 +75,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_library(
+          std::make_unique<ConversationLibrary>(m_settingsManager->settings().LibraryFolder.value_or(
+                                                    ConversationLibrary::defaultFolder(m_services.folders)),
+                                                ConversationLibrary::indexPathIn(m_services.folders)))
 {
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
@@ -88,6 +94,9 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
                 if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                if (settings.LibraryFolder != previous.LibraryFolder)
+                    m_library->setFolder(settings.LibraryFolder.value_or(
+                        ConversationLibrary::defaultFolder(m_services.folders)));
                 previous = settings;
             });
     if (qApp) {
@@ -127,6 +136,8 @@ void NimbrelApp::showMainWindow()
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        // Once the window is up: files changed while the program was not running are found.
+        QTimer::singleShot(0, m_library.get(), &ConversationLibrary::rescan);
     }
     m_mainWindow->show();
 }
@@ -169,11 +180,13 @@ ContentView *NimbrelApp::createMainWindow()
           *m_services.preferences, m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
-          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
+          ConversationLibrary::defaultFolder(m_services.folders)},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,
-         serviceIconsFolder(m_services.folders)});
+         serviceIconsFolder(m_services.folders),
+         *m_library});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);

@@ -25,6 +25,7 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class ConversationLibrary;
 class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
@@ -82,6 +83,7 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
+    ConversationLibrary &library() { return *m_library; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
+    std::unique_ptr<ConversationLibrary> m_library;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

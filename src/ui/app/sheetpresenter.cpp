@@ -79,7 +79,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
-            m_sources.sitePermissions, m_window);
+            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder);
     }
     case MainWindowController::Sheet::about: break;
     }

@@ -9,6 +9,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -30,10 +32,11 @@ QString onOff(bool on)
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                            std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions,
-                           QWidget *parent)
+                           QWidget *parent, QString defaultLibraryFolder)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
+    , m_defaultLibraryFolder(std::move(defaultLibraryFolder))
 {
     setObjectName(QStringLiteral("settingsView"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -47,6 +50,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeLibraryGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
@@ -154,6 +158,43 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     return services;
 }
 
+QWidget *SettingsView::makeLibraryGroup(QWidget *form)
+{
+    // Where Save Conversation puts its files and the Library window looks for them.
+    auto *library = new QGroupBox(QStringLiteral("Library"), form);
+    auto *row = new QHBoxLayout(library);
+    m_libraryFolder = new QLabel(library);
+    m_libraryFolder->setObjectName(QStringLiteral("libraryFolder"));
+    m_libraryFolder->setTextFormat(Qt::PlainText);
+    m_libraryFolder->setMinimumWidth(1);
+    row->addWidget(m_libraryFolder, 1);
+    m_chooseLibraryFolder = new QPushButton(QStringLiteral("Choose\u2026"), library);
+    m_chooseLibraryFolder->setObjectName(QStringLiteral("chooseLibraryFolder"));
+    m_chooseLibraryFolder->setAutoDefault(false);
+    row->addWidget(m_chooseLibraryFolder);
+    connect(m_chooseLibraryFolder, &QPushButton::clicked, this, [this] {
+        auto *dialog = new QFileDialog(this, QStringLiteral("Library Folder"),
+                                       m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
+        dialog->setObjectName(QStringLiteral("libraryFolderDialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &folder) {
+            m_draft.LibraryFolder = folder;
+            showLibraryFolder();
+        });
+        dialog->open();
+    });
+    return library;
+}
+
+void SettingsView::showLibraryFolder()
+{
+    const QString folder = QDir::toNativeSeparators(m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
+    m_libraryFolder->setToolTip(folder);
+    m_libraryFolder->setText(m_libraryFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, 280));
+}
+
 void SettingsView::loadDraft()
 {
     m_draft = m_settingsManager.settings();
@@ -165,6 +206,7 @@ void SettingsView::loadDraft()
         button->setChecked(button->property("value").toString() == m_draft.AppTheme);
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+    showLibraryFolder();
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);

@@ -11,6 +11,7 @@ class AnalyticsManager;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class SettingsManager;
@@ -26,7 +27,7 @@ public:
     // With `sitePermissions`, the dialog lists the sites' remembered permissions.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                  std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, QString defaultLibraryFolder = QString());
 
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
@@ -35,6 +36,8 @@ public:
     QComboBox *dialogTheme() const { return m_dialogTheme; }
     QSpinBox *keptServices() const { return m_keptServices; }
     QPushButton *privacyButton() const { return m_privacy; }
+    QLabel *libraryFolder() const { return m_libraryFolder; }
+    QPushButton *libraryFolderButton() const { return m_chooseLibraryFolder; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -46,6 +49,8 @@ private:
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeLibraryGroup(QWidget *form);
+    void showLibraryFolder();
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -57,6 +62,9 @@ private:
     QComboBox *m_dialogTheme;
     QSpinBox *m_keptServices;
     QPushButton *m_privacy;
+    QString m_defaultLibraryFolder;
+    QLabel *m_libraryFolder;
+    QPushButton *m_chooseLibraryFolder;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };
