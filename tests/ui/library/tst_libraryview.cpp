@@ -193,10 +193,15 @@ private slots:
         if (saved != ::golden(golden))
             qWarning().noquote() << "saved:\n" << saved;
         QCOMPARE(saved, ::golden(golden));
-        // The key went to the command, not to the page (which sees only Control go down).
-        if (page == QLatin1String("rust-chat"))
-            QCOMPARE(runPageScript(*view().page(), QStringLiteral("window.keys.join(',')")).toString(),
-                     QStringLiteral("Control"));
+        // The key went to the command, not to the page; a plain key still reaches it.
+        if (page == QLatin1String("rust-chat")) {
+            QTest::keyClick(renderWidget(), Qt::Key_X);
+            QTRY_VERIFY(runPageScript(*view().page(), QStringLiteral("window.keys.join(',')")).toString().contains(
+                QLatin1Char('x')));
+            QCOMPARE(runPageScript(*view().page(), QStringLiteral("window.keys.filter(k => k.toLowerCase() == 's').length"))
+                         .toInt(),
+                     0);
+        }
     }
 
     void selectionSavedAlone()
