@@ -13,6 +13,7 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -23,6 +24,7 @@ Q_LOGGING_CATEGORY(indexLog, "nimbrel.library")
 constexpr int schemaVersion = 1;
 constexpr int snippetWords = 16;
 constexpr int leadLength = 240;
+constexpr int bulkChange = 500;
 
 QString nextConnectionName()
 {
@@ -97,6 +99,10 @@ bool ConversationIndex::open()
     if (!run(query, QStringLiteral("PRAGMA journal_mode=WAL"))
         || !run(query, QStringLiteral("PRAGMA synchronous=NORMAL")))
         return false;
+    // A query reads the posting lists of every match to rank them: read through the memory
+    // map, with a page cache large enough to keep a common word's lists between keystrokes.
+    run(query, QStringLiteral("PRAGMA mmap_size=268435456"));
+    run(query, QStringLiteral("PRAGMA cache_size=-32768"));
     if (!run(query, QStringLiteral("PRAGMA quick_check")) || !query.next()
         || query.value(0).toString() != QLatin1String("ok")) {
         qCWarning(indexLog) << "index damaged";
@@ -124,8 +130,9 @@ bool ConversationIndex::createSchema()
                && run(query, QStringLiteral("CREATE INDEX files_address ON files(address)"))
                && run(query, QStringLiteral("CREATE INDEX files_time ON files(time)"))
                && run(query, QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"))
+               // Prefix indexes for the two- and three-letter starts of words typed so far.
                && run(query, QStringLiteral("CREATE VIRTUAL TABLE texts USING fts5(title, body, "
-                                            "tokenize = 'unicode61 remove_diacritics 2')"))
+                                            "tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3')"))
                // A word in the title weighs as much as five in the body.
                && run(query,
                       QStringLiteral("INSERT INTO texts(texts, rank) VALUES('rank', 'bm25(5.0, 1.0)')"))
@@ -220,6 +227,12 @@ std::optional<ConversationIndex::RescanResult> ConversationIndex::rescan(const Q
             }
             return true;
         });
+        if (done && result.added + result.changed > bulkChange) {
+            // After many at once the text index is in many small pieces; merged, a query reads
+            // one list per word instead of one per piece.
+            QSqlQuery merge(QSqlDatabase::database(m_connection, false));
+            run(merge, QStringLiteral("INSERT INTO texts(texts) VALUES('optimize')"));
+        }
         return done ? std::optional(result) : std::nullopt;
     };
     if (auto result = attempt())
@@ -314,55 +327,46 @@ QList<LibraryHit> ConversationIndex::search(const LibraryQuery &query) const
     }
     values << query.limit;
 
-    // Most relevant first, the newest first among equals. Only the rows shown get a snippet:
-    // making one for every match would cost more than the search.
-    const QString sql = match
-                            ? QStringLiteral("SELECT f.id, f.path, f.title, f.service, f.address, f.time "
-                                             "FROM texts JOIN files f ON f.id = texts.rowid "
-                                             "WHERE texts MATCH ?%1 ORDER BY texts.rank, f.time DESC LIMIT ?")
-                                  .arg(filters)
-                            : QStringLiteral(
-                                  "SELECT f.id, f.path, f.title, f.service, f.address, f.time, "
-                                  "substr(t.body, 1, %2) FROM files f JOIN texts t ON t.rowid = f.id "
-                                  "WHERE 1%1 ORDER BY f.time DESC LIMIT ?")
-                                  .arg(filters)
-                                  .arg(leadLength * 2);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery rows(db);
+    // Most relevant first. Ordered by the rank alone, the text index hands the rows over in
+    // that order, so the snippet is made only for the rows taken (ordering by anything more
+    // would make one for every match first).
+    const QString sql =
+        match ? QStringLiteral("SELECT f.path, f.title, f.service, f.address, f.time, texts.rank, "
+                               "snippet(texts, 1, char(2), char(3), '\u2026', %2) "
+                               "FROM texts JOIN files f ON f.id = texts.rowid "
+                               "WHERE texts MATCH ?%1 ORDER BY texts.rank LIMIT ?")
+                    .arg(filters)
+                    .arg(snippetWords)
+              : QStringLiteral("SELECT f.path, f.title, f.service, f.address, f.time, 0, "
+                               "substr(t.body, 1, %2) FROM files f JOIN texts t ON t.rowid = f.id "
+                               "WHERE 1%1 ORDER BY f.time DESC LIMIT ?")
+                    .arg(filters)
+                    .arg(leadLength * 2);
+    QSqlQuery rows(QSqlDatabase::database(m_connection, false));
     rows.setForwardOnly(true);
-    QList<LibraryHit> hits;
-    QList<qint64> ids;
+    QList<std::pair<double, LibraryHit>> ranked;
     if (!run(rows, sql, values))
-        return hits;
+        return {};
     while (rows.next()) {
         LibraryHit hit;
-        ids << rows.value(0).toLongLong();
-        hit.path = rows.value(1).toString();
-        hit.title = rows.value(2).toString();
-        hit.service = rows.value(3).toString();
-        hit.address = QUrl(rows.value(4).toString());
-        hit.time = QDateTime::fromMSecsSinceEpoch(rows.value(5).toLongLong(), QTimeZone::utc());
-        if (!match)
-            hit.snippet = leadOf(rows.value(6).toString());
+        hit.path = rows.value(0).toString();
+        hit.title = rows.value(1).toString();
+        hit.service = rows.value(2).toString();
+        hit.address = QUrl(rows.value(3).toString());
+        hit.time = QDateTime::fromMSecsSinceEpoch(rows.value(4).toLongLong(), QTimeZone::utc());
+        hit.snippet = rows.value(6).toString().simplified();
+        // Found by the title alone (or no words asked): the start of the conversation stands for it.
+        if (!hit.snippet.contains(LibraryHit::matchStart))
+            hit.snippet = leadOf(hit.snippet);
+        ranked.append({rows.value(5).toDouble(), hit});
+    }
+    // The newest first among equally relevant ones.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.time > b.second.time;
+    });
+    QList<LibraryHit> hits;
+    for (const auto &[rank, hit] : std::as_const(ranked))
         hits << hit;
-    }
-    if (!match)
-        return hits;
-    QSqlQuery snippet(db);
-    snippet.setForwardOnly(true);
-    if (!snippet.prepare(QStringLiteral("SELECT snippet(texts, 1, char(2), char(3), '\u2026', %1) FROM texts "
-                                        "WHERE texts MATCH ? AND rowid = ?")
-                             .arg(snippetWords)))
-        return hits;
-    for (qsizetype i = 0; i < hits.size(); ++i) {
-        snippet.addBindValue(*match);
-        snippet.addBindValue(ids.at(i));
-        if (snippet.exec() && snippet.next())
-            hits[i].snippet = snippet.value(0).toString().simplified();
-        // Found by the title alone: the start of the conversation stands for it.
-        if (!hits[i].snippet.contains(LibraryHit::matchStart))
-            hits[i].snippet = leadOf(hits[i].snippet);
-    }
     return hits;
 }
 

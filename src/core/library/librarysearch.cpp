@@ -7,6 +7,7 @@
 std::optional<QString> fullTextQuery(const QString &typed)
 {
     QStringList phrases;
+    qsizetype lastLength = 0;
     for (const QString &word : typed.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString plain = word.simplified();
         if (plain.isEmpty()
@@ -15,11 +16,14 @@ std::optional<QString> fullTextQuery(const QString &typed)
         QString escaped = plain;
         escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         phrases << QLatin1Char('"') + escaped + QLatin1Char('"');
+        lastLength = plain.size();
     }
     if (phrases.isEmpty())
         return std::nullopt;
     // A prefix query on the last word only: "rust borr" finds "borrowing" while it is typed.
-    phrases.last() += QLatin1Char('*');
+    // One letter is not yet a start worth matching: every word beginning with it would be.
+    if (lastLength >= 2)
+        phrases.last() += QLatin1Char('*');
     return phrases.join(QLatin1Char(' '));
 }
 

@@ -40,7 +40,8 @@ struct LibraryHit
 // The text typed into the search field as a full-text query that the database cannot read
 // as syntax: every word a quoted phrase (quotes doubled), all of them required, the last one
 // also matching as the start of a longer word, since the user may still be typing it. Words
-// without a letter or digit are left out; none when nothing is left.
+// without a letter or digit are left out; none when nothing is left. A last word of one
+// letter matches only itself.
 std::optional<QString> fullTextQuery(const QString &typed);
 
 // The date filter of the Library window: how far back "Past Day" … reaches from `now`.

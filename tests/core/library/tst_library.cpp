@@ -173,6 +173,8 @@ private slots:
             << QStringLiteral("say \"hi\"") << QStringLiteral("\"say\" \"\"\"hi\"\"\"*");
         QTest::newRow("punctuation alone dropped")
             << QStringLiteral("* - \" rust") << QStringLiteral("\"rust\"*");
+        QTest::newRow("one letter matches itself")
+            << QStringLiteral("rust b") << QStringLiteral("\"rust\" \"b\"");
         QTest::newRow("nothing left") << QStringLiteral(" * ^ ") << QString();
     }
 

@@ -196,9 +196,11 @@ private slots:
         // The key went to the command, not to the page; a plain key still reaches it.
         if (page == QLatin1String("rust-chat")) {
             QTest::keyClick(renderWidget(), Qt::Key_X);
-            QTRY_VERIFY(runPageScript(*view().page(), QStringLiteral("window.keys.join(',')")).toString().contains(
-                QLatin1Char('x')));
-            QCOMPARE(runPageScript(*view().page(), QStringLiteral("window.keys.filter(k => k.toLowerCase() == 's').length"))
+            QTRY_VERIFY(runPageScript(*view().page(), QStringLiteral("window.keys.join(',')"))
+                            .toString()
+                            .contains(QLatin1Char('x')));
+            QCOMPARE(runPageScript(*view().page(),
+                                   QStringLiteral("window.keys.filter(k => k.toLowerCase() == 's').length"))
                          .toInt(),
                      0);
         }
