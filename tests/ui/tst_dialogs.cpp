@@ -45,6 +45,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QToolButton>
 
 // Catches the addresses handed to the desktop for a scheme.
@@ -610,6 +611,12 @@ private slots:
         QCOMPARE(view.width(), 460);
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(),
                  QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
+        // The engine's line names the library this test is linked with.
+        const QString engine = view.findChild<QLabel *>(QStringLiteral("webEngineLine"))->text();
+        QVERIFY2(engine.startsWith(QStringLiteral("Web engine: Qt WebEngine ")
+                                   + QLatin1String(qWebEngineVersion()) + QStringLiteral(" (Chromium ")
+                                   + QLatin1String(qWebEngineChromiumVersion())),
+                 qPrintable(engine));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();
