@@ -84,12 +84,13 @@ void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
     const QList<SavedConversation> saved = {
         {QStringLiteral("Borrowing in Rust"), QStringLiteral("Example Chat"),
          QUrl(QStringLiteral("https://chat.example.com/c/1")), now.addDays(-2),
-         QStringLiteral("How does the *borrow checker* decide when a reference is valid?\n\n## Short answer\n\n"
-                        "The borrow checker makes sure every reference **outlives** its use.\n\n"
-                        "- One mutable reference, *or*\n- any number of shared references\n\n"
-                        "```rust\nfn longest<'a>(x: &'a str, y: &'a str) -> &'a str {\n    if x.len() > y.len() { x } "
-                        "else { y }\n}\n```\n\n| Kind | Many at once | Mutable |\n| --- | :---: | ---: |\n"
-                        "| `&T` | yes | no |\n| `&mut T` | no | yes |\n")},
+         QStringLiteral(
+             "How does the *borrow checker* decide when a reference is valid?\n\n## Short answer\n\n"
+             "The borrow checker makes sure every reference **outlives** its use.\n\n"
+             "- One mutable reference, *or*\n- any number of shared references\n\n"
+             "```rust\nfn longest<'a>(x: &'a str, y: &'a str) -> &'a str {\n    if x.len() > y.len() { x } "
+             "else { y }\n}\n```\n\n| Kind | Many at once | Mutable |\n| --- | :---: | ---: |\n"
+             "| `&T` | yes | no |\n| `&mut T` | no | yes |\n")},
         {QStringLiteral("Lifetimes and closures"), QStringLiteral("Assistant"),
          QUrl(QStringLiteral("https://assistant.example.org/t/7")), now.addDays(-9),
          QStringLiteral("A closure that captures by reference must not outlive what it borrows: the "

@@ -77,6 +77,8 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
     optionalText("LibraryFolder", settings.LibraryFolder);
+    optionalText("SpellCheck", settings.SpellCheck);
+    optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
 }
 
@@ -93,6 +95,8 @@ QByteArray AppSettings::encode() const
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
         {"LibraryFolder", LibraryFolder},
+        {"SpellCheck", SpellCheck},
+        {"SpellCheckLanguages", SpellCheckLanguages},
     };
     for (const auto &[key, value] : optionalMembers) {
         if (value)

@@ -19,6 +19,7 @@ class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
+class SpellChecking;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -48,7 +49,8 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
-        ConversationLibrary &library; // the saved conversations
+        ConversationLibrary &library;      // the saved conversations
+        SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);

@@ -30,7 +30,9 @@ class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
+class PersonalDictionary;
 class SettingsManager;
+class SpellChecking;
 class SiteListManager;
 class SitePermissionStore;
 class ThemeManager;
@@ -84,6 +86,8 @@ public:
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
     ConversationLibrary &library() { return *m_library; }
+    SpellChecking &spellChecking() { return *m_spellChecking; }
+    PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -117,6 +121,8 @@ private:
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
     std::unique_ptr<ConversationLibrary> m_library;
+    std::unique_ptr<PersonalDictionary> m_personalDictionary;
+    std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SettingsManager;
@@ -35,6 +36,9 @@ public:
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
     QSpinBox *keptServices() const { return m_keptServices; }
+    QCheckBox *spellingSwitch() const { return m_spelling; }
+    // One checkable entry per installed dictionary, its code as Qt::UserRole.
+    QListWidget *spellingLanguages() const { return m_spellingLanguages; }
     QPushButton *privacyButton() const { return m_privacy; }
     QLabel *libraryFolder() const { return m_libraryFolder; }
     QPushButton *libraryFolderButton() const { return m_chooseLibraryFolder; }
@@ -51,6 +55,8 @@ private:
     QWidget *makeServicesGroup(QWidget *form);
     QWidget *makeLibraryGroup(QWidget *form);
     void showLibraryFolder();
+    QWidget *makeSpellingGroup(QWidget *form);
+    void loadSpelling();
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -61,6 +67,9 @@ private:
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
     QSpinBox *m_keptServices;
+    QCheckBox *m_spelling;
+    QListWidget *m_spellingLanguages;
+    QStringList m_uiLanguages;
     QPushButton *m_privacy;
     QString m_defaultLibraryFolder;
     QLabel *m_libraryFolder;
