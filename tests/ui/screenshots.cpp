@@ -104,7 +104,8 @@ void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
     for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         AppSettings settings = app.settingsManager().settings();
         settings.AppTheme = windowTheme;
-        settings.DialogTheme = QStringLiteral("default");
+        // The dialog theme of the same name: the window shows the dialog theme's colours.
+        settings.DialogTheme = windowTheme.toLower();
         app.settingsManager().update(settings);
         QTest::qWait(500);
         window->library().showLibrary();

@@ -19,7 +19,7 @@ constexpr int rescanDelayMs = 300;
 ConversationLibrary::ConversationLibrary(QString folder, QString indexPath, QObject *parent)
     : QObject(parent)
     , m_folder(std::move(folder))
-    , m_index(std::move(indexPath))
+    , m_indexPath(std::move(indexPath))
 {
     m_rescanSoon.setSingleShot(true);
     m_rescanSoon.setInterval(rescanDelayMs);
@@ -29,6 +29,13 @@ ConversationLibrary::ConversationLibrary(QString folder, QString indexPath, QObj
 }
 
 ConversationLibrary::~ConversationLibrary() = default;
+
+ConversationIndex &ConversationLibrary::index()
+{
+    if (!m_index)
+        m_index = std::make_unique<ConversationIndex>(m_indexPath);
+    return *m_index;
+}
 
 QString ConversationLibrary::defaultFolder(const AppFolders &folders)
 {
@@ -63,7 +70,7 @@ void ConversationLibrary::rescan()
     m_rescanSoon.stop();
     m_scanned = true;
     watchFolder();
-    const auto result = m_index.rescan(m_folder);
+    const auto result = index().rescan(m_folder);
     if (!result || *result != ConversationIndex::RescanResult())
         emit changed();
 }
@@ -81,7 +88,7 @@ std::optional<QString> ConversationLibrary::save(const SavedConversation &conver
         return std::nullopt;
     const QDir folder(m_folder);
     QString path;
-    if (const auto earlier = m_index.fileFor(conversation.address); earlier && !conversation.address.isEmpty()
+    if (const auto earlier = index().fileFor(conversation.address); earlier && !conversation.address.isEmpty()
                                                                     && QFileInfo(*earlier).dir() == folder
                                                                     && QFileInfo::exists(*earlier))
         path = *earlier;
@@ -92,7 +99,7 @@ std::optional<QString> ConversationLibrary::save(const SavedConversation &conver
     if (!writeFileAtomically(path, conversation.toFile()))
         return std::nullopt;
     // Had the index failed here, the file stays saved and the next rescan reads it.
-    m_index.update(path);
+    index().update(path);
     // The first file of a new folder: now there is something to watch.
     if (m_watcher.directories().isEmpty())
         watchFolder();
@@ -104,7 +111,7 @@ bool ConversationLibrary::moveToTrash(const QString &path)
 {
     if (!QFile::moveToTrash(path) && QFileInfo::exists(path))
         return false;
-    m_index.forget(path);
+    index().forget(path);
     emit changed();
     return true;
 }
@@ -120,11 +127,11 @@ std::optional<SavedConversation> ConversationLibrary::read(const QString &path) 
 QList<LibraryHit> ConversationLibrary::search(const LibraryQuery &query)
 {
     ensureScanned();
-    return m_index.search(query);
+    return index().search(query);
 }
 
 QStringList ConversationLibrary::services()
 {
     ensureScanned();
-    return m_index.services();
+    return index().services();
 }

@@ -43,7 +43,8 @@ public:
 
     QList<LibraryHit> search(const LibraryQuery &query);
     QStringList services();
-    ConversationIndex &index() { return m_index; }
+    // Opened on first use, so that starting the program does not wait for the database.
+    ConversationIndex &index();
 
 signals:
     // The files or the index changed: results shown may be out of date.
@@ -54,7 +55,8 @@ private:
     void watchFolder();
 
     QString m_folder;
-    ConversationIndex m_index;
+    QString m_indexPath;
+    std::unique_ptr<ConversationIndex> m_index;
     QFileSystemWatcher m_watcher;
     QTimer m_rescanSoon;
     bool m_scanned = false;

@@ -75,8 +75,12 @@ QString MarkdownHtml::document(const SavedConversation &conversation,
     QStringList meta;
     if (!conversation.service.isEmpty())
         meta << conversation.service.toHtmlEscaped();
-    if (conversation.time.isValid())
-        meta << QLocale().toString(conversation.time.toLocalTime(), QLocale::LongFormat).toHtmlEscaped();
+    if (conversation.time.isValid()) {
+        const QDateTime local = conversation.time.toLocalTime();
+        const QString when = QLocale().toString(local.date(), QLocale::LongFormat) + QLatin1Char(' ')
+                             + QLocale().toString(local.time(), QLocale::ShortFormat);
+        meta << when.toHtmlEscaped();
+    }
     if (conversation.address.isValid() && !conversation.address.isEmpty()) {
         const QString address = conversation.address.toString(QUrl::FullyEncoded).toHtmlEscaped();
         meta << QStringLiteral("<a href=\"%1\">%1</a>").arg(address);

@@ -36,7 +36,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QTimer>
 #include <QWebEngineProfile>
 
 NimbrelApp::Services NimbrelApp::Services::standard()
@@ -148,8 +147,10 @@ void NimbrelApp::showMainWindow()
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
-        // Once the window is up: files changed while the program was not running are found.
-        QTimer::singleShot(0, m_library.get(), &ConversationLibrary::rescan);
+        // Once the first page has settled: files changed while the program was not running
+        // are found, without holding up the start.
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
+                &ConversationLibrary::rescan, Qt::SingleShotConnection);
     }
     m_mainWindow->show();
 }

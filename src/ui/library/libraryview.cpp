@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -33,7 +34,7 @@ namespace {
 
 // Typing settles for this long before the search runs.
 constexpr int searchDelayMs = 120;
-constexpr int rowHeight = 84;
+constexpr int rowHeight = 76;
 constexpr int snippetLength = 160;
 
 const std::pair<const char *, LibraryPeriod> periods[] = {
@@ -42,11 +43,17 @@ const std::pair<const char *, LibraryPeriod> periods[] = {
     {"Past Year", LibraryPeriod::pastYear},
 };
 
-// The snippet as rich text: escaped, with the matched words marked.
+// The snippet as rich text: the Markdown's own marks (emphasis, heading and quote signs,
+// code ticks) left out, escaped, with the matched words marked.
 QString markedSnippet(const QString &snippet, const QString &markStyle)
 {
-    QString text = snippet.left(snippetLength);
-    if (text.size() < snippet.size())
+    static const QRegularExpression markup(
+        QStringLiteral("(?:^|(?<=\\s))(?:#{1,6}|>|-|\\|)(?=\\s)|\\*\\*?|`+|~~"));
+    QString plain = snippet;
+    plain.remove(markup);
+    plain = plain.simplified();
+    QString text = plain.left(snippetLength);
+    if (text.size() < plain.size())
         text += QChar(0x2026);
     QString html = text.toHtmlEscaped();
     html.replace(LibraryHit::matchStart, QStringLiteral("<span style=\"%1\">").arg(markStyle));
@@ -140,6 +147,8 @@ QWidget *LibraryView::makeBody()
     splitter->addWidget(m_preview);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    // The web view asks for no width of its own: the list would take it all.
+    splitter->setSizes({380, 600});
     return splitter;
 }
 

@@ -197,7 +197,7 @@ void SettingsView::showLibraryFolder()
 {
     const QString folder = QDir::toNativeSeparators(m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
     m_libraryFolder->setToolTip(folder);
-    m_libraryFolder->setText(m_libraryFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, 280));
+    m_libraryFolder->setText(m_libraryFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, 230));
 }
 
 QWidget *SettingsView::makeSpellingGroup(QWidget *form)

@@ -146,10 +146,15 @@ private slots:
         m_profile->skipStartQuestions();
         m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Example Chat"));
         m_profile->writeSiteList({{QStringLiteral("Example Chat"), m_server.url(QStringLiteral("/home"))}});
+        // A file left in the library folder while the program was not running.
+        m_profile->writeFile(QStringLiteral("data/Nimbrel/Conversations/Notes.md"),
+                             "# Notes\n\nabout pelicans\n");
         m_app = makeTestApp(*m_profile, m_server);
         m_app->showMainWindow();
         m_window = m_app->mainWindow();
         QVERIFY(waitForStartUp(*m_app));
+        // Found by the rescan at start, before anything searched.
+        QTRY_COMPARE(library().index().count(), 1);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         QCOMPARE(QDir::cleanPath(folder()), QDir::cleanPath(m_profile->folders().applicationSupport
@@ -281,7 +286,7 @@ private slots:
         // The service filter lists the services saved from.
         libraryView->searchField()->clear();
         auto *service = libraryView->findChild<QComboBox *>(QStringLiteral("libraryService"));
-        QTRY_COMPARE(libraryView->hits().size(), 3);
+        QTRY_COMPARE(libraryView->hits().size(), 4);
         QCOMPARE(service->count(), 2);
         QCOMPARE(service->itemText(1), QStringLiteral("Example Chat"));
     }
