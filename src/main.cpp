@@ -24,6 +24,9 @@ int main(int argc, char *argv[])
     const auto instance = SingleInstance::forStandardProfile();
     switch (instance->claim(line.address)) {
     case SingleInstance::Role::handedOver: return 0;
+    case SingleInstance::Role::addressTooLong:
+        std::fputs("nimbrel: The address is too long to hand over to the running Nimbrel.\n", stderr);
+        return 2;
     case SingleInstance::Role::noAnswer:
         std::fputs("nimbrel: Nimbrel is already running with this profile but does not answer.\n", stderr);
         return 1;
