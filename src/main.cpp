@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
         return *exitCode;
     QApplication application(argc, argv);
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
+    QGuiApplication::setDesktopFileName(DesktopEntry::id());
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);

@@ -1,7 +1,5 @@
 #include "platform/packageresources.h"
 
-#include "buildconfig.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,17 +10,38 @@ PackageResources::PackageResources(QString directory, std::optional<QString> sho
     , m_shortVersion(std::move(shortVersion))
 {}
 
+namespace {
+
+// A build folder names the source tree's resources in a file of its own, found from an
+// executable anywhere in it; no path is compiled in, so an installed program never looks into
+// the folder it was built in.
+QString buildTreeResources(const QDir &appDir)
+{
+    QDir folder = appDir;
+    for (int level = 0; level < 3; ++level) {
+        QFile marker(folder.filePath(QLatin1String(PackageResources::buildTreeMarker)));
+        if (marker.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(marker.readAll().trimmed());
+        if (!folder.cdUp())
+            break;
+    }
+    return QString();
+}
+
+} // namespace
+
 PackageResources PackageResources::forRunningApplication()
 {
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QStringList candidates = {
         appDir.filePath(QStringLiteral("../share/nimbrel")),
         appDir.filePath(QStringLiteral("../Resources")),
-        QStringLiteral(NIMBREL_SOURCE_RESOURCES_DIR),
+        buildTreeResources(appDir),
     };
-    QString found = candidates.constLast();
+    QString found = candidates.constFirst();
     for (const QString &candidate : candidates) {
-        if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("sites.json")))) {
+        if (!candidate.isEmpty()
+            && QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("sites.json")))) {
             found = QDir(candidate).canonicalPath();
             break;
         }

@@ -1,12 +1,14 @@
 #include "app/processsetup.h"
 
 #include "analytics/analyticsurlschemehandler.h"
+#include "app/desktopentry.h"
 #include "app/softwarecompositing.h"
 #include "platform/freedmemory.h"
+#include "platform/x11windowclass.h"
 
 #include "buildconfig.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace ProcessSetup {
 
@@ -23,6 +25,7 @@ void beforeApplication()
 void afterApplication()
 {
     SoftwareCompositing::chooseForThisDisplay();
+    X11WindowClass::install(*qGuiApp, DesktopEntry::id());
 }
 
 } // namespace ProcessSetup
