@@ -5,8 +5,6 @@
 #include "updates/packageinstaller.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColors &colors, QWidget *parent)
     : QDialog(parent)
@@ -31,9 +31,8 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
     auto *explanation = new QLabel(
-        QStringLiteral("No software installer on this desktop took the update. The package is in %1; "
-                       "this command installs it:")
-            .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())),
+        QStringLiteral("No software installer on this desktop took the update. The "
+                       "package is shown in its folder; this command installs it:"),
         body);
     explanation->setWordWrap(true);
     explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -43,6 +42,9 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     m_command->setReadOnly(true);
     m_command->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_command->setCursorPosition(0);
+    // The whole command in view where the screen allows.
+    m_command->setMinimumWidth(
+        std::min(m_command->fontMetrics().horizontalAdvance(m_command->text()) + 24, 720));
     commandRow->addWidget(m_command, 1);
     m_copy = new QPushButton(QStringLiteral("Copy"), body);
     m_copy->setAutoDefault(false);
