@@ -12,20 +12,27 @@ PackageResources::PackageResources(QString directory, std::optional<QString> sho
 
 namespace {
 
-// A build folder names the source tree's resources in a file of its own, found from an
-// executable anywhere in it; no path is compiled in, so an installed program never looks into
-// the folder it was built in.
-QString buildTreeResources(const QDir &appDir)
+// A build folder holds a file of its own that names the source tree's resources, found from
+// an executable anywhere in it; no path is compiled in, so an installed program never looks
+// into the folder it was built in. The build folder and the resources it names; empty when
+// this executable is not in one.
+struct BuildTree
 {
-    QDir folder = appDir;
+    QString folder;
+    QString resources;
+};
+
+BuildTree buildTree()
+{
+    QDir folder(QCoreApplication::applicationDirPath());
     for (int level = 0; level < 3; ++level) {
         QFile marker(folder.filePath(QLatin1String(PackageResources::buildTreeMarker)));
         if (marker.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(marker.readAll().trimmed());
+            return {folder.path(), QString::fromUtf8(marker.readAll().trimmed())};
         if (!folder.cdUp())
             break;
     }
-    return QString();
+    return {};
 }
 
 } // namespace
@@ -36,7 +43,7 @@ PackageResources PackageResources::forRunningApplication()
     const QStringList candidates = {
         appDir.filePath(QStringLiteral("../share/nimbrel")),
         appDir.filePath(QStringLiteral("../Resources")),
-        buildTreeResources(appDir),
+        buildTree().resources,
     };
     QString found = candidates.constFirst();
     for (const QString &candidate : candidates) {
@@ -67,4 +74,13 @@ std::optional<QByteArray> PackageResources::read(const QString &name, const QStr
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return f.readAll();
+}
+
+QString PackageResources::builtFolder(const QString &name) const
+{
+    const QString installed = QDir(m_directory).filePath(name);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    const QString build = buildTree().folder;
+    return build.isEmpty() ? installed : QDir(build).filePath(QStringLiteral("share/") + name);
 }

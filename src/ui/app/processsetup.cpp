@@ -3,8 +3,11 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/desktopentry.h"
 #include "app/softwarecompositing.h"
+#include "platform/appfolders.h"
 #include "platform/freedmemory.h"
+#include "platform/packageresources.h"
 #include "platform/x11windowclass.h"
+#include "spelling/enginedictionaries.h"
 
 #include "buildconfig.h"
 
@@ -26,6 +29,10 @@ void afterApplication()
 {
     SoftwareCompositing::chooseForThisDisplay();
     X11WindowClass::install(*qGuiApp, DesktopEntry::id());
+    const QString data = AppFolders::standard().nimbrelData();
+    EngineDictionaries::prepare(
+        PackageResources::forRunningApplication().builtFolder(QStringLiteral("dictionaries")),
+        data.isEmpty() ? QString() : data + QStringLiteral("/dictionaries"));
 }
 
 } // namespace ProcessSetup
