@@ -39,7 +39,8 @@ Expected expectedFor(const QLocale &locale)
                 QStringLiteral("Strg+F"),
                 QStringLiteral("Einstellungen"),
                 {QStringLiteral("Aktualisierungen"), QStringLiteral("Datenschutz && Analyse"),
-                 QStringLiteral("Erscheinungsbild"), QStringLiteral("Dienste"), QStringLiteral("Rechtschreibung")},
+                 QStringLiteral("Erscheinungsbild"), QStringLiteral("Dienste"),
+                 QStringLiteral("Rechtschreibung")},
                 {QStringLiteral("Abbrechen"), QStringLiteral("OK")}};
     case QLocale::French:
         return {{QStringLiteral("&Fichier"), QStringLiteral("&Édition"), QStringLiteral("&Affichage"),
@@ -50,12 +51,12 @@ Expected expectedFor(const QLocale &locale)
                  QStringLiteral("Apparence"), QStringLiteral("Services"), QStringLiteral("Orthographe")},
                 {QStringLiteral("Annuler"), QStringLiteral("OK")}};
     default:
-        return {{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"), QStringLiteral("&Go"),
-                 QStringLiteral("&Help")},
+        return {{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                 QStringLiteral("&Go"), QStringLiteral("&Help")},
                 QStringLiteral("Ctrl+F"),
                 QStringLiteral("Settings"),
-                {QStringLiteral("Updates"), QStringLiteral("Privacy && Analytics"), QStringLiteral("Appearance"),
-                 QStringLiteral("Services"), QStringLiteral("Spelling")},
+                {QStringLiteral("Updates"), QStringLiteral("Privacy && Analytics"),
+                 QStringLiteral("Appearance"), QStringLiteral("Services"), QStringLiteral("Spelling")},
                 {QStringLiteral("Cancel"), QStringLiteral("OK")}};
     }
 }
@@ -92,8 +93,9 @@ private slots:
         for (QAction *menu : window->menuBar()->actions())
             menus << menu->text();
         QCOMPARE(menus, expected.menus);
-        QCOMPARE(window->tools().action(QStringLiteral("find"))->shortcut().toString(QKeySequence::NativeText),
-                 expected.findShortcut);
+        QCOMPARE(
+            window->tools().action(QStringLiteral("find"))->shortcut().toString(QKeySequence::NativeText),
+            expected.findShortcut);
         QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
 
         window->controller().showSettings();

@@ -28,15 +28,18 @@ ItemLabel listCheckLabel(bool isChecking, bool badge)
     if (isChecking)
         return {checking(), false, QStringLiteral("arrow.down.circle")};
     if (badge)
-        return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), true, QStringLiteral("arrow.down.circle.fill")};
-    return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), false, QStringLiteral("arrow.down.circle")};
+        return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), true,
+                QStringLiteral("arrow.down.circle.fill")};
+    return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), false,
+            QStringLiteral("arrow.down.circle")};
 }
 
 ItemLabel appCheckLabel(bool isChecking, bool badge)
 {
     if (isChecking)
         return {checking(), false, QStringLiteral("sparkles")};
-    return {QCoreApplication::translate("ToolbarModel", "Check for App Updates"), badge, QStringLiteral("sparkles")};
+    return {QCoreApplication::translate("ToolbarModel", "Check for App Updates"), badge,
+            QStringLiteral("sparkles")};
 }
 
 ItemLabel notificationsLabel(bool badge)

@@ -37,5 +37,7 @@ QStringList fileDialogNameFilters(const QStringList &acceptedTypes)
     const QString all = QCoreApplication::translate("FileChoice", "All files (*)");
     if (patterns.isEmpty())
         return {all};
-    return {QCoreApplication::translate("FileChoice", "Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))), all};
+    return {
+        QCoreApplication::translate("FileChoice", "Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))),
+        all};
 }

@@ -15,14 +15,21 @@ struct Wording
 };
 
 constexpr std::array<Wording, 8> wordings{{
-    {SitePermission::microphone, "microphone", QT_TRANSLATE_NOOP("SitePermission", "Microphone"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your microphone")},
-    {SitePermission::camera, "camera", QT_TRANSLATE_NOOP("SitePermission", "Camera"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your camera")},
-    {SitePermission::cameraAndMicrophone, "camera-and-microphone", QT_TRANSLATE_NOOP("SitePermission", "Camera and microphone"),
+    {SitePermission::microphone, "microphone", QT_TRANSLATE_NOOP("SitePermission", "Microphone"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your microphone")},
+    {SitePermission::camera, "camera", QT_TRANSLATE_NOOP("SitePermission", "Camera"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your camera")},
+    {SitePermission::cameraAndMicrophone, "camera-and-microphone",
+     QT_TRANSLATE_NOOP("SitePermission", "Camera and microphone"),
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your camera and microphone")},
-    {SitePermission::screenSharing, "screen-sharing", QT_TRANSLATE_NOOP("SitePermission", "Screen sharing"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to share your screen")},
-    {SitePermission::notifications, "notifications", QT_TRANSLATE_NOOP("SitePermission", "Notifications"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to show notifications")},
-    {SitePermission::location, "location", QT_TRANSLATE_NOOP("SitePermission", "Location"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to know your location")},
-    {SitePermission::pointerLock, "pointer-lock", QT_TRANSLATE_NOOP("SitePermission", "Pointer lock"), QT_TRANSLATE_NOOP("SitePermission", "%1 wants to lock and hide your pointer")},
+    {SitePermission::screenSharing, "screen-sharing", QT_TRANSLATE_NOOP("SitePermission", "Screen sharing"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to share your screen")},
+    {SitePermission::notifications, "notifications", QT_TRANSLATE_NOOP("SitePermission", "Notifications"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to show notifications")},
+    {SitePermission::location, "location", QT_TRANSLATE_NOOP("SitePermission", "Location"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to know your location")},
+    {SitePermission::pointerLock, "pointer-lock", QT_TRANSLATE_NOOP("SitePermission", "Pointer lock"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to lock and hide your pointer")},
     {SitePermission::clipboardRead, "clipboard-read", QT_TRANSLATE_NOOP("SitePermission", "Clipboard"),
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to see text and images copied to the clipboard")},
 }};
@@ -65,5 +72,6 @@ QString promptHost(const QUrl &origin)
 
 QString permissionQuestion(const QUrl &origin, SitePermission permission)
 {
-    return QCoreApplication::translate("SitePermission", wordingOf(permission).request).arg(promptHost(origin));
+    return QCoreApplication::translate("SitePermission", wordingOf(permission).request)
+        .arg(promptHost(origin));
 }

@@ -125,8 +125,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
         }
     } else if (tooLarge) {
         response = HttpResponse{};
-        response.errorString =
-            QCoreApplication::translate("HttpClient", "The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
+        response.errorString = QCoreApplication::translate("HttpClient", "The answer is larger than %1 MiB.")
+                                   .arg(maxDocumentBytes / (1024 * 1024));
     } else {
         response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
     }

@@ -19,7 +19,8 @@ Platform Platform::forMacOS()
             QStringLiteral("/Nimbrel/mac/"),
             true,
             QStringLiteral("dmg"),
-            QCoreApplication::translate("Platform", "Nimbrel will quit so you can drag the new version into Applications.")};
+            QCoreApplication::translate(
+                "Platform", "Nimbrel will quit so you can drag the new version into Applications.")};
 }
 
 Platform Platform::forLinux()
@@ -29,7 +30,8 @@ Platform Platform::forLinux()
             QStringLiteral("/Nimbrel/linux/"),
             false,
             QStringLiteral("deb"),
-            QCoreApplication::translate("Platform", "Nimbrel will quit so that you can install the new version.")};
+            QCoreApplication::translate("Platform",
+                                        "Nimbrel will quit so that you can install the new version.")};
 }
 
 Platform Platform::forWindows()
@@ -39,7 +41,8 @@ Platform Platform::forWindows()
             QStringLiteral("/Nimbrel/windows/"),
             false,
             QStringLiteral("msi"),
-            QCoreApplication::translate("Platform", "Nimbrel will quit so that you can install the new version.")};
+            QCoreApplication::translate("Platform",
+                                        "Nimbrel will quit so that you can install the new version.")};
 }
 
 Platform Platform::current()

@@ -14,7 +14,8 @@ QList<QPair<QString, QString>> dialogThemeOptions()
         {QCoreApplication::translate("SettingsDialogModel", "Default"), QStringLiteral("default")},
         {QCoreApplication::translate("SettingsDialogModel", "Light"), QStringLiteral("light")},
         {QCoreApplication::translate("SettingsDialogModel", "Dark"), QStringLiteral("dark")},
-        {QCoreApplication::translate("SettingsDialogModel", "Chiseled Steel"), QStringLiteral("chiseled_steel")},
+        {QCoreApplication::translate("SettingsDialogModel", "Chiseled Steel"),
+         QStringLiteral("chiseled_steel")},
         {QCoreApplication::translate("SettingsDialogModel", "Nimbrel"), QStringLiteral("nimbrel")},
     };
 }

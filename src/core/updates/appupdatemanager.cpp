@@ -36,7 +36,8 @@ QList<qint64> versionNumbers(const QString &text)
 AppUpdateManager::CheckResult failed()
 {
     AppUpdateManager::CheckResult result;
-    result.message = QCoreApplication::translate("AppUpdateManager", "Could not fetch release notes — check your connection.");
+    result.message = QCoreApplication::translate("AppUpdateManager",
+                                                 "Could not fetch release notes — check your connection.");
     return result;
 }
 

@@ -66,7 +66,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
 {
     if (!isAllowedSource(address, contentServer))
         co_return failure(QCoreApplication::translate(
-            "DMGDownloadHelper", "The update could not be downloaded: its address is not a secure (HTTPS) address."));
+            "DMGDownloadHelper",
+            "The update could not be downloaded: its address is not a secure (HTTPS) address."));
 
     // Removed when this ends, on every way out: after the move into place nothing is left
     // under its name, and a download that fails anywhere leaves no part behind.
@@ -82,7 +83,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     if (!response.transportOk)
         co_return failure(response.errorString);
     if (response.status != 0 && (response.status < 200 || response.status > 299))
-        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Server returned status %1.").arg(response.status));
+        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Server returned status %1.")
+                              .arg(response.status));
     // A file that is not the published one is never offered for installing, nor kept.
     if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());
@@ -99,10 +101,12 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     }
 
     if (folders.nimbrelData().isEmpty())
-        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
     const QString updates = QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
     if (!makeFolder(updates))
-        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
     const QString target = QDir(updates).filePath(name);
     if (const auto error = removeEarlier(target))
         co_return failure(*error);

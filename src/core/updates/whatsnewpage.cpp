@@ -15,11 +15,13 @@ QList<ManifestEntry> manifest(const std::optional<WhatsNewContext> &context)
     QString title = QCoreApplication::translate("WhatsNewPage", "What's New in Nimbrel");
     if (context) {
         if (context->isSiteListUpdate)
-            title = context->hasSiteUpdate ? QCoreApplication::translate("WhatsNewPage", "What's New – Service List")
-                                           : QCoreApplication::translate("WhatsNewPage", "Service List – Up to Date");
+            title = context->hasSiteUpdate
+                        ? QCoreApplication::translate("WhatsNewPage", "What's New – Service List")
+                        : QCoreApplication::translate("WhatsNewPage", "Service List – Up to Date");
         else if (context->isAppUpdate)
-            title = context->hasAppUpdate ? QCoreApplication::translate("WhatsNewPage", "What's New – Nimbrel")
-                                          : QCoreApplication::translate("WhatsNewPage", "Release Notes – Nimbrel");
+            title = context->hasAppUpdate
+                        ? QCoreApplication::translate("WhatsNewPage", "What's New – Nimbrel")
+                        : QCoreApplication::translate("WhatsNewPage", "Release Notes – Nimbrel");
     }
     QList<ManifestEntry> entries{{title, std::nullopt}};
     if (context) {
@@ -40,11 +42,12 @@ std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context,
                                   const QString &runningVersion)
 {
     if (context && context->isSiteListUpdate)
-        return context->hasSiteUpdate
-                   ? std::nullopt
-                   : std::optional(QCoreApplication::translate("WhatsNewPage", "Your service list is already up to date."));
+        return context->hasSiteUpdate ? std::nullopt
+                                      : std::optional(QCoreApplication::translate(
+                                          "WhatsNewPage", "Your service list is already up to date."));
     if (context && context->isAppUpdate && !context->hasAppUpdate)
-        return QCoreApplication::translate("WhatsNewPage", "Your app is up to date — v%1").arg(runningVersion);
+        return QCoreApplication::translate("WhatsNewPage", "Your app is up to date — v%1")
+            .arg(runningVersion);
     if (context && context->availableAppVersion)
         return QCoreApplication::translate("WhatsNewPage", "Version %1").arg(*context->availableAppVersion);
     return QCoreApplication::translate("WhatsNewPage", "New version available");

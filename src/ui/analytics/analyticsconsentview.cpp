@@ -64,22 +64,20 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
     bodyColumn->setSpacing(12);
-    auto *intro = new QLabel(
-        tr("Nimbrel collects anonymous usage analytics to help improve the application "
-           "and provide a better user experience."),
-        body);
+    auto *intro = new QLabel(tr("Nimbrel collects anonymous usage analytics to help improve the application "
+                                "and provide a better user experience."),
+                             body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
     bodyColumn->addWidget(labelledItem(
-        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22),
-        tr("What we collect"),
+        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22), tr("What we collect"),
         tr("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
         body));
-    bodyColumn->addWidget(labelledItem(
-        symbols(QStringLiteral("lock.shield")).pixmap(22, 22), tr("Privacy & Control"),
-        tr("All data is anonymous and cannot identify you personally. "
-           "Analytics can be changed at any time in Settings."),
-        body));
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
+                                       tr("Privacy & Control"),
+                                       tr("All data is anonymous and cannot identify you personally. "
+                                          "Analytics can be changed at any time in Settings."),
+                                       body));
     bodyColumn->addWidget(DialogPalette::divider(body));
     m_privacy = new QPushButton(tr("View Privacy Policy – Usage Data"), body);
     m_privacy->setFlat(true);

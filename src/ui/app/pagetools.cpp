@@ -106,8 +106,7 @@ void PageTools::makeActions()
 {
     using Key = QKeySequence;
     AppState &state = in.controller.state();
-    add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs},
-        [this] { savePageAsPdf(); });
+    add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs}, [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), tr("Print…"), {Key::Print}, [this] { print(); });
     add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [] {
         QCoreApplication::quit();
@@ -132,8 +131,7 @@ void PageTools::makeActions()
 
     add(QStringLiteral("reload"), tr("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
         [&state] { state.setPendingAction(WebViewAction::reload); });
-    add(QStringLiteral("stop"), tr("Stop"), {},
-        [&state] { state.setPendingAction(WebViewAction::stop); });
+    add(QStringLiteral("stop"), tr("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
     add(QStringLiteral("zoomIn"), tr("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
         [this] { m_zoom->zoomIn(); });
     add(QStringLiteral("zoomOut"), tr("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
@@ -144,8 +142,8 @@ void PageTools::makeActions()
     })->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
-    add(QStringLiteral("addressMode"), tr("Address Mode"),
-        {Key(physicalControl | Qt::SHIFT | Qt::Key_U)}, [this] { in.controller.toggleURLMode(); })
+    add(QStringLiteral("addressMode"), tr("Address Mode"), {Key(physicalControl | Qt::SHIFT | Qt::Key_U)},
+        [this] { in.controller.toggleURLMode(); })
         ->setCheckable(true);
 
     add(QStringLiteral("back"), tr("Back"), {Key::Back},

@@ -39,10 +39,12 @@ void installTranslations()
 {
     const QLocale locale = QLocale::system();
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const QString ours = PackageResources::forRunningApplication().builtFolder(QStringLiteral("translations"));
+    const QString ours = PackageResources::forRunningApplication().builtFolder(
+        QStringLiteral("translations"));
     // Qt's own (dialogs, shortcuts, the layout direction), the engine's (its context menu), ours.
-    const std::pair<QString, QString> catalogues[] = {
-        {QStringLiteral("qt"), qtFolder}, {QStringLiteral("qtwebengine"), qtFolder}, {QStringLiteral("nimbrel"), ours}};
+    const std::pair<QString, QString> catalogues[] = {{QStringLiteral("qt"), qtFolder},
+                                                      {QStringLiteral("qtwebengine"), qtFolder},
+                                                      {QStringLiteral("nimbrel"), ours}};
     for (const auto &[name, folder] : catalogues) {
         auto *translator = new QTranslator(qApp);
         if (translator->load(locale, name, QStringLiteral("_"), folder))

@@ -100,9 +100,8 @@ void FindBar::search(bool backward)
 void FindBar::showResult(const QWebEngineFindTextResult &result)
 {
     const bool none = result.numberOfMatches() == 0;
-    m_count->setText(
-        none ? tr("No matches")
-             : tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
+    m_count->setText(none ? tr("No matches")
+                          : tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
     if (m_field->property("noMatch").toBool() != none) {
         m_field->setProperty("noMatch", none);
         m_field->style()->polish(m_field);

@@ -59,8 +59,7 @@ DownloadRow::DownloadRow(int id, DownloadCoordinator &downloads, std::function<Q
     add(tr("Open"), [this] { m_downloads.open(m_id); });
     add(tr("Show in Folder"), [this] { m_downloads.showInFolder(m_id); });
     add(tr("Cancel"), [this] { m_downloads.cancel(m_id); });
-    add(tr("Retry"),
-        [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
+    add(tr("Retry"), [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
     layout->addLayout(buttons);
     refresh();
 }

@@ -176,8 +176,7 @@ void NotificationsView::refresh()
         rowLayout->setSpacing(8);
         auto *open = new QPushButton(row);
         open->setFlat(true);
-        open->setToolTip(
-            tr("Open this notification. After you press Close it is removed forever."));
+        open->setToolTip(tr("Open this notification. After you press Close it is removed forever."));
         auto *texts = new QVBoxLayout(open);
         texts->setSpacing(4);
         texts->setContentsMargins(4, 4, 4, 4);

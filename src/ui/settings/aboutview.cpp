@@ -65,8 +65,7 @@ void AboutView::addIdentity(QVBoxLayout *column)
     name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;")
                             .arg(DialogPalette::css(c.headingText)));
     column->addWidget(name, 0, Qt::AlignHCenter);
-    auto *tagline = new QLabel(
-        tr("Your gateway to the world's most powerful Large Language Models."), this);
+    auto *tagline = new QLabel(tr("Your gateway to the world's most powerful Large Language Models."), this);
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setStyleSheet(
@@ -90,8 +89,7 @@ void AboutView::addContactAndLinks(QVBoxLayout *column)
     const DialogThemeColors &c = m_inputs.colors;
     const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff")
                                                                               : DialogPalette::css(c.text);
-    column->addWidget(new QLabel(tr("Support, Feedback or Questions:"), this), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new QLabel(tr("Support, Feedback or Questions:"), this), 0, Qt::AlignHCenter);
     auto *support = linkButton(m_inputs.supportAddress, linkColour, this);
     column->addWidget(support, 0, Qt::AlignHCenter);
     column->addWidget(divider(c.textMuted, this));

@@ -63,13 +63,13 @@ void SitePermissionsSection::rebuild()
         grid->setVerticalSpacing(0);
         auto *origin = new QLabel(decision.origin, row);
         origin->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *what = new QLabel(
-            permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
-                + (decision.allowed ? tr("Allowed") : tr("Not allowed")),
-            row);
+        auto *what = new QLabel(permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
+                                    + (decision.allowed ? tr("Allowed") : tr("Not allowed")),
+                                row);
         what->setEnabled(false); // the secondary line in the palette's quieter colour
         auto *remove = new QPushButton(tr("Remove"), row);
-        remove->setAccessibleName(tr("Remove %1 for %2").arg(permissionTitle(decision.permission), decision.origin));
+        remove->setAccessibleName(
+            tr("Remove %1 for %2").arg(permissionTitle(decision.permission), decision.origin));
         grid->addWidget(origin, 0, 0);
         grid->addWidget(what, 1, 0);
         grid->addWidget(remove, 0, 1, 2, 1, Qt::AlignVCenter);
