@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
     QApplication application(argc, argv);
+    ProcessSetup::installTranslations();
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(DesktopEntry::id());
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());

@@ -5,6 +5,7 @@
 #include "platform/httpclient.h"
 #include "updates/hashingsink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +24,16 @@ Result failure(const QString &message)
 
 QString checksumMismatchMessage()
 {
-    return QStringLiteral("The downloaded update does not match the SHA-256 checksum published with it, "
-                          "so it was deleted. Try again later.");
+    return QCoreApplication::translate("DMGDownloadHelper",
+                                       "The downloaded update does not match the SHA-256 checksum published "
+                                       "with it, so it was deleted. Try again later.");
 }
 
 QString uncheckedUpdateMessage()
 {
-    return QStringLiteral("The update was not downloaded: its version record gives no SHA-256 checksum, "
-                          "so the package could not be checked before installing.");
+    return QCoreApplication::translate("DMGDownloadHelper",
+                                       "The update was not downloaded: its version record gives no SHA-256 "
+                                       "checksum, so the package could not be checked before installing.");
 }
 
 QString fileNameFor(const QUrl &address, const Platform &platform)
@@ -64,7 +67,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
                              Platform platform, std::optional<QString> sha256)
 {
     if (!isAllowedSource(address, contentServer))
-        co_return failure(QStringLiteral(
+        co_return failure(QCoreApplication::translate(
+            "DMGDownloadHelper",
             "The update could not be downloaded: its address is not a secure (HTTPS) address."));
     // A package that cannot be checked is never offered to an installer.
     if (platform.requiresUpdateChecksum && !sha256)
@@ -72,9 +76,11 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
 
     const QString updates = updatesFolder(folders);
     if (updates.isEmpty())
-        co_return failure(QStringLiteral("No folder is available to store the update."));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
     if (!makeFolder(updates))
-        co_return failure(QStringLiteral("Could not create the folder %1.").arg(updates));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
 
     // Beside its final place, so that the move is a rename and not a copy of the whole file;
     // removed when this ends, on every way out: after the move nothing is left under its
@@ -89,7 +95,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     if (!response.transportOk)
         co_return failure(response.errorString);
     if (response.status != 0 && (response.status < 200 || response.status > 299))
-        co_return failure(QStringLiteral("Server returned status %1.").arg(response.status));
+        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Server returned status %1.")
+                              .arg(response.status));
     // A file that is not the published one is never offered for installing, nor kept.
     if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());

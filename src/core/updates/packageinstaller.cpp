@@ -1,5 +1,6 @@
 #include "updates/packageinstaller.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -86,7 +87,7 @@ public slots:
     }
     void daemonGone()
     {
-        error = QStringLiteral("The software installer stopped.");
+        error = QCoreApplication::translate("PackageInstaller", "The software installer stopped.");
         emit ended(0);
     }
 };
@@ -121,7 +122,8 @@ QCoro::Task<std::optional<Outcome>> askDaemon(QString file)
     }
     const QString transaction = created.arguments().value(0).value<QDBusObjectPath>().path();
     if (transaction.isEmpty())
-        co_return declined(QStringLiteral("The software installer gave no transaction."));
+        co_return declined(
+            QCoreApplication::translate("PackageInstaller", "The software installer gave no transaction."));
 
     // Listening before the transaction starts, so that its end cannot be missed.
     TransactionWatch watch;
@@ -149,8 +151,10 @@ QCoro::Task<std::optional<Outcome>> askDaemon(QString file)
         co_return Outcome{Outcome::Kind::installed, QString()};
     if (!watch.error.isEmpty())
         co_return declined(watch.error);
-    co_return declined(exitCode == transactionCancelled ? QStringLiteral("The installation was cancelled.")
-                                                        : QStringLiteral("The installation did not finish."));
+    co_return declined(
+        exitCode == transactionCancelled
+            ? QCoreApplication::translate("PackageInstaller", "The installation was cancelled.")
+            : QCoreApplication::translate("PackageInstaller", "The installation did not finish."));
 }
 
 } // namespace

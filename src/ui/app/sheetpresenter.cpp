@@ -113,21 +113,21 @@ void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
     QMessageBox box(m_window);
     box.setWindowModality(Qt::WindowModal);
     if (outcome.success) {
-        box.setWindowTitle(QStringLiteral("Update Ready to Install"));
-        box.setText(QStringLiteral("Update Ready to Install"));
+        box.setWindowTitle(tr("Update Ready to Install"));
+        box.setText(tr("Update Ready to Install"));
         box.setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
         // "&&": one "&", no mnemonic
-        QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        QPushButton *install = box.addButton(tr("Quit && Install"), QMessageBox::AcceptRole);
+        box.addButton(tr("Later"), QMessageBox::RejectRole);
         box.setDefaultButton(install);
         box.exec();
         if (box.clickedButton() == install)
             m_controller.quitAndInstall(outcome.file);
     } else {
-        box.setWindowTitle(QStringLiteral("Download failed"));
-        box.setText(QStringLiteral("Download failed"));
+        box.setWindowTitle(tr("Download failed"));
+        box.setText(tr("Download failed"));
         box.setInformativeText(outcome.message);
-        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
         box.exec();
     }
 }
@@ -147,12 +147,12 @@ void SheetPresenter::showUpdateNotInstalled(const PackageInstaller::Outcome &out
     }
     QMessageBox box(m_window);
     box.setWindowModality(Qt::WindowModal);
-    box.setWindowTitle(QStringLiteral("Update Not Installed"));
-    box.setText(QStringLiteral("Update Not Installed"));
+    box.setWindowTitle(tr("Update Not Installed"));
+    box.setText(tr("Update Not Installed"));
     box.setInformativeText(
-        QStringLiteral("The software installer did not install the update: %1\n\n"
-                       "The package stays in %2.")
+        tr("The software installer did not install the update: %1\n\n"
+           "The package stays in %2.")
             .arg(outcome.message, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
-    box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
     box.exec();
 }

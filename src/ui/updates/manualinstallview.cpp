@@ -19,11 +19,11 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("manualInstallView"));
-    setWindowTitle(QStringLiteral("Install the Update"));
+    setWindowTitle(tr("Install the Update"));
     setMinimumWidth(520);
     DialogPalette::applyTextColours(this, colors);
     DialogFrame frame(this, colors);
-    frame.addHeader({}).title->setText(QStringLiteral("Install the Update"));
+    frame.addHeader({}).title->setText(tr("Install the Update"));
     frame.addDivider();
 
     auto *body = new QWidget(this);
@@ -31,8 +31,8 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
     auto *explanation = new QLabel(
-        QStringLiteral("No software installer on this desktop took the update. The "
-                       "package is shown in its folder; this command installs it:"),
+        tr("No software installer on this desktop took the update. The package is shown in its folder; this "
+           "command installs it:"),
         body);
     explanation->setWordWrap(true);
     explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -46,7 +46,7 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     m_command->setMinimumWidth(
         std::min(m_command->fontMetrics().horizontalAdvance(m_command->text()) + 24, 720));
     commandRow->addWidget(m_command, 1);
-    m_copy = new QPushButton(QStringLiteral("Copy"), body);
+    m_copy = new QPushButton(tr("Copy"), body);
     m_copy->setAutoDefault(false);
     commandRow->addWidget(m_copy);
     column->addLayout(commandRow);
@@ -54,10 +54,10 @@ ManualInstallView::ManualInstallView(const QString &file, const DialogThemeColor
     frame.addDivider();
 
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"));
-    QPushButton *close = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::primary);
+    QPushButton *close = frame.addButton(bar, tr("Close"), DialogFrame::Button::primary);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_copy, &QPushButton::clicked, this, [this] {
         QGuiApplication::clipboard()->setText(m_command->text());
-        m_copy->setText(QStringLiteral("Copied"));
+        m_copy->setText(tr("Copied"));
     });
 }
