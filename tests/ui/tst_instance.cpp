@@ -141,7 +141,8 @@ private slots:
         QByteArray errors;
         // A file named on the command line is refused with the help line.
         QCOMPARE(secondStart(profile, {QCoreApplication::applicationFilePath()}, std::nullopt, &errors), 2);
-        QVERIFY2(errors.contains("is a file.") && errors.contains("Try \"nimbrel --help\"."), errors.constData());
+        QVERIFY2(errors.contains("is a file.") && errors.contains("Try \"nimbrel --help\"."),
+                 errors.constData());
         // An address too long to hand over says so.
         const QString tooLong = QStringLiteral("https://chat.example/")
                                 + QString(SingleInstance::maxRequestBytes, QLatin1Char('a'));
