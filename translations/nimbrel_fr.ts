@@ -967,6 +967,10 @@
         <source>What&apos;s New</source>
         <translation>Nouveautés</translation>
     </message>
+    <message>
+        <source>What&apos;s New content is not available.</source>
+        <translation>Les nouveautés ne sont pas disponibles.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewView</name>
