@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/desktopidentity.h"
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
@@ -14,8 +15,9 @@ int main(int argc, char *argv[])
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
         return *exitCode;
     QApplication application(argc, argv);
-    // Ties the windows to the installed desktop entry (its name and icon in the shell).
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
+    // Ties the windows to the installed desktop entry (its name and icon in the shell); on
+    // Wayland this is the windows' app id.
+    QGuiApplication::setDesktopFileName(desktopFileId);
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);
@@ -33,7 +35,10 @@ int main(int argc, char *argv[])
     ProcessSetup::afterApplication();
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
-    nimbrel.showMainWindow();
+    if (line.startHidden)
+        nimbrel.startHidden();
+    else
+        nimbrel.showMainWindow();
     if (line.address)
         nimbrel.activate(line.address);
     return application.exec();

@@ -22,13 +22,13 @@ const QByteArray defaultsFile = "{\n"
 AppSettings record(const char *allow, const char *analytics, const char *theme, const char *dialog,
                    std::optional<QString> source = std::nullopt)
 {
-    return {QString::fromUtf8(allow),
-            QString::fromUtf8(analytics),
-            QString::fromUtf8(theme),
-            QString::fromUtf8(dialog),
-            std::move(source),
-            std::nullopt,
-            std::nullopt};
+    AppSettings settings;
+    settings.AllowSiteListUpdates = QString::fromUtf8(allow);
+    settings.AnalyticsEnabled = QString::fromUtf8(analytics);
+    settings.AppTheme = QString::fromUtf8(theme);
+    settings.DialogTheme = QString::fromUtf8(dialog);
+    settings.SitesSourceUrl = std::move(source);
+    return settings;
 }
 
 } // namespace
@@ -74,6 +74,21 @@ private slots:
                                            "  \"KeepServicesOpen\" : \"3\"\n"
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
+
+        AppSettings background;
+        background.KeepRunningInBackground = QStringLiteral("On");
+        background.StartAtLogin = QStringLiteral("Off");
+        background.DoNotDisturb = QStringLiteral("2026-12-19T14:30:00Z");
+        QCOMPARE(background.encode(), QByteArray("{\n"
+                                                 "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                                 "  \"AnalyticsEnabled\" : \"On\",\n"
+                                                 "  \"AppTheme\" : \"System\",\n"
+                                                 "  \"DialogTheme\" : \"default\",\n"
+                                                 "  \"DoNotDisturb\" : \"2026-12-19T14:30:00Z\",\n"
+                                                 "  \"KeepRunningInBackground\" : \"On\",\n"
+                                                 "  \"StartAtLogin\" : \"Off\"\n"
+                                                 "}"));
+        QCOMPARE(AppSettings::decode(background.encode()), std::optional(background));
     }
 
     // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as

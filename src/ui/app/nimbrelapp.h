@@ -14,6 +14,8 @@
 #include <memory>
 
 class AnalyticsHiddenView;
+class TrayIcon;
+struct AppSettings;
 class AnalyticsManager;
 class AnalyticsNativeCollect;
 class AnalyticsWebView;
@@ -60,6 +62,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // `--hidden`: the window is made but stays hidden, with the tray icon to bring it; without
+    // a tray it is shown after all (and the log says why).
+    void startHidden();
     // Another start asked for the window: it comes forward, and opens `address` in URL mode
     // when one was given (after first use).
     void activate(const std::optional<QUrl> &address);
@@ -83,6 +88,8 @@ public:
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
     ContentView *mainWindow() const { return m_mainWindow; }
+    // The icon in the desktop's tray; null where the desktop has none.
+    TrayIcon *tray() const { return m_tray.get(); }
 
 signals:
     // Control+Shift+U anywhere in the application.
@@ -92,6 +99,8 @@ signals:
 
 private:
     ContentView *createMainWindow();
+    void ensureMainWindow();
+    void applyBackgroundSettings(const AppSettings &settings);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -115,5 +124,6 @@ private:
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
     QPointer<ContentView> m_mainWindow;
+    std::unique_ptr<TrayIcon> m_tray;
     KeyMonitor *m_keyMonitor = nullptr;
 };

@@ -2,16 +2,22 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "background/badgedicon.h"
+#include "background/mutedservices.h"
+#include "background/servicebadges.h"
 #include "browser/keptpages.h"
 #include "browser/navigation.h"
 #include "platform/preferences.h"
 #include "services/siteicons.h"
 #include "services/sitelistmanager.h"
+#include "theme/badgecolour.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -19,6 +25,29 @@
 namespace {
 
 const QString urlPlaceholderText = QStringLiteral("Type URL and press Enter");
+
+// The dot beside the menu: some service the user does not see has something new.
+class ActivityDot : public QWidget
+{
+public:
+    explicit ActivityDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("activityDot"));
+        setFixedSize(10, 10);
+        setToolTip(QStringLiteral("A service has something new"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badgeColour);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -83,6 +112,8 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     , m_field(new URLModeTextFieldRepresentable(this))
     , m_placeholder(new URLBarPlaceholder(this))
 {
+    m_activityDot = new ActivityDot(this);
+    m_activityDot->hide();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -96,6 +127,20 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     m_stack->addWidget(m_field);
     m_stack->addWidget(m_placeholder);
     layout->addWidget(m_stack, 0, Qt::AlignVCenter);
+    layout->addWidget(m_activityDot, 0, Qt::AlignVCenter);
+    // A service's own menu: on the menu for the service chosen, on an entry of the open list
+    // for that one.
+    m_menu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_menu, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_selectedSiteID)
+            showServiceMenu(*m_selectedSiteID, m_menu->mapToGlobal(at));
+    });
+    m_menu->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_menu->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QVariant id = m_menu->view()->indexAt(at).data(Qt::UserRole);
+        if (id.isValid())
+            showServiceMenu(id.toString(), m_menu->view()->viewport()->mapToGlobal(at));
+    });
 
     m_field->onSubmit = [this] { submitURL(); };
     m_field->onEscape = [this] { exitURLMode(); };
@@ -180,6 +225,36 @@ void SiteSelectorView::setIcons(SiteIcons *icons)
     refresh();
 }
 
+void SiteSelectorView::setBadges(ServiceBadges *badges)
+{
+    m_badges = badges;
+    connect(badges, &ServiceBadges::changed, this, &SiteSelectorView::refresh);
+    refresh();
+}
+
+QMenu *SiteSelectorView::serviceMenu(const QString &service)
+{
+    const auto start = siteStartAddress(m_sites.sites(), service);
+    if (!start)
+        return nullptr;
+    const QString key = BrowserPageKey::forService(*start);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *mute = menu->addAction(QStringLiteral("Mute Notifications"));
+    mute->setObjectName(QStringLiteral("muteService"));
+    mute->setCheckable(true);
+    MutedServices muted(m_preferences);
+    mute->setChecked(muted.isMuted(key));
+    connect(mute, &QAction::toggled, this, [this, key](bool on) { MutedServices(m_preferences).setMuted(key, on); });
+    return menu;
+}
+
+void SiteSelectorView::showServiceMenu(const QString &service, const QPoint &globalPos)
+{
+    if (QMenu *menu = serviceMenu(service))
+        menu->popup(globalPos);
+}
+
 void SiteSelectorView::showServiceAt(int index)
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
@@ -238,19 +313,24 @@ void SiteSelectorView::exitURLMode()
 void SiteSelectorView::rebuildMenu()
 {
     m_menu->clear();
+    bool anyBadge = false;
     if (m_includeServicePlaceholder)
         m_menu->addItem(QStringLiteral("Select a service\u2026"));
     for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
+        const QString key = start ? BrowserPageKey::forService(*start) : QString();
+        const ServiceBadge badge = m_badges && start ? m_badges->badge(key) : ServiceBadge();
+        anyBadge = anyBadge || badge.isShown();
+        const QString name = badgedServiceName(site.service, badge);
         if (m_icons && start)
-            m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service,
-                            site.service);
+            m_menu->addItem(badgedIcon(m_icons->icon(key, site.service), badge), name, site.service);
         else
-            m_menu->addItem(site.service, site.service);
+            m_menu->addItem(name, site.service);
     }
     const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID)
                                        : (m_includeServicePlaceholder ? 0 : -1);
     m_menu->setCurrentIndex(index);
+    m_activityDot->setVisible(anyBadge);
 }
 
 void SiteSelectorView::refresh()

@@ -1,5 +1,6 @@
 #include "settings/settingsview.h"
 
+#include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
@@ -9,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -47,6 +49,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeBackgroundGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
@@ -154,6 +157,26 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     return services;
 }
 
+QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
+{
+    auto *background = new QGroupBox(QStringLiteral("In the Background"), form);
+    auto *column = new QVBoxLayout(background);
+    const auto add = [&](const char *name, const QString &text) {
+        auto *box = new QCheckBox(text, background);
+        box->setObjectName(QLatin1String(name));
+        column->addWidget(box);
+        return box;
+    };
+    m_keepRunning = add("keepRunning", QStringLiteral("Keep running in the background when the window is closed"));
+    m_startAtLogin = add("startAtLogin", QStringLiteral("Start Nimbrel when I log in"));
+    m_doNotDisturb = add("doNotDisturb", QStringLiteral("Do Not Disturb"));
+    connect(m_keepRunning, &QCheckBox::clicked, this, [this](bool on) { m_draft.KeepRunningInBackground = onOff(on); });
+    connect(m_startAtLogin, &QCheckBox::clicked, this, [this](bool on) { m_draft.StartAtLogin = onOff(on); });
+    connect(m_doNotDisturb, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.DoNotDisturb = on ? DoNotDisturb::on : DoNotDisturb::off; });
+    return background;
+}
+
 void SettingsView::loadDraft()
 {
     m_draft = m_settingsManager.settings();
@@ -165,6 +188,10 @@ void SettingsView::loadDraft()
         button->setChecked(button->property("value").toString() == m_draft.AppTheme);
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+    m_keepRunning->setChecked(AppSettings::isOn(m_draft.KeepRunningInBackground));
+    m_startAtLogin->setChecked(AppSettings::isOn(m_draft.StartAtLogin));
+    // Held until a time counts as on while the time lies ahead; unticking it ends it.
+    m_doNotDisturb->setChecked(DoNotDisturb::holds(m_draft.DoNotDisturb, QDateTime::currentDateTimeUtc()));
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);

@@ -46,6 +46,7 @@ private:
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeBackgroundGroup(QWidget *form);
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -55,6 +56,9 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QCheckBox *m_keepRunning = nullptr;
+    QCheckBox *m_startAtLogin = nullptr;
+    QCheckBox *m_doNotDisturb = nullptr;
     QSpinBox *m_keptServices;
     QPushButton *m_privacy;
     QPushButton *m_ok;
