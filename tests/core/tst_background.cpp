@@ -28,7 +28,8 @@ struct Step
 
 // A report a second, as the host asks, for `seconds` seconds from `fromMs`, each adding `text`
 // characters in `events` stream events with `open` bodies being read.
-QList<Step> everySecond(qint64 fromMs, int seconds, qint64 text, int events, int open, bool onScreen, bool busy)
+QList<Step> everySecond(qint64 fromMs, int seconds, qint64 text, int events, int open, bool onScreen,
+                        bool busy)
 {
     QList<Step> steps;
     for (int i = 0; i < seconds; ++i) {
@@ -109,8 +110,16 @@ private slots:
         longPoll.append({121000, 0, 0, 1, -1, false, false, false});
         QTest::newRow("an open stream with nothing on it") << longPoll;
 
+        // A page that builds itself after loading, with no stream: no answer.
+        QList<Step> rendered = {{1000, 900, 0, 0, 30, false, true, false},
+                                {2000, 400, 0, 0, 500, false, true, false}};
+        rendered.append(everySecond(3000, 2, 0, 0, 0, false, true));
+        rendered.append({5000, 0, 0, 0, -1, false, false, false});
+        QTest::newRow("a page rendering itself") << rendered;
+
         // A page that swaps a block for one of the same size while it fetches: nothing written.
-        QList<Step> swapped = {{1000, 120, 3, 0, 50, false, true, false}, {2000, -120, 0, 0, -1, false, true, false}};
+        QList<Step> swapped = {{1000, 120, 3, 0, 50, false, true, false},
+                               {2000, -120, 0, 0, -1, false, true, false}};
         swapped.append(everySecond(3000, 1, 0, 0, 0, false, true));
         swapped.append({4000, 0, 0, 0, -1, false, false, false});
         QTest::newRow("text replaced by as much text") << swapped;
@@ -147,13 +156,14 @@ private slots:
         QTest::newRow("counts") << map(42, 3, 1, 250.5) << true << qint64(42) << qint64(250);
         QTest::newRow("nothing happened") << map(0, 0, 0, -1) << true << qint64(0) << qint64(-1);
         QTest::newRow("shrunk") << map(-17, 0, 0, -1) << true << qint64(-17) << qint64(-1);
-        QTest::newRow("huge numbers held") << map(1e300, 1e300, 1e300, 1e300) << true << qint64(1e12)
-                                           << qint64(1e12);
+        QTest::newRow("huge numbers held")
+            << map(1e300, 1e300, 1e300, 1e300) << true << qint64(1e12) << qint64(1e12);
         QTest::newRow("no counter in the page") << QVariant() << false << qint64(0) << qint64(0);
         QTest::newRow("a text") << QVariant(QStringLiteral("busy")) << false << qint64(0) << qint64(0);
-        QTest::newRow("a member missing") << QVariant(QVariantMap{{QStringLiteral("added"), 3}}) << false
-                                          << qint64(0) << qint64(0);
-        QTest::newRow("not a number") << map(QStringLiteral("lots"), 0, 0, -1) << false << qint64(0) << qint64(0);
+        QTest::newRow("a member missing")
+            << QVariant(QVariantMap{{QStringLiteral("added"), 3}}) << false << qint64(0) << qint64(0);
+        QTest::newRow("not a number")
+            << map(QStringLiteral("lots"), 0, 0, -1) << false << qint64(0) << qint64(0);
     }
 
     void reportsFromThePage()
@@ -253,8 +263,8 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(bool, holds);
         const QDateTime now = QDateTime(QDate(2026, 12, 19), QTime(14, 0), QTimeZone::utc());
-        const std::optional<QString> value =
-            setting == QLatin1String("<absent>") ? std::nullopt : std::optional(setting);
+        const std::optional<QString> value = setting == QLatin1String("<absent>") ? std::nullopt
+                                                                                  : std::optional(setting);
         QCOMPARE(DoNotDisturb::holds(value, now), holds);
     }
 
@@ -262,15 +272,16 @@ private slots:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain path") << QStringLiteral("/usr/bin/nimbrel") << QStringLiteral("/usr/bin/nimbrel");
+        QTest::newRow("plain path") << QStringLiteral("/usr/bin/nimbrel")
+                                    << QStringLiteral("/usr/bin/nimbrel");
         QTest::newRow("space") << QStringLiteral("/opt/My Apps/nimbrel")
                                << QStringLiteral("\"/opt/My Apps/nimbrel\"");
-        QTest::newRow("percent is no field code") << QStringLiteral("/opt/100%u/nimbrel")
-                                                  << QStringLiteral("/opt/100%%u/nimbrel");
+        QTest::newRow("percent is no field code")
+            << QStringLiteral("/opt/100%u/nimbrel") << QStringLiteral("/opt/100%%u/nimbrel");
         QTest::newRow("dollar and backtick") << QStringLiteral("/tmp/$(x)`y`/nimbrel")
                                              << QStringLiteral("\"/tmp/\\\\$(x)\\\\`y\\\\`/nimbrel\"");
-        QTest::newRow("quote and backslash") << QStringLiteral("/tmp/a\"b\\c/nimbrel")
-                                             << QStringLiteral("\"/tmp/a\\\\\"b\\\\\\\\c/nimbrel\"");
+        QTest::newRow("quote and backslash")
+            << QStringLiteral("/tmp/a\"b\\c/nimbrel") << QStringLiteral("\"/tmp/a\\\\\"b\\\\\\\\c/nimbrel\"");
     }
 
     void execArguments()
@@ -284,8 +295,8 @@ private slots:
     {
         QTemporaryDir config;
         const AutostartEntry entry(config.path(), QStringLiteral("/opt/nim brel/nimbrel\n[Evil]"));
-        QCOMPARE(entry.path(), config.path() + QStringLiteral("/autostart/") + desktopFileId
-                                   + QStringLiteral(".desktop"));
+        QCOMPARE(entry.path(),
+                 config.path() + QStringLiteral("/autostart/") + desktopFileId + QStringLiteral(".desktop"));
         QVERIFY(!entry.isPresent());
         QVERIFY(entry.setPresent(true));
         QVERIFY(entry.isPresent());

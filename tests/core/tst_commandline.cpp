@@ -84,8 +84,8 @@ private slots:
         const CommandLine hidden = CommandLine::parse(line({QStringLiteral("--hidden")}));
         QVERIFY(hidden.error.isEmpty());
         QVERIFY(hidden.startHidden);
-        const CommandLine withAddress =
-            CommandLine::parse(line({QStringLiteral("--hidden"), QStringLiteral("chat.example")}));
+        const CommandLine withAddress = CommandLine::parse(
+            line({QStringLiteral("--hidden"), QStringLiteral("chat.example")}));
         QVERIFY(withAddress.startHidden);
         QCOMPARE(withAddress.address, std::optional(QUrl(QStringLiteral("https://chat.example"))));
         QVERIFY(!CommandLine::parse(line({})).startHidden);

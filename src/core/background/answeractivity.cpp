@@ -16,6 +16,7 @@ AnswerStep advanceAnswerActivity(const AnswerActivity &activity, const PageActiv
     // Text taken away counts against the answer too: a page that swaps one block for another
     // of the same size has not written anything.
     next.answerCharacters += report.textAdded;
+    next.answerStreamEvents += report.streamEvents;
 
     if (next.lastActivityMs) {
         const qint64 quiet = report.atMs - *next.lastActivityMs;
@@ -24,11 +25,14 @@ AnswerStep advanceAnswerActivity(const AnswerActivity &activity, const PageActiv
         next.busy = false;
     }
     if (activity.busy && !next.busy) {
-        step.answerReady = !onScreen && next.answerCharacters >= rules.minAnswerCharacters;
+        step.answerReady = !onScreen && next.answerStreamEvents > 0
+                           && next.answerCharacters >= rules.minAnswerCharacters;
         next.answerCharacters = 0;
+        next.answerStreamEvents = 0;
     } else if (!next.busy && !changed) {
         // Idle between stretches: a shrinking document is not owed to the next answer.
         next.answerCharacters = 0;
+        next.answerStreamEvents = 0;
     }
     return step;
 }

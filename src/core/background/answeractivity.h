@@ -6,8 +6,9 @@
 
 // What a page's activity script counted since its previous report: the characters its document
 // gained (net: text replaced by text of the same length counts nothing, as a ticking clock does),
-// the stream events it saw (a fetch started, a chunk of a fetch body read, an EventSource or
-// WebSocket message), the fetch bodies it is reading now, and how long ago the last of these was.
+// the stream events it saw (a chunk of a streamed body read, an EventSource or WebSocket
+// message), the streamed bodies it is reading now, and how long ago the last of these was. A
+// request alone is none of these: a page that polls its server is not writing anything.
 struct PageActivityReport
 {
     qint64 atMs = 0; // the host's monotonic time of the report
@@ -40,8 +41,9 @@ struct AnswerActivity
 {
     std::optional<qint64> lastActivityMs;
     int openStreams = 0;
-    // The document's net growth since this stretch of activity began.
+    // The document's net growth, and the stream events, since this stretch of activity began.
     qint64 answerCharacters = 0;
+    qint64 answerStreamEvents = 0;
     bool busy = false;
 
     bool operator==(const AnswerActivity &) const = default;
@@ -58,6 +60,7 @@ struct AnswerStep
 // The page's activity after `report`; `onScreen` says whether the user sees the page as the
 // report comes. A page is busy while something changed within the quiet time, or while it reads
 // a stream that had something on it within the patience. The end of a busy stretch is an answer
-// when the document grew by at least the minimum during it and the page is not on screen then.
+// when something streamed in during it, the document grew by at least the minimum, and the page
+// is not on screen then: a page that only builds itself after loading writes no answer.
 AnswerStep advanceAnswerActivity(const AnswerActivity &activity, const PageActivityReport &report,
                                  bool onScreen, const AnswerRules &rules = {});

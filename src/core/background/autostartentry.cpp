@@ -11,8 +11,7 @@
 AutostartEntry::AutostartEntry(QString configFolder, QString program)
     : m_configFolder(std::move(configFolder))
     , m_program(std::move(program))
-{
-}
+{}
 
 AutostartEntry AutostartEntry::standard()
 {

@@ -4,8 +4,7 @@
 
 MutedServices::MutedServices(Preferences &preferences)
     : m_preferences(preferences)
-{
-}
+{}
 
 bool MutedServices::isMuted(const QString &key) const
 {

@@ -27,16 +27,6 @@ QString hooks()
       return pending;
     };
   }
-  // A request is open until its answer starts.
-  if (window.fetch) {
-    const fetch = window.fetch;
-    window.fetch = function () {
-      signal('open');
-      const pending = fetch.apply(this, arguments);
-      pending.then(() => { signal('end'); data(); }, () => signal('end'));
-      return pending;
-    };
-  }
   // Every message of an event stream or a socket; named server events too.
   const wrap = (name, watch) => {
     const Original = window[name];

@@ -18,8 +18,7 @@ std::optional<int> unreadCountInTitle(const QString &title)
 
 ServiceBadges::ServiceBadges(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 ServiceBadge ServiceBadges::badge(const QString &key) const
 {

@@ -162,7 +162,8 @@ void ContentView::installBackgroundActivity(SettingsManager &settings, Preferenc
     KeptPageSet &kept = m_browser->keptPages();
     m_badges = new ServiceBadges(this);
     m_toolbar->selector()->setBadges(m_badges);
-    m_activity = new PageActivityWatcher(kept, [this](const QString &key) { return isOnScreen(key); }, this);
+    m_activity = new PageActivityWatcher(
+        kept, [this](const QString &key) { return isOnScreen(key); }, this);
     connect(m_activity, &PageActivityWatcher::busyChanged, &kept, &KeptPageSet::updateLifecycles);
     connect(m_activity, &PageActivityWatcher::answerReady, this, &ContentView::announceAnswer);
     connect(&kept, &KeptPageSet::shownChanged, this, &ContentView::updateSeen);
@@ -233,8 +234,8 @@ void ContentView::announceAnswer(const QString &key)
         return;
     const QString service = offeredSites(m_sites.sites()).at(*index).service;
     const QImage icon = m_icons ? m_icons->icon(key, service).pixmap(64, 64).toImage() : QImage();
-    m_capabilities->notifier().showNotice(QStringLiteral("%1: the answer is ready").arg(service), QString(), icon,
-                                          QStringLiteral("Show ") + service, [this, key] {
+    m_capabilities->notifier().showNotice(QStringLiteral("%1: the answer is ready").arg(service), QString(),
+                                          icon, QStringLiteral("Show ") + service, [this, key] {
                                               if (const auto index = serviceIndexFor(key))
                                                   showServiceInFront(*index);
                                           });

@@ -25,7 +25,8 @@ void PageActivityWatcher::equip(QWebEnginePage *page)
     // Top documents only: the answer is written in the page itself, and the hooks stay out of
     // frames of other origins.
     page->scripts().insert(userScript(QStringLiteral("nimbrel-activity-hooks"), PageActivityScripts::hooks(),
-                                      QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, false));
+                                      QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
+                                      false));
     page->scripts().insert(userScript(QStringLiteral("nimbrel-activity-counter"),
                                       PageActivityScripts::counter(), QWebEngineScript::ApplicationWorld,
                                       QWebEngineScript::DocumentCreation, false));
@@ -42,8 +43,9 @@ void PageActivityWatcher::askPages()
     // Pages that went (discarded, closed) are forgotten; a busy one going counts as a change.
     bool lostBusy = false;
     for (auto it = m_activity.begin(); it != m_activity.end();) {
-        const bool present = std::any_of(live.cbegin(), live.cend(),
-                                         [page = it.key()](const auto &entry) { return entry.second == page; });
+        const bool present = std::any_of(live.cbegin(), live.cend(), [page = it.key()](const auto &entry) {
+            return entry.second == page;
+        });
         if (present) {
             ++it;
             continue;

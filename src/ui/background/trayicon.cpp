@@ -98,13 +98,13 @@ void TrayIcon::rebuildMenu()
     connect(dnd, &QAction::toggled, this,
             [this](bool on) { setDoNotDisturb(on ? DoNotDisturb::on : DoNotDisturb::off); });
     if (!holding) {
-        connect(m_menu->addAction(QStringLiteral("Do Not Disturb for 1 Hour")), &QAction::triggered, this, [this] {
-            setDoNotDisturb(DoNotDisturb::until(QDateTime::currentDateTimeUtc().addSecs(3600)));
-        });
+        connect(
+            m_menu->addAction(QStringLiteral("Do Not Disturb for 1 Hour")), &QAction::triggered, this,
+            [this] { setDoNotDisturb(DoNotDisturb::until(QDateTime::currentDateTimeUtc().addSecs(3600))); });
     }
     m_menu->addSeparator();
-    connect(m_menu->addAction(QStringLiteral("Quit Nimbrel")), &QAction::triggered, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+    connect(m_menu->addAction(QStringLiteral("Quit Nimbrel")), &QAction::triggered, qApp,
+            &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TrayIcon::updateIcon()

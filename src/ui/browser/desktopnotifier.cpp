@@ -128,7 +128,8 @@ void DesktopNotifier::showNotice(const QString &summary, const QString &body, co
                                  const QString &actionLabel, std::function<void()> onClick)
 {
     if (!QDBusConnection::sessionBus().isConnected()) {
-        showInTray(summary, body, icon.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(icon)),
+        showInTray(summary, body,
+                   icon.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(icon)),
                    std::move(onClick));
         return;
     }

@@ -63,7 +63,7 @@ private:
 
     std::function<bool(const QUrl &)> m_seenByUser;
     std::function<bool(const QUrl &)> m_held;
-    QHash<uint, Shared> m_onBus;                      // by the service's id
+    QHash<uint, Shared> m_onBus;                       // by the service's id
     QHash<uint, std::function<void()>> m_noticesOnBus; // the application's own, by id
     QSystemTrayIcon *m_tray = nullptr;
     std::function<void()> m_trayClick;

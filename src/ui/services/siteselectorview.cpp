@@ -14,7 +14,9 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QMenu>
@@ -130,11 +132,8 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     layout->addWidget(m_activityDot, 0, Qt::AlignVCenter);
     // A service's own menu: on the menu for the service chosen, on an entry of the open list
     // for that one.
-    m_menu->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_menu, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (m_selectedSiteID)
-            showServiceMenu(*m_selectedSiteID, m_menu->mapToGlobal(at));
-    });
+    // (A right press on the menu would open its list; it opens the service's menu instead.)
+    m_menu->installEventFilter(this);
     m_menu->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_menu->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         const QVariant id = m_menu->view()->indexAt(at).data(Qt::UserRole);
@@ -225,6 +224,27 @@ void SiteSelectorView::setIcons(SiteIcons *icons)
     refresh();
 }
 
+bool SiteSelectorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_menu)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::RightButton)
+            return false;
+        if (m_selectedSiteID && m_menu->isEnabled())
+            showServiceMenu(*m_selectedSiteID, press->globalPosition().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The press has opened it already; the menu key opens it here.
+        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse && m_selectedSiteID)
+            showServiceMenu(*m_selectedSiteID, m_menu->mapToGlobal(m_menu->rect().center()));
+        return true;
+    }
+    return false;
+}
+
 void SiteSelectorView::setBadges(ServiceBadges *badges)
 {
     m_badges = badges;
@@ -245,7 +265,8 @@ QMenu *SiteSelectorView::serviceMenu(const QString &service)
     mute->setCheckable(true);
     MutedServices muted(m_preferences);
     mute->setChecked(muted.isMuted(key));
-    connect(mute, &QAction::toggled, this, [this, key](bool on) { MutedServices(m_preferences).setMuted(key, on); });
+    connect(mute, &QAction::toggled, this,
+            [this, key](bool on) { MutedServices(m_preferences).setMuted(key, on); });
     return menu;
 }
 

@@ -83,6 +83,9 @@ public:
     void submitURL();
     void exitURLMode();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setSelectedSiteID(const std::optional<QString> &id);
     void rebuildMenu();

@@ -167,10 +167,12 @@ QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
         column->addWidget(box);
         return box;
     };
-    m_keepRunning = add("keepRunning", QStringLiteral("Keep running in the background when the window is closed"));
+    m_keepRunning = add("keepRunning",
+                        QStringLiteral("Keep running in the background when the window is closed"));
     m_startAtLogin = add("startAtLogin", QStringLiteral("Start Nimbrel when I log in"));
     m_doNotDisturb = add("doNotDisturb", QStringLiteral("Do Not Disturb"));
-    connect(m_keepRunning, &QCheckBox::clicked, this, [this](bool on) { m_draft.KeepRunningInBackground = onOff(on); });
+    connect(m_keepRunning, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.KeepRunningInBackground = onOff(on); });
     connect(m_startAtLogin, &QCheckBox::clicked, this, [this](bool on) { m_draft.StartAtLogin = onOff(on); });
     connect(m_doNotDisturb, &QCheckBox::clicked, this,
             [this](bool on) { m_draft.DoNotDisturb = on ? DoNotDisturb::on : DoNotDisturb::off; });
