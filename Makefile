@@ -35,6 +35,7 @@ bench: build
 	@$(BUILD_DIR)/bench/bench_notificationtext
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+	@scripts/with-display $(BUILD_DIR)/bench/bench_background
 
 # The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
 FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)

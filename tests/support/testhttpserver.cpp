@@ -278,6 +278,7 @@ void TestHttpServer::streamChunks(QTcpSocket *socket, QList<QByteArray> chunks, 
     const QByteArray chunk = chunks.takeFirst();
     write(socket, QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
     socket->flush();
+    emit chunkSent(chunks.size());
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(intervalMs, this, [this, guarded, chunks, intervalMs] {
         if (guarded)

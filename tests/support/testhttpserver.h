@@ -91,6 +91,8 @@ public:
 
 signals:
     void requestReceived(const TestHttpServer::Request &request);
+    // A part of a streamed answer went out; `left` more are to come.
+    void chunkSent(qsizetype left);
 
 private:
     void listenFor(QTcpServer *server);

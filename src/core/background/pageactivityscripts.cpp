@@ -63,7 +63,11 @@ QString counter()
   const mark = () => { counts.last = performance.now(); };
   const size = (node) => (node.nodeType === Node.TEXT_NODE || node.nodeType === Node.ELEMENT_NODE)
       ? (node.textContent || '').length : 0;
+  // What the parser builds while the document loads is the page, not something it writes.
+  let loaded = document.readyState === 'complete';
+  window.addEventListener('load', () => { loaded = true; });
   new MutationObserver((records) => {
+    if (!loaded) return;
     let delta = 0;
     // A text that changed several times in one batch: from its first old value to its text now.
     const before = new Map();

@@ -5,8 +5,11 @@
 #include "browser/scriptmessagechannel.h"
 
 #include <QWebEnginePage>
+
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <algorithm>
 
 PageActivityWatcher::PageActivityWatcher(KeptPageSet &pages, std::function<bool(const QString &)> onScreen,
                                          QObject *parent)
@@ -53,8 +56,10 @@ void PageActivityWatcher::askPages()
         lostBusy = lostBusy || it.value().busy;
         it = m_activity.erase(it);
     }
-    if (lostBusy)
+    if (lostBusy) {
+        paceReports();
         emit busyChanged();
+    }
     for (const auto &[key, page] : live) {
         if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
             continue;
@@ -68,6 +73,13 @@ void PageActivityWatcher::askPages()
     }
 }
 
+void PageActivityWatcher::paceReports()
+{
+    const bool anyBusy = std::any_of(m_activity.cbegin(), m_activity.cend(),
+                                     [](const AnswerActivity &activity) { return activity.busy; });
+    m_timer.setInterval(anyBusy ? busyReportIntervalMs : reportIntervalMs);
+}
+
 void PageActivityWatcher::take(const QString &key, QWebEnginePage *page, const QVariant &answer)
 {
     const auto report = PageActivityScripts::parseReport(answer, m_clock.elapsed());
@@ -76,8 +88,10 @@ void PageActivityWatcher::take(const QString &key, QWebEnginePage *page, const Q
     const AnswerActivity before = m_activity.value(page);
     const AnswerStep step = advanceAnswerActivity(before, *report, m_onScreen && m_onScreen(key), m_rules);
     m_activity.insert(page, step.activity);
-    if (before.busy != step.activity.busy)
+    if (before.busy != step.activity.busy) {
+        paceReports();
         emit busyChanged();
+    }
     if (step.answerReady)
         emit answerReady(key);
 }

@@ -13,8 +13,9 @@
 class KeptPageSet;
 class QWebEnginePage;
 
-// Asks every running page of a window's browser, once a second, what its activity script
-// counted, and follows each by the answer rule: a busy page keeps running while hidden, and a
+// Asks every running page of a window's browser, once a second (four times a second while one
+// is busy, so that the end of an answer is seen soon after its quiet time), what its activity
+// script counted, and follows each by the answer rule: a busy page keeps running while hidden, and a
 // busy stretch that ends with an answer while the user does not see the page is announced.
 // Frozen pages are not asked (they could not answer) and discarded ones are forgotten.
 class PageActivityWatcher : public QObject
@@ -23,6 +24,7 @@ class PageActivityWatcher : public QObject
 
 public:
     static constexpr int reportIntervalMs = 1000;
+    static constexpr int busyReportIntervalMs = 250;
 
     // `onScreen` tells whether the user sees the page of a key right now.
     PageActivityWatcher(KeptPageSet &pages, std::function<bool(const QString &key)> onScreen,
@@ -42,6 +44,7 @@ signals:
 private:
     void askPages();
     void take(const QString &key, QWebEnginePage *page, const QVariant &answer);
+    void paceReports();
 
     KeptPageSet &m_pages;
     std::function<bool(const QString &)> m_onScreen;
