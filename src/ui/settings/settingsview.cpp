@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -161,10 +162,22 @@ QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
 {
     auto *background = new QGroupBox(QStringLiteral("In the Background"), form);
     auto *column = new QVBoxLayout(background);
+    // A long text wraps in a label beside its box (a check box's own text cannot wrap); a
+    // click on the label ticks the box, as on the box's own text.
     const auto add = [&](const char *name, const QString &text) {
-        auto *box = new QCheckBox(text, background);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *box = new QCheckBox(background);
         box->setObjectName(QLatin1String(name));
-        column->addWidget(box);
+        box->setAccessibleName(text);
+        auto *label = new QLabel(text, background);
+        label->setWordWrap(true);
+        label->setBuddy(box);
+        label->setProperty("nimbrelTicks", QVariant::fromValue(static_cast<QObject *>(box)));
+        label->installEventFilter(this);
+        row->addWidget(box, 0, Qt::AlignTop);
+        row->addWidget(label, 1);
+        column->addLayout(row);
         return box;
     };
     m_keepRunning = add("keepRunning",
@@ -177,6 +190,17 @@ QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
     connect(m_doNotDisturb, &QCheckBox::clicked, this,
             [this](bool on) { m_draft.DoNotDisturb = on ? DoNotDisturb::on : DoNotDisturb::off; });
     return background;
+}
+
+bool SettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto *box = qobject_cast<QCheckBox *>(watched->property("nimbrelTicks").value<QObject *>())) {
+            box->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SettingsView::loadDraft()
