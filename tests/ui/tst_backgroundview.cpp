@@ -345,10 +345,11 @@ private slots:
         QVERIFY(other);
         clickTrayMenuEntry(item, other->id);
         QTRY_COMPARE_WITH_TIMEOUT(selector().menu()->currentText(), QStringLiteral("Other"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(kept().shownKey(), keyOf(m_server.url(QStringLiteral("/other"))), 10000);
 
         // With something new, the service's entry carries its count.
         m_window->badges().notificationArrived(keyOf(m_server.url(QStringLiteral("/other?first"))));
-        QTRY_VERIFY(labels(trayMenu(item)).contains(QStringLiteral("Answers (1)")));
+        QTRY_VERIFY_WITH_TIMEOUT(labels(trayMenu(item)).contains(QStringLiteral("Answers (1)")), 15000);
     }
 
     void closingHidesWithTheBackgroundSetting()

@@ -11,6 +11,8 @@
 #include "app/mainwindowcontroller.h"
 #include "background/autostartentry.h"
 #include "background/trayicon.h"
+#include "browser/desktopnotifier.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -154,6 +156,7 @@ void NimbrelApp::ensureMainWindow()
             m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
                                                                 window.serviceIcons(), *m_settingsManager});
             connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &ContentView::showServiceInFront);
+            window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
             connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
         }
         applyBackgroundSettings(m_settingsManager->settings());

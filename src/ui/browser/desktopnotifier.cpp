@@ -150,16 +150,20 @@ void DesktopNotifier::showInTray(const QString &title, const QString &message, c
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-            if (const auto clicked = std::exchange(m_trayClick, nullptr))
-                clicked();
-        });
-    }
+    if (!m_tray)
+        useTrayIcon(new QSystemTrayIcon(QApplication::windowIcon(), this));
     m_tray->show();
     m_trayClick = std::move(onClick);
     m_tray->showMessage(title, message, icon);
+}
+
+void DesktopNotifier::useTrayIcon(QSystemTrayIcon *tray)
+{
+    m_tray = tray;
+    connect(tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (const auto clicked = std::exchange(m_trayClick, nullptr))
+            clicked();
+    });
 }
 
 void DesktopNotifier::showInTray(const Shared &notification)

@@ -32,6 +32,10 @@ public:
     // Whether the notifications of `origin` are held back now (Do Not Disturb, a muted service).
     void setHeld(std::function<bool(const QUrl &origin)> held) { m_held = std::move(held); }
 
+    // Messages shown in the tray (where no notification service answers) go to `tray`, the
+    // application's own icon, instead of one made for them.
+    void useTrayIcon(QSystemTrayIcon *tray);
+
     void present(std::unique_ptr<QWebEngineNotification> notification);
     // A notice of the application's own, with `icon` as its picture and `actionLabel` on its
     // button; `onClick` runs when the user clicks it.
@@ -65,6 +69,6 @@ private:
     std::function<bool(const QUrl &)> m_held;
     QHash<uint, Shared> m_onBus;                       // by the service's id
     QHash<uint, std::function<void()>> m_noticesOnBus; // the application's own, by id
-    QSystemTrayIcon *m_tray = nullptr;
+    QPointer<QSystemTrayIcon> m_tray;
     std::function<void()> m_trayClick;
 };
