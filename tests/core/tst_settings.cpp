@@ -89,6 +89,14 @@ private slots:
                                                  "  \"StartAtLogin\" : \"Off\"\n"
                                                  "}"));
         QCOMPARE(AppSettings::decode(background.encode()), std::optional(background));
+        AppSettings spelling;
+        spelling.SpellCheck = QStringLiteral("On");
+        spelling.SpellCheckLanguages = QStringLiteral("de-DE,fr-FR");
+        QVERIFY(spelling.encode().endsWith("  \"DialogTheme\" : \"default\",\n"
+                                           "  \"SpellCheck\" : \"On\",\n"
+                                           "  \"SpellCheckLanguages\" : \"de-DE,fr-FR\"\n"
+                                           "}"));
+        QCOMPARE(AppSettings::decode(spelling.encode()), std::optional(spelling));
     }
 
     // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
@@ -132,6 +140,14 @@ private slots:
                                                                                  << std::optional(record(
                                                                                         "Off", "On", "System",
                                                                                         "x"));
+        QTest::newRow("spelling taken as written, of another type left out") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SpellCheck\":\"Off\",\"SpellCheckLanguages\":[\"de-DE\"]}")
+                                                                             << std::optional([] {
+                                                                                    AppSettings spelling;
+                                                                                    spelling.SpellCheck =
+                                                                                        QStringLiteral("Off");
+                                                                                    return spelling;
+                                                                                }());
         QTest::newRow("values kept as written") << QByteArray(
             "{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
                                                 << std::optional(record("true", "on", "dark", ""));

@@ -79,6 +79,8 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
     optionalText("StartAtLogin", settings.StartAtLogin);
     optionalText("DoNotDisturb", settings.DoNotDisturb);
+    optionalText("SpellCheck", settings.SpellCheck);
+    optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
 }
 
@@ -97,6 +99,8 @@ QByteArray AppSettings::encode() const
         {"KeepRunningInBackground", KeepRunningInBackground},
         {"StartAtLogin", StartAtLogin},
         {"DoNotDisturb", DoNotDisturb},
+        {"SpellCheck", SpellCheck},
+        {"SpellCheckLanguages", SpellCheckLanguages},
     };
     for (const auto &[key, value] : optionalMembers) {
         if (value)

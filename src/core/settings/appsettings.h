@@ -23,6 +23,11 @@ struct AppSettings
     std::optional<QString> KeepRunningInBackground;
     std::optional<QString> StartAtLogin;
     std::optional<QString> DoNotDisturb;
+    // Spell checking while typing: "On" or "Off" (absent is on), and the chosen dictionaries
+    // as codes separated by commas (absent: the languages of the user's locale). Read through
+    // SpellingLanguages.
+    std::optional<QString> SpellCheck;
+    std::optional<QString> SpellCheckLanguages;
 
     bool operator==(const AppSettings &) const = default;
 
@@ -30,7 +35,7 @@ struct AppSettings
     static bool isOn(const std::optional<QString> &switchText) { return switchText && isOn(*switchText); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
-    // The page-keeping members are taken when they are strings and otherwise left absent, so
+    // The page-keeping and spelling members are taken when they are strings and otherwise left absent, so
     // that a stray value there never resets the user's other settings. Other members are ignored. None when
     // the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);

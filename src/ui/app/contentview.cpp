@@ -55,7 +55,7 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     progress->setRange(0, 0); // indeterminate
     progress->setTextVisible(false);
     layout->addWidget(progress);
-    layout->addWidget(new QLabel(QStringLiteral("Downloading update\u2026"), card), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(ContentView::tr("Downloading update…"), card), 0, Qt::AlignHCenter);
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
     overlay->hide();
     return overlay;
@@ -121,7 +121,8 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     installServiceShortcuts();
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL()},
+                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
+                             parts.spelling},
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);
@@ -234,8 +235,8 @@ void ContentView::announceAnswer(const QString &key)
         return;
     const QString service = offeredSites(m_sites.sites()).at(*index).service;
     const QImage icon = m_icons ? m_icons->icon(key, service).pixmap(64, 64).toImage() : QImage();
-    m_capabilities->notifier().showNotice(QStringLiteral("%1: the answer is ready").arg(service), QString(),
-                                          icon, QStringLiteral("Show ") + service, [this, key] {
+    m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
+                                          tr("Show %1").arg(service), [this, key] {
                                               if (const auto index = serviceIndexFor(key))
                                                   showServiceInFront(*index);
                                           });

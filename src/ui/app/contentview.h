@@ -25,6 +25,7 @@ class SiteIcons;
 class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
+class SpellChecking;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -54,6 +55,7 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);

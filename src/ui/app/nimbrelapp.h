@@ -31,7 +31,9 @@ class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
+class PersonalDictionary;
 class SettingsManager;
+class SpellChecking;
 class SiteListManager;
 class SitePermissionStore;
 class ThemeManager;
@@ -87,6 +89,8 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
+    SpellChecking &spellChecking() { return *m_spellChecking; }
+    PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
     // The icon in the desktop's tray; null where the desktop has none.
     TrayIcon *tray() const { return m_tray.get(); }
@@ -123,6 +127,8 @@ private:
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
+    std::unique_ptr<PersonalDictionary> m_personalDictionary;
+    std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;
     KeyMonitor *m_keyMonitor = nullptr;

@@ -83,28 +83,28 @@ void TrayIcon::rebuildMenu()
     }
     m_menu->addSeparator();
     const bool shown = m_parts.window.isVisible() && !m_parts.window.isMinimized();
-    connect(m_menu->addAction(shown ? QStringLiteral("Hide Nimbrel") : QStringLiteral("Show Nimbrel")),
-            &QAction::triggered, this, &TrayIcon::toggleWindow);
+    connect(m_menu->addAction(shown ? tr("Hide Nimbrel") : tr("Show Nimbrel")), &QAction::triggered, this,
+            &TrayIcon::toggleWindow);
 
     const std::optional<QString> setting = m_parts.settings.settings().DoNotDisturb;
     const bool holding = DoNotDisturb::holds(setting, QDateTime::currentDateTimeUtc());
     const auto end = DoNotDisturb::endsAt(setting);
     QAction *dnd = m_menu->addAction(
-        holding && end ? QStringLiteral("Do Not Disturb (until %1)")
+        holding && end ? tr("Do Not Disturb (until %1)")
                              .arg(QLocale().toString(end->toLocalTime().time(), QLocale::ShortFormat))
-                       : QStringLiteral("Do Not Disturb"));
+                       : tr("Do Not Disturb"));
     dnd->setCheckable(true);
     dnd->setChecked(holding);
     connect(dnd, &QAction::toggled, this,
             [this](bool on) { setDoNotDisturb(on ? DoNotDisturb::on : DoNotDisturb::off); });
     if (!holding) {
-        connect(
-            m_menu->addAction(QStringLiteral("Do Not Disturb for 1 Hour")), &QAction::triggered, this,
-            [this] { setDoNotDisturb(DoNotDisturb::until(QDateTime::currentDateTimeUtc().addSecs(3600))); });
+        connect(m_menu->addAction(tr("Do Not Disturb for 1 Hour")), &QAction::triggered, this, [this] {
+            setDoNotDisturb(DoNotDisturb::until(QDateTime::currentDateTimeUtc().addSecs(3600)));
+        });
     }
     m_menu->addSeparator();
-    connect(m_menu->addAction(QStringLiteral("Quit Nimbrel")), &QAction::triggered, qApp,
-            &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_menu->addAction(tr("Quit Nimbrel")), &QAction::triggered, qApp, &QCoreApplication::quit,
+            Qt::QueuedConnection);
 }
 
 void TrayIcon::updateIcon()

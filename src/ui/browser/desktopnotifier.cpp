@@ -98,7 +98,7 @@ QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary
 
 void DesktopNotifier::showOnBus(const Shared &notification)
 {
-    const QString show = QStringLiteral("Show ") + notification->origin().host();
+    const QString show = tr("Show %1").arg(notification->origin().host());
     auto *watcher = new QDBusPendingCallWatcher(notify(replacedId(*notification), notification->title(),
                                                        notification->message(), notification->icon(), show),
                                                 this);

@@ -12,6 +12,7 @@
 #include "services/sitelistmanager.h"
 #include "theme/badgecolour.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QContextMenuEvent>
@@ -26,7 +27,10 @@
 
 namespace {
 
-const QString urlPlaceholderText = QStringLiteral("Type URL and press Enter");
+QString urlPlaceholderText()
+{
+    return QCoreApplication::translate("SiteSelectorView", "Type URL and press Enter");
+}
 
 // The dot beside the menu: some service the user does not see has something new.
 class ActivityDot : public QWidget
@@ -37,7 +41,7 @@ public:
     {
         setObjectName(QStringLiteral("activityDot"));
         setFixedSize(10, 10);
-        setToolTip(QStringLiteral("A service has something new"));
+        setToolTip(QCoreApplication::translate("SiteSelectorView", "A service has something new"));
     }
 
 protected:
@@ -56,7 +60,7 @@ protected:
 URLModeTextFieldRepresentable::URLModeTextFieldRepresentable(QWidget *parent)
     : QLineEdit(parent)
 {
-    setPlaceholderText(urlPlaceholderText);
+    setPlaceholderText(urlPlaceholderText());
     setMinimumSize(320, 26);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
@@ -93,7 +97,7 @@ void URLBarPlaceholder::paintEvent(QPaintEvent *)
     font.setPointSize(13);
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, urlPlaceholderText);
+    painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, urlPlaceholderText());
 }
 
 void URLBarPlaceholder::mousePressEvent(QMouseEvent *)
@@ -260,7 +264,7 @@ QMenu *SiteSelectorView::serviceMenu(const QString &service)
     const QString key = BrowserPageKey::forService(*start);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *mute = menu->addAction(QStringLiteral("Mute Notifications"));
+    QAction *mute = menu->addAction(tr("Mute Notifications"));
     mute->setObjectName(QStringLiteral("muteService"));
     mute->setCheckable(true);
     MutedServices muted(m_preferences);
@@ -336,7 +340,7 @@ void SiteSelectorView::rebuildMenu()
     m_menu->clear();
     bool anyBadge = false;
     if (m_includeServicePlaceholder)
-        m_menu->addItem(QStringLiteral("Select a service\u2026"));
+        m_menu->addItem(tr("Select a service…"));
     for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
         const QString key = start ? BrowserPageKey::forService(*start) : QString();
@@ -356,7 +360,7 @@ void SiteSelectorView::rebuildMenu()
 
 void SiteSelectorView::refresh()
 {
-    m_label->setText(m_state.isURLMode() ? QStringLiteral("Service/URL:") : QStringLiteral("Service:"));
+    m_label->setText(m_state.isURLMode() ? tr("Service/URL:") : tr("Service:"));
     rebuildMenu();
     m_menu->setEnabled(!m_state.isFirstUse());
     m_stack->setCurrentWidget(!m_state.isURLMode() ? static_cast<QWidget *>(m_menu)
