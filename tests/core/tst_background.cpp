@@ -1,4 +1,4 @@
-#include "app/desktopidentity.h"
+#include "app/desktopentry.h"
 #include "background/answeractivity.h"
 #include "background/autostartentry.h"
 #include "background/donotdisturb.h"
@@ -295,8 +295,8 @@ private slots:
     {
         QTemporaryDir config;
         const AutostartEntry entry(config.path(), QStringLiteral("/opt/nim brel/nimbrel\n[Evil]"));
-        QCOMPARE(entry.path(),
-                 config.path() + QStringLiteral("/autostart/") + desktopFileId + QStringLiteral(".desktop"));
+        QCOMPARE(entry.path(), config.path() + QStringLiteral("/autostart/") + DesktopEntry::id()
+                                   + QStringLiteral(".desktop"));
         QVERIFY(!entry.isPresent());
         QVERIFY(entry.setPresent(true));
         QVERIFY(entry.isPresent());

@@ -1,5 +1,5 @@
 #include "app/contentview.h"
-#include "app/desktopidentity.h"
+#include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "background/pageactivitywatcher.h"
@@ -232,7 +232,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 20000);
         const NotificationServer::Shown notice = m_notifications.shown.first();
         QCOMPARE(notice.summary, QStringLiteral("Answers: the answer is ready"));
-        QCOMPARE(notice.hints.value(QStringLiteral("desktop-entry")).toString(), desktopFileId);
+        QCOMPARE(notice.hints.value(QStringLiteral("desktop-entry")).toString(), DesktopEntry::id());
         QVERIFY(notice.hints.contains(QStringLiteral("image-data")));
         QVERIFY(notice.actions.contains(QStringLiteral("default")));
         // The dot beside the selector and on the service's entry.
@@ -437,7 +437,8 @@ private slots:
     {
         startApp(m_server.url(QStringLiteral("/other?first")));
         const QString entry = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                              + QStringLiteral("/autostart/") + desktopFileId + QStringLiteral(".desktop");
+                              + QStringLiteral("/autostart/") + DesktopEntry::id()
+                              + QStringLiteral(".desktop");
         QFile::remove(entry);
         const auto confirm = [this](bool tick) {
             SettingsView view(m_app->settingsManager(), m_app->analyticsManager(),

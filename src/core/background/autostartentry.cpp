@@ -1,6 +1,6 @@
 #include "background/autostartentry.h"
 
-#include "app/desktopidentity.h"
+#include "app/desktopentry.h"
 #include "platform/atomicfile.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ AutostartEntry AutostartEntry::standard()
 
 QString AutostartEntry::path() const
 {
-    return m_configFolder + QStringLiteral("/autostart/") + desktopFileId + QStringLiteral(".desktop");
+    return m_configFolder + QStringLiteral("/autostart/") + DesktopEntry::id() + QStringLiteral(".desktop");
 }
 
 bool AutostartEntry::isPresent() const
@@ -63,7 +63,7 @@ QByteArray AutostartEntry::contents() const
                           "Icon=%2\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execArgument(program), desktopFileId)
+        .arg(execArgument(program), DesktopEntry::id())
         .toUtf8();
 }
 

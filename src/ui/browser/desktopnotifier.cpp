@@ -1,6 +1,6 @@
 #include "browser/desktopnotifier.h"
 
-#include "app/desktopidentity.h"
+#include "app/desktopentry.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -86,7 +86,7 @@ QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary
                                          const QImage &icon, const QString &actionLabel)
 {
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), desktopFileId);
+    hints.insert(QStringLiteral("desktop-entry"), DesktopEntry::id());
     if (!icon.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(icon)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
