@@ -77,6 +77,9 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
     optionalText("LibraryFolder", settings.LibraryFolder);
+    optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
+    optionalText("StartAtLogin", settings.StartAtLogin);
+    optionalText("DoNotDisturb", settings.DoNotDisturb);
     optionalText("SpellCheck", settings.SpellCheck);
     optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
@@ -95,6 +98,9 @@ QByteArray AppSettings::encode() const
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
         {"LibraryFolder", LibraryFolder},
+        {"KeepRunningInBackground", KeepRunningInBackground},
+        {"StartAtLogin", StartAtLogin},
+        {"DoNotDisturb", DoNotDisturb},
         {"SpellCheck", SpellCheck},
         {"SpellCheckLanguages", SpellCheckLanguages},
     };

@@ -20,6 +20,11 @@ struct AppSettings
     std::optional<QString> FreezeHiddenPagesAfter;
     // The folder of the saved conversations; absent: the default library folder.
     std::optional<QString> LibraryFolder;
+    // Life in the background: closing the window hides it ("On"), Nimbrel starts when the
+    // user logs in ("On"), and Do Not Disturb (see DoNotDisturb). Absent in older files: off.
+    std::optional<QString> KeepRunningInBackground;
+    std::optional<QString> StartAtLogin;
+    std::optional<QString> DoNotDisturb;
     // Spell checking while typing: "On" or "Off" (absent is on), and the chosen dictionaries
     // as codes separated by commas (absent: the languages of the user's locale). Read through
     // SpellingLanguages.
@@ -29,6 +34,7 @@ struct AppSettings
     bool operator==(const AppSettings &) const = default;
 
     static bool isOn(const QString &switchText) { return switchText == QLatin1String("On"); }
+    static bool isOn(const std::optional<QString> &switchText) { return switchText && isOn(*switchText); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
     // The page-keeping and spelling members are taken when they are strings and otherwise left absent, so

@@ -1,5 +1,6 @@
 #include "settings/settingsview.h"
 
+#include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -55,6 +58,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
     formColumn->addWidget(makeLibraryGroup(form));
+    formColumn->addWidget(makeBackgroundGroup(form));
     formColumn->addWidget(makeSpellingGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
@@ -200,6 +204,50 @@ void SettingsView::showLibraryFolder()
     m_libraryFolder->setText(m_libraryFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, 230));
 }
 
+QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
+{
+    auto *background = new QGroupBox(tr("In the Background"), form);
+    auto *column = new QVBoxLayout(background);
+    // A long text wraps in a label beside its box (a check box's own text cannot wrap); a
+    // click on the label ticks the box, as on the box's own text.
+    const auto add = [&](const char *name, const QString &text) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *box = new QCheckBox(background);
+        box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(text);
+        auto *label = new QLabel(text, background);
+        label->setWordWrap(true);
+        label->setBuddy(box);
+        label->setProperty("nimbrelTicks", QVariant::fromValue(static_cast<QObject *>(box)));
+        label->installEventFilter(this);
+        row->addWidget(box, 0, Qt::AlignTop);
+        row->addWidget(label, 1);
+        column->addLayout(row);
+        return box;
+    };
+    m_keepRunning = add("keepRunning", tr("Keep running in the background when the window is closed"));
+    m_startAtLogin = add("startAtLogin", tr("Start Nimbrel when I log in"));
+    m_doNotDisturb = add("doNotDisturb", tr("Do Not Disturb"));
+    connect(m_keepRunning, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.KeepRunningInBackground = onOff(on); });
+    connect(m_startAtLogin, &QCheckBox::clicked, this, [this](bool on) { m_draft.StartAtLogin = onOff(on); });
+    connect(m_doNotDisturb, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.DoNotDisturb = on ? DoNotDisturb::on : DoNotDisturb::off; });
+    return background;
+}
+
+bool SettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto *box = qobject_cast<QCheckBox *>(watched->property("nimbrelTicks").value<QObject *>())) {
+            box->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QWidget *SettingsView::makeSpellingGroup(QWidget *form)
 {
     auto *spelling = new QGroupBox(tr("Spelling"), form);
@@ -273,6 +321,10 @@ void SettingsView::loadDraft()
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
     showLibraryFolder();
+    m_keepRunning->setChecked(AppSettings::isOn(m_draft.KeepRunningInBackground));
+    m_startAtLogin->setChecked(AppSettings::isOn(m_draft.StartAtLogin));
+    // Held until a time counts as on while the time lies ahead; unticking it ends it.
+    m_doNotDisturb->setChecked(DoNotDisturb::holds(m_draft.DoNotDisturb, QDateTime::currentDateTimeUtc()));
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);

@@ -47,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeUpdatesGroup(QWidget *form);
@@ -55,6 +56,7 @@ private:
     QWidget *makeServicesGroup(QWidget *form);
     QWidget *makeLibraryGroup(QWidget *form);
     void showLibraryFolder();
+    QWidget *makeBackgroundGroup(QWidget *form);
     QWidget *makeSpellingGroup(QWidget *form);
     void loadSpelling();
     void loadDraft();
@@ -66,6 +68,9 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QCheckBox *m_keepRunning = nullptr;
+    QCheckBox *m_startAtLogin = nullptr;
+    QCheckBox *m_doNotDisturb = nullptr;
     QSpinBox *m_keptServices;
     QCheckBox *m_spelling;
     QListWidget *m_spellingLanguages;
