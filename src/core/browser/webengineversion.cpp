@@ -13,6 +13,22 @@ bool WebEngineVersion::olderThanServicesExpect() const
     return major > 0 && major < servicesExpectChromium;
 }
 
+QString WebEngineVersion::olderNoticeTitle()
+{
+    return QStringLiteral("Chat services may not work with this web engine");
+}
+
+QString WebEngineVersion::olderNoticeText() const
+{
+    return QStringLiteral("Nimbrel shows pages with Qt WebEngine %1, built on Chromium %2. Chat services are "
+                          "made for current browsers (Chromium %3 or later): on this engine some of their "
+                          "pages may look wrong, and some may not work at all.\n\nQt WebEngine 6.8 or "
+                          "later runs them: Debian 13 has it, and Nimbrel built there uses it.")
+        .arg(qtWebEngine)
+        .arg(chromiumMajor())
+        .arg(servicesExpectChromium);
+}
+
 QString WebEngineVersion::line() const
 {
     return QStringLiteral("Web engine: Qt WebEngine %1 (Chromium %2)").arg(qtWebEngine, chromium);

@@ -14,6 +14,7 @@ inline const QString pushInstallId = QStringLiteral("push_install_id");
 inline const QString pushBindingToken = QStringLiteral("push_binding_token");
 inline const QString analyticsClientId = QStringLiteral("AnalyticsClientId");
 inline const QString lastFileFolder = QStringLiteral("LastFileFolder");
+inline const QString olderEngineNoticeShown = QStringLiteral("OlderEngineNoticeShown");
 } // namespace PreferenceKeys
 
 // The per-user key-value store for the application's small state.

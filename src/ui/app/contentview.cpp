@@ -7,6 +7,7 @@
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
 #include "browser/keptpages.h"
+#include "browser/runningwebengine.h"
 #include "browser/keptpageset.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
@@ -135,6 +136,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
 
     m_controller.windowBuilt();
+    m_controller.noteRunningEngine(runningWebEngine());
 }
 
 ContentView::~ContentView() = default;

@@ -49,6 +49,8 @@ private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+    QDialog *olderEngineNotice(const PackageResources &resources);
+    static QString readmeFile(const PackageResources &resources);
 
     MainWindowController &m_controller;
     Sources m_sources;
