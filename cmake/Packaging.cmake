@@ -38,6 +38,8 @@ install(FILES "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" DESTINAT
 install(FILES "${NIMBREL_ICON_SVG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel RENAME copyright)
+# The first start on an old web engine points to the README's section on it.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nimbrel)
