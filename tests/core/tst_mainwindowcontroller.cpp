@@ -143,10 +143,10 @@ private slots:
     {
         QTest::addColumn<QString>("chromium");
         QTest::addColumn<QList<Sheet>>("first");
-        QTest::newRow("Qt 6.4's engine") << QStringLiteral("102.0.5005.177")
-                                         << QList<Sheet>{Sheet::analyticsConsent, Sheet::olderEngine};
-        QTest::newRow("Qt 6.8's engine") << QStringLiteral("122.0.6261.171")
-                                         << QList<Sheet>{Sheet::analyticsConsent};
+        QTest::newRow("Qt 6.4's engine")
+            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::analyticsConsent, Sheet::olderEngine};
+        QTest::newRow("Qt 6.8's engine")
+            << QStringLiteral("122.0.6261.171") << QList<Sheet>{Sheet::analyticsConsent};
     }
 
     void olderEngineIsSaidOnce()

@@ -35,10 +35,9 @@ MainWindowController::MainWindowController(Managers managers, QObject *parent)
             [this] { emit appThemeChanged(appTheme()); });
     // Requests made in one turn are looked at together in the next, so the order of the
     // sheets decides, not the order of the requests.
-    for (const auto signal :
-         {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
-          &AppState::showAnalyticsConsentChanged, &AppState::showOlderEngineNoticeChanged,
-          &AppState::activeWhatsNewChanged})
+    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged,
+                              &AppState::showNotificationsChanged, &AppState::showAnalyticsConsentChanged,
+                              &AppState::showOlderEngineNoticeChanged, &AppState::activeWhatsNewChanged})
         connect(m_state, signal, this, &MainWindowController::presentNext, Qt::QueuedConnection);
     QTimer::singleShot(firstLoadDeadlineMs, this, &MainWindowController::settleFirstPage);
 }

@@ -130,7 +130,8 @@ QString SheetPresenter::readmeFile(const PackageResources &resources)
 {
     // Installed, the README is among the package's documents; in a build, beside the sources.
     const QDir dir(resources.directory());
-    for (const QString &candidate : {QStringLiteral("../doc/nimbrel/README.md"), QStringLiteral("../README.md")}) {
+    for (const QString &candidate :
+         {QStringLiteral("../doc/nimbrel/README.md"), QStringLiteral("../README.md")}) {
         if (QFileInfo::exists(dir.filePath(candidate)))
             return QDir::cleanPath(dir.filePath(candidate));
     }
