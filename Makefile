@@ -50,6 +50,7 @@ bench: build
 	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@$(BUILD_DIR)/bench/bench_notificationtext
+	@$(BUILD_DIR)/bench/bench_updatedownload
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
 	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
@@ -81,6 +82,18 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNIMBREL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target nimbrel_fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# The translations: `make lupdate` brings every text of the sources into the .ts files under
+# translations/ (new ones untranslated, vanished ones dropped); `make translations-report`
+# lists, per language, the texts that have no translation yet (none: it succeeds).
+LUPDATE ?= /usr/lib/qt6/bin/lupdate
+TRANSLATIONS = $(sort $(wildcard translations/nimbrel_*.ts))
+
+lupdate: deps
+	@$(LUPDATE) -locations none -no-obsolete src -ts $(TRANSLATIONS)
+
+translations-report: deps
+	@scripts/untranslated $(TRANSLATIONS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

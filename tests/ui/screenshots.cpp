@@ -1,7 +1,8 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
-// find bar, menu bar), the notifications list and detail and the main window after a failed
-// load, against the local development server. Run by scripts/screenshots; not a test.
+// find bar, menu bar), the notifications list and detail, the main window after a failed
+// load and the update's install command, against the local development server. Run by scripts/screenshots;
+// not a test.
 
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -25,7 +26,9 @@
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "theme/thememanager.h"
 #include "updates/appupdatemanager.h"
+#include "updates/manualinstallview.h"
 #include "webenginetestmain.h"
 
 #include <QAbstractItemView>
@@ -35,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -116,6 +120,45 @@ QUrl refusedAddress()
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
+// In the language of the locale (translations loaded as the program loads them): the main
+// window with its View menu open and the settings dialog, in the Light and the Dark window
+// themes, named after the language ("settings-de-dark").
+int shootInLanguage(const QString &folder)
+{
+    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+    TestProfile profile;
+    profile.skipStartQuestions();
+    profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
+    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
+                    profile.folders(), profile.openPreferences(), false});
+    app.showMainWindow();
+    ContentView *window = app.mainWindow();
+    window->move(0, 0);
+    QTest::qWait(6000);
+    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = theme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        QMenu *view = window->menuBar()->actions().value(2)->menu();
+        QTimer::singleShot(1000, [&] {
+            save(window, folder, QStringLiteral("main-window") + suffix, view);
+            view->close();
+        });
+        window->menuBar()->setActiveAction(window->menuBar()->actions().value(2));
+        (void)QTest::qWaitFor([view] { return !view->isVisible(); }, 10000);
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (QDialog *dialog = window->openDialog()) {
+            save(dialog, folder, QStringLiteral("settings") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,8 +167,12 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
     ProcessSetup::afterApplication();
+    // In the locale's language, as the program shows itself.
+    ProcessSetup::installTranslations();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "--language") == 0)
+        return shootInLanguage(folder);
 
     TestProfile profile;
     profile.skipStartQuestions();
@@ -267,6 +314,15 @@ int main(int argc, char *argv[])
             dialog->reject();
             QTest::qWait(300);
         }
+        // Quit & Install where no software installer takes the package: its place and the
+        // command that installs it.
+        ManualInstallView install(
+            QStringLiteral("/home/user/.local/share/Kestmoor/Nimbrel/Updates/nimbrel_0.76.0_amd64.deb"),
+            app.themeManager().dialogColors(settings.DialogTheme), window);
+        install.setWindowModality(Qt::WindowModal);
+        install.open();
+        save(&install, folder, QStringLiteral("manual-install") + suffix);
+        install.close();
     }
 
     // The service list, each service with its icon: a letter until it has been visited.
@@ -280,5 +336,6 @@ int main(int argc, char *argv[])
         save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
         services->hidePopup();
     }
+
     return 0;
 }

@@ -17,7 +17,7 @@ PasskeyDialog::PasskeyDialog(QWebEngineWebAuthUxRequest *request, QWidget *paren
     setObjectName(QStringLiteral("passkeyDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("Passkey for %1").arg(request->relyingPartyId()));
+    setWindowTitle(tr("Passkey for %1").arg(request->relyingPartyId()));
     auto *column = new QVBoxLayout(this);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
@@ -28,10 +28,10 @@ PasskeyDialog::PasskeyDialog(QWebEngineWebAuthUxRequest *request, QWidget *paren
     column->addWidget(m_accounts);
     m_pin = new QLineEdit(this);
     m_pin->setEchoMode(QLineEdit::Password);
-    m_pin->setPlaceholderText(QStringLiteral("PIN"));
+    m_pin->setPlaceholderText(tr("PIN"));
     column->addWidget(m_pin);
     auto *buttons = new QDialogButtonBox(this);
-    m_continue = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+    m_continue = buttons->addButton(tr("Continue"), QDialogButtonBox::AcceptRole);
     m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
     connect(m_continue, &QPushButton::clicked, this, &PasskeyDialog::proceed);
     connect(m_cancel, &QPushButton::clicked, this, &PasskeyDialog::reject);
@@ -47,28 +47,24 @@ PasskeyDialog::PasskeyDialog(QWebEngineWebAuthUxRequest *request, QWidget *paren
 QString PasskeyDialog::failureText(Failure reason)
 {
     switch (reason) {
-    case Failure::Timeout: return QStringLiteral("The security key did not answer in time.");
-    case Failure::KeyNotRegistered:
-        return QStringLiteral("This security key is not registered with this site.");
-    case Failure::KeyAlreadyRegistered:
-        return QStringLiteral("This security key is already registered with this site.");
+    case Failure::Timeout: return tr("The security key did not answer in time.");
+    case Failure::KeyNotRegistered: return tr("This security key is not registered with this site.");
+    case Failure::KeyAlreadyRegistered: return tr("This security key is already registered with this site.");
     case Failure::SoftPinBlock:
-        return QStringLiteral(
-            "The security key is locked after too many wrong PINs. Remove it and insert it again.");
+        return tr("The security key is locked after too many wrong PINs. Remove it and insert it again.");
     case Failure::HardPinBlock:
-        return QStringLiteral("The security key is locked after too many wrong PINs and must be reset.");
+        return tr("The security key is locked after too many wrong PINs and must be reset.");
     case Failure::AuthenticatorRemovedDuringPinEntry:
-        return QStringLiteral("The security key was removed before the PIN was entered.");
+        return tr("The security key was removed before the PIN was entered.");
     case Failure::AuthenticatorMissingResidentKeys:
     case Failure::AuthenticatorMissingUserVerification:
     case Failure::AuthenticatorMissingLargeBlob:
-    case Failure::NoCommonAlgorithms:
-        return QStringLiteral("This security key cannot be used with this site.");
-    case Failure::StorageFull: return QStringLiteral("The security key has no room for another passkey.");
+    case Failure::NoCommonAlgorithms: return tr("This security key cannot be used with this site.");
+    case Failure::StorageFull: return tr("The security key has no room for another passkey.");
     case Failure::UserConsentDenied:
-    case Failure::WinUserCancelled: return QStringLiteral("The request was refused.");
+    case Failure::WinUserCancelled: return tr("The request was refused.");
     }
-    return QStringLiteral("The request failed.");
+    return tr("The request failed.");
 }
 
 void PasskeyDialog::showState(State state)
@@ -79,18 +75,16 @@ void PasskeyDialog::showState(State state)
     m_pin->setVisible(state == State::CollectPin);
     m_continue->setVisible(state == State::SelectAccount || state == State::CollectPin
                            || state == State::RequestFailed);
-    m_continue->setText(state == State::RequestFailed ? QStringLiteral("Try Again")
-                                                      : QStringLiteral("Continue"));
+    m_continue->setText(state == State::RequestFailed ? tr("Try Again") : tr("Continue"));
     const QString site = m_request->relyingPartyId();
     switch (state) {
     case State::NotStarted:
     case State::FinishTokenCollection:
         m_message->setText(
-            QStringLiteral("%1 asks for a passkey. Insert your security key and touch it to continue.")
-                .arg(site));
+            tr("%1 asks for a passkey. Insert your security key and touch it to continue.").arg(site));
         break;
     case State::SelectAccount:
-        m_message->setText(QStringLiteral("Choose the account to sign in to %1 with:").arg(site));
+        m_message->setText(tr("Choose the account to sign in to %1 with:").arg(site));
         m_accounts->clear();
         m_accounts->addItems(m_request->userNames());
         m_accounts->setCurrentRow(0);
@@ -105,18 +99,18 @@ void PasskeyDialog::showState(State state)
 void PasskeyDialog::showPinRequest()
 {
     const QWebEngineWebAuthPinRequest request = m_request->pinRequest();
-    QString text = request.reason == QWebEngineWebAuthUxRequest::PinEntryReason::Challenge
-                       ? QStringLiteral("Enter the PIN of your security key.")
-                       : QStringLiteral("Choose a PIN for your security key (at least %1 characters).")
-                             .arg(request.minPinLength);
+    QString text =
+        request.reason == QWebEngineWebAuthUxRequest::PinEntryReason::Challenge
+            ? tr("Enter the PIN of your security key.")
+            : tr("Choose a PIN for your security key (at least %1 characters).").arg(request.minPinLength);
     if (request.error == QWebEngineWebAuthUxRequest::PinEntryError::WrongPin)
-        text += QStringLiteral(" The PIN was wrong.");
+        text += tr(" The PIN was wrong.");
     else if (request.error == QWebEngineWebAuthUxRequest::PinEntryError::TooShort)
-        text += QStringLiteral(" The PIN is too short.");
+        text += tr(" The PIN is too short.");
     else if (request.error != QWebEngineWebAuthUxRequest::PinEntryError::NoError)
-        text += QStringLiteral(" This PIN cannot be used.");
+        text += tr(" This PIN cannot be used.");
     if (request.remainingAttempts > 0)
-        text += QStringLiteral(" Attempts left: %1.").arg(request.remainingAttempts);
+        text += tr(" Attempts left: %1.").arg(request.remainingAttempts);
     m_message->setText(text);
     m_pin->clear();
     m_pin->setFocus();

@@ -18,24 +18,22 @@ ScreenPicker::ScreenPicker(QWebEngineDesktopMediaRequest request, const QUrl &pa
     setObjectName(QStringLiteral("screenPicker"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("Share Your Screen"));
+    setWindowTitle(tr("Share Your Screen"));
     auto *column = new QVBoxLayout(this);
     auto *question = new QLabel(
-        QStringLiteral("%1 wants to see the contents of your screen. Choose what to share:")
-            .arg(originOf(page)),
-        this);
+        tr("%1 wants to see the contents of your screen. Choose what to share:").arg(originOf(page)), this);
     question->setObjectName(QStringLiteral("question"));
     question->setWordWrap(true);
     column->addWidget(question);
     m_tabs = new QTabWidget(this);
     m_screens = listOf(m_request.screensModel());
     m_windows = listOf(m_request.windowsModel());
-    m_tabs->addTab(m_screens, QStringLiteral("Entire Screen"));
-    m_tabs->addTab(m_windows, QStringLiteral("Window"));
+    m_tabs->addTab(m_screens, tr("Entire Screen"));
+    m_tabs->addTab(m_windows, tr("Window"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &ScreenPicker::updateShare);
     column->addWidget(m_tabs);
     auto *buttons = new QDialogButtonBox(this);
-    m_share = buttons->addButton(QStringLiteral("Share"), QDialogButtonBox::AcceptRole);
+    m_share = buttons->addButton(tr("Share"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
