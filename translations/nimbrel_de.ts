@@ -1092,6 +1092,10 @@ Das Paket bleibt in %2.</translation>
         <source>What&apos;s New</source>
         <translation>Neuigkeiten</translation>
     </message>
+    <message>
+        <source>What&apos;s New content is not available.</source>
+        <translation>Die Neuigkeiten sind nicht verfügbar.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewView</name>

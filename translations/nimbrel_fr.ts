@@ -1092,6 +1092,10 @@ Le paquet reste dans %2.</translation>
         <source>What&apos;s New</source>
         <translation>Nouveautés</translation>
     </message>
+    <message>
+        <source>What&apos;s New content is not available.</source>
+        <translation>Les nouveautés ne sont pas disponibles.</translation>
+    </message>
 </context>
 <context>
     <name>WhatsNewView</name>
