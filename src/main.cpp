@@ -1,7 +1,9 @@
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
+#include "browser/runningwebengine.h"
 
 #include <QApplication>
 
@@ -11,11 +13,13 @@ int main(int argc, char *argv[])
 {
     ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
-    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
+    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
     QApplication application(argc, argv);
-    // Ties the windows to the installed desktop entry (its name and icon in the shell).
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
+    ProcessSetup::installTranslations();
+    // Ties the windows to the installed desktop entry (its name and icon in the shell); on
+    // Wayland this is the windows' app id.
+    QGuiApplication::setDesktopFileName(DesktopEntry::id());
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);
@@ -24,6 +28,9 @@ int main(int argc, char *argv[])
     const auto instance = SingleInstance::forStandardProfile();
     switch (instance->claim(line.address)) {
     case SingleInstance::Role::handedOver: return 0;
+    case SingleInstance::Role::addressTooLong:
+        std::fputs("nimbrel: The address is too long to hand over to the running Nimbrel.\n", stderr);
+        return 2;
     case SingleInstance::Role::noAnswer:
         std::fputs("nimbrel: Nimbrel is already running with this profile but does not answer.\n", stderr);
         return 1;
@@ -33,7 +40,10 @@ int main(int argc, char *argv[])
     ProcessSetup::afterApplication();
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
-    nimbrel.showMainWindow();
+    if (line.startHidden)
+        nimbrel.startHidden();
+    else
+        nimbrel.showMainWindow();
     if (line.address)
         nimbrel.activate(line.address);
     return application.exec();

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindowcontroller.h"
+#include "browser/webengineversion.h"
 #include "managerstack.h"
 #include "updates/dmgdownloadhelper.h"
 
@@ -134,6 +135,33 @@ private slots:
         QCOMPARE(presented.last().first().value<Sheet>(), Sheet::settings);
         QVERIFY(!m_controller->state().showAbout());
         QVERIFY(m_controller->state().showSettings()); // until its sheet closes
+    }
+
+    // An engine older than the services expect is said once, after the consent question, and
+    // never again once its notice has closed; a current engine is not mentioned.
+    void olderEngineIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("chromium");
+        QTest::addColumn<QList<Sheet>>("first");
+        QTest::newRow("Qt 6.4's engine")
+            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::analyticsConsent, Sheet::olderEngine};
+        QTest::newRow("Qt 6.8's engine")
+            << QStringLiteral("122.0.6261.171") << QList<Sheet>{Sheet::analyticsConsent};
+    }
+
+    void olderEngineIsSaidOnce()
+    {
+        QFETCH(QString, chromium);
+        QFETCH(QList<Sheet>, first);
+        const WebEngineVersion engine{QStringLiteral("6.x"), chromium};
+        m_stack->preferences->setBool(PreferenceKeys::olderEngineNoticeShown, false);
+        m_controller->state().setShowAnalyticsConsent(true);
+        m_controller->noteRunningEngine(engine);
+        QCOMPARE(presentAndCloseAll(), first);
+        // The next start on the same profile.
+        m_controller = std::make_unique<MainWindowController>(managers());
+        m_controller->noteRunningEngine(engine);
+        QCOMPARE(presentAndCloseAll(), QList<Sheet>{});
     }
 
     // Seeing a waiting update's notes clears its badge once the sheet closes, taken or not.
@@ -329,10 +357,26 @@ private slots:
         const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
+        const QString updates = DMGDownloadHelper::updatesFolder(m_stack->folders);
         if (success)
-            QCOMPARE(result.file, m_stack->folders.downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
+            QCOMPARE(result.file, updates + path.mid(path.lastIndexOf(QLatin1Char('/'))));
         else
-            QVERIFY(QDir(m_stack->folders.downloads).isEmpty());
+            QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(m_stack->folders.downloads).isEmpty());
+    }
+
+    // Where the update file is opened rather than handed to an installer, "Quit & Install"
+    // asks the window to open it and quit; no installer is asked.
+    void quitAndInstallOpensTheImageOnMacOS()
+    {
+        QVERIFY(startAs(Platform::forMacOS()));
+        QSignalSpy open(m_controller.get(), &MainWindowController::openUpdateFileAndQuit);
+        QSignalSpy notInstalled(m_controller.get(), &MainWindowController::updateNotInstalled);
+        m_controller->quitAndInstall(QStringLiteral("/x/Updates/Nimbrel-0.76.0.dmg"));
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().first().toString(), QStringLiteral("/x/Updates/Nimbrel-0.76.0.dmg"));
+        QTest::qWait(100);
+        QCOMPARE(notInstalled.size(), 0);
     }
 
     // The background work starts one turn after the first page's load ends, once; a page

@@ -23,14 +23,13 @@ const QByteArray defaultsFile = "{\n"
 AppSettings record(const char *allow, const char *analytics, const char *theme, const char *dialog,
                    std::optional<QString> source = std::nullopt)
 {
-    return {QString::fromUtf8(allow),
-            QString::fromUtf8(analytics),
-            QString::fromUtf8(theme),
-            QString::fromUtf8(dialog),
-            std::move(source),
-            std::nullopt,
-            std::nullopt,
-            {}};
+    AppSettings settings;
+    settings.AllowSiteListUpdates = QString::fromUtf8(allow);
+    settings.AnalyticsEnabled = QString::fromUtf8(analytics);
+    settings.AppTheme = QString::fromUtf8(theme);
+    settings.DialogTheme = QString::fromUtf8(dialog);
+    settings.SitesSourceUrl = std::move(source);
+    return settings;
 }
 
 } // namespace
@@ -67,15 +66,40 @@ private slots:
         AppSettings kept;
         kept.KeepServicesOpen = QStringLiteral("3");
         kept.FreezeHiddenPagesAfter = QStringLiteral("120");
+        kept.LibraryFolder = QStringLiteral("/home/u/Chats");
         QCOMPARE(kept.encode(), QByteArray("{\n"
                                            "  \"AllowSiteListUpdates\" : \"On\",\n"
                                            "  \"AnalyticsEnabled\" : \"On\",\n"
                                            "  \"AppTheme\" : \"System\",\n"
                                            "  \"DialogTheme\" : \"default\",\n"
                                            "  \"FreezeHiddenPagesAfter\" : \"120\",\n"
-                                           "  \"KeepServicesOpen\" : \"3\"\n"
+                                           "  \"KeepServicesOpen\" : \"3\",\n"
+                                           "  \"LibraryFolder\" : \"\\/home\\/u\\/Chats\"\n"
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
+
+        AppSettings background;
+        background.KeepRunningInBackground = QStringLiteral("On");
+        background.StartAtLogin = QStringLiteral("Off");
+        background.DoNotDisturb = QStringLiteral("2026-12-19T14:30:00Z");
+        QCOMPARE(background.encode(), QByteArray("{\n"
+                                                 "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                                 "  \"AnalyticsEnabled\" : \"On\",\n"
+                                                 "  \"AppTheme\" : \"System\",\n"
+                                                 "  \"DialogTheme\" : \"default\",\n"
+                                                 "  \"DoNotDisturb\" : \"2026-12-19T14:30:00Z\",\n"
+                                                 "  \"KeepRunningInBackground\" : \"On\",\n"
+                                                 "  \"StartAtLogin\" : \"Off\"\n"
+                                                 "}"));
+        QCOMPARE(AppSettings::decode(background.encode()), std::optional(background));
+        AppSettings spelling;
+        spelling.SpellCheck = QStringLiteral("On");
+        spelling.SpellCheckLanguages = QStringLiteral("de-DE,fr-FR");
+        QVERIFY(spelling.encode().endsWith("  \"DialogTheme\" : \"default\",\n"
+                                           "  \"SpellCheck\" : \"On\",\n"
+                                           "  \"SpellCheckLanguages\" : \"de-DE,fr-FR\"\n"
+                                           "}"));
+        QCOMPARE(AppSettings::decode(spelling.encode()), std::optional(spelling));
     }
 
     // A number in the file counts as its text does, and is written back as a number; a text
@@ -157,6 +181,14 @@ private slots:
                                                                                  << std::optional(record(
                                                                                         "Off", "On", "System",
                                                                                         "x"));
+        QTest::newRow("spelling taken as written, of another type left out") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SpellCheck\":\"Off\",\"SpellCheckLanguages\":[\"de-DE\"]}")
+                                                                             << std::optional([] {
+                                                                                    AppSettings spelling;
+                                                                                    spelling.SpellCheck =
+                                                                                        QStringLiteral("Off");
+                                                                                    return spelling;
+                                                                                }());
         QTest::newRow("values kept as written") << QByteArray(
             "{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
                                                 << std::optional(record("true", "on", "dark", ""));

@@ -1,7 +1,8 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
-// find bar, menu bar), the notifications list and detail and the main window after a failed
-// load, against the local development server. Run by scripts/screenshots; not a test.
+// find bar, menu bar), the notifications list and detail, the main window after a failed
+// load and the update's install command, against the local development server. Run by scripts/screenshots;
+// not a test.
 
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -9,6 +10,8 @@
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "app/toolbarview.h"
+#include "background/servicebadges.h"
+#include "browser/keptpages.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
@@ -16,16 +19,23 @@
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
+#include "library/conversationlibrary.h"
+#include "library/librarycommands.h"
+#include "library/libraryview.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
+#include "services/site.h"
 #include "services/siteselectorview.h"
+#include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "theme/thememanager.h"
 #include "updates/appupdatemanager.h"
+#include "updates/manualinstallview.h"
 #include "webenginetestmain.h"
 
 #include <QAbstractItemView>
@@ -34,7 +44,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -72,6 +84,49 @@ TestHttpServer::Response attachment(const QByteArray &fileName, int size)
     return response;
 }
 
+// The Library window with results for a search, the first one shown, in the Light and the
+// Dark window theme.
+void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<SavedConversation> saved = {
+        {QStringLiteral("Borrowing in Rust"), QStringLiteral("Example Chat"),
+         QUrl(QStringLiteral("https://chat.example.com/c/1")), now.addDays(-2),
+         QStringLiteral(
+             "How does the *borrow checker* decide when a reference is valid?\n\n## Short answer\n\n"
+             "The borrow checker makes sure every reference **outlives** its use.\n\n"
+             "- One mutable reference, *or*\n- any number of shared references\n\n"
+             "```rust\nfn longest<'a>(x: &'a str, y: &'a str) -> &'a str {\n    if x.len() > y.len() { x } "
+             "else { y }\n}\n```\n\n| Kind | Many at once | Mutable |\n| --- | :---: | ---: |\n"
+             "| `&T` | yes | no |\n| `&mut T` | no | yes |\n")},
+        {QStringLiteral("Lifetimes and closures"), QStringLiteral("Assistant"),
+         QUrl(QStringLiteral("https://assistant.example.org/t/7")), now.addDays(-9),
+         QStringLiteral("A closure that captures by reference must not outlive what it borrows: the "
+                        "borrow ends where the closure is last used.\n")},
+        {QStringLiteral("Sourdough starter"), QStringLiteral("Example Chat"),
+         QUrl(QStringLiteral("https://chat.example.com/c/2")), now.addDays(-30),
+         QStringLiteral("Feed the starter twice a day; you may borrow a spoon of a friend's to begin.\n")},
+    };
+    for (const SavedConversation &conversation : saved)
+        app.library().save(conversation);
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        // The dialog theme of the same name: the window shows the dialog theme's colours.
+        settings.DialogTheme = windowTheme.toLower();
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        window->library().showLibrary();
+        LibraryView *library = window->library().view();
+        library->searchField()->setText(QStringLiteral("borrow"));
+        library->search();
+        library->results()->setCurrentRow(0);
+        save(library, folder, QStringLiteral("library-") + windowTheme.toLower());
+        library->close();
+        QTest::qWait(300);
+    }
+}
+
 // The downloads list with one finished and one running download, the find bar with a count
 // and the menu bar with its View menu open.
 void shootPageTools(ContentView *window, const QString &folder, const QString &theme)
@@ -106,6 +161,45 @@ bool loadAndWait(ContentView *window, const QUrl &url)
     return loaded.wait(20000);
 }
 
+// The page's context menu on a misspelt word of a text field: the engine's suggestions, "Add to
+// Dictionary" and the "Spelling" submenu, open.
+void shootSpelling(ContentView *window, const QString &folder, const QString &name)
+{
+    TestHttpServer page;
+    page.start();
+    page.setResponse(QStringLiteral("/text"),
+                     TestHttpServer::html("<html><body style='margin: 40px'><textarea id=t spellcheck=true"
+                                          " style='width: 420px; height: 120px; font: 20px sans-serif'>"
+                                          "Please recieve the attached report</textarea></body></html>"));
+    loadAndWait(window, page.url(QStringLiteral("/text")));
+    QWidget *render = window->browser().focusProxy();
+    const QPoint word(40 + 95, 40 + 14);
+    (void)QTest::qWaitFor(
+        [&] {
+            QTest::mouseClick(render, Qt::LeftButton, {}, word);
+            QTest::mouseClick(render, Qt::RightButton, {}, word);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!QTest::qWaitFor(
+                    [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 2000))
+                return false;
+            const bool marked = menu->findChild<QAction *>(QStringLiteral("addToDictionary")) != nullptr;
+            if (!marked)
+                menu->close();
+            return marked;
+        },
+        15000);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return;
+    auto *spelling = menu->findChild<QMenu *>(QStringLiteral("spellingMenu"));
+    if (spelling)
+        menu->setActiveAction(spelling->menuAction());
+    QTest::qWait(800);
+    save(window, folder, name, spelling && spelling->isVisible() ? spelling : menu);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 // An address on the development server's host where nothing listens.
 QUrl refusedAddress()
 {
@@ -116,6 +210,47 @@ QUrl refusedAddress()
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
+// In the language of the locale (translations loaded as the program loads them): the main
+// window with its View menu open and the settings dialog, in the Light and the Dark window
+// themes, named after the language ("settings-de-dark").
+int shootInLanguage(const QString &folder)
+{
+    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+    TestProfile profile;
+    profile.skipStartQuestions();
+    profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
+    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
+                    profile.folders(), profile.openPreferences(), false});
+    app.showMainWindow();
+    ContentView *window = app.mainWindow();
+    window->move(0, 0);
+    QTest::qWait(6000);
+    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = theme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        shootSpelling(window, folder, QStringLiteral("spelling") + suffix);
+        loadAndWait(window, app.endpoints().registrationPageURL());
+        QMenu *view = window->menuBar()->actions().value(2)->menu();
+        QTimer::singleShot(1000, [&] {
+            save(window, folder, QStringLiteral("main-window") + suffix, view);
+            view->close();
+        });
+        window->menuBar()->setActiveAction(window->menuBar()->actions().value(2));
+        (void)QTest::qWaitFor([view] { return !view->isVisible(); }, 10000);
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (QDialog *dialog = window->openDialog()) {
+            save(dialog, folder, QStringLiteral("settings") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,8 +259,12 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
     ProcessSetup::afterApplication();
+    // In the locale's language, as the program shows itself.
+    ProcessSetup::installTranslations();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "--language") == 0)
+        return shootInLanguage(folder);
 
     TestProfile profile;
     profile.skipStartQuestions();
@@ -223,6 +362,13 @@ int main(int argc, char *argv[])
             notifications->reject();
             QTest::qWait(300);
         }
+        window->appState().setShowOlderEngineNotice(true);
+        QTest::qWait(300);
+        if (QDialog *notice = window->openDialog()) {
+            save(notice, folder, QStringLiteral("older-engine") + suffix);
+            notice->reject();
+            QTest::qWait(300);
+        }
 
         // After a navigation (Back enabled, Forward not), a page that cannot be opened.
         loadAndWait(window, app.endpoints().helpPageURL());
@@ -260,6 +406,15 @@ int main(int argc, char *argv[])
             dialog->reject();
             QTest::qWait(300);
         }
+        // Quit & Install where no software installer takes the package: its place and the
+        // command that installs it.
+        ManualInstallView install(
+            QStringLiteral("/home/user/.local/share/Kestmoor/Nimbrel/Updates/nimbrel_0.76.0_amd64.deb"),
+            app.themeManager().dialogColors(settings.DialogTheme), window);
+        install.setWindowModality(Qt::WindowModal);
+        install.open();
+        save(&install, folder, QStringLiteral("manual-install") + suffix);
+        install.close();
     }
 
     // The service list, each service with its icon: a letter until it has been visited.
@@ -271,6 +426,30 @@ int main(int argc, char *argv[])
         QComboBox *services = window->toolbar().selector()->menu();
         services->showPopup();
         save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
+        services->hidePopup();
+    }
+    shootLibrary(app, window, folder);
+
+    // Services with something new while out of sight: an answer ready (a dot), notifications
+    // (their count), and the dot beside the closed menu.
+    const QList<Site> offered = offeredSites(app.siteListManager().sites());
+    for (int i = 1; i < std::min<qsizetype>(offered.size(), 3); ++i) {
+        const QString key = BrowserPageKey::forService(QUrl(offered.at(i).url));
+        window->badges().answerReady(key);
+        if (i == 2) {
+            for (int n = 0; n < 3; ++n)
+                window->badges().notificationArrived(key);
+        }
+    }
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        QComboBox *services = window->toolbar().selector()->menu();
+        services->showPopup();
+        save(window, folder, QStringLiteral("services-activity-") + windowTheme.toLower(),
+             services->view()->window());
         services->hidePopup();
     }
     return 0;

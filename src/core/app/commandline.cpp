@@ -1,11 +1,15 @@
 #include "app/commandline.h"
 
 #include "browser/navigation.h"
+#include "browser/webengineversion.h"
 #include "platform/packageresources.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -17,9 +21,12 @@ struct Parser
     QCommandLineParser parser;
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption hidden{QStringLiteral("hidden"),
+                              QStringLiteral("Start with the window hidden; the tray icon brings it.")};
 
     Parser()
     {
+        parser.addOption(hidden);
         parser.setApplicationDescription(
             QStringLiteral("One window for the web front ends of chat services.\n"
                            "A running Nimbrel is brought forward instead of starting a second one; "
@@ -29,6 +36,17 @@ struct Parser
                                      QStringLiteral("[url]"));
     }
 };
+
+// Dot-separated labels of letters, digits and hyphens ("chat.example"), or an IP address.
+bool couldBeHost(const QString &host)
+{
+    if (QHostAddress().setAddress(host))
+        return true;
+    static const QRegularExpression name(
+        QStringLiteral("^([a-z0-9](?:[a-z0-9-]*[a-z0-9])?)(\\.[a-z0-9](?:[a-z0-9-]*[a-z0-9])?)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return name.match(host).hasMatch();
+}
 
 void print(FILE *stream, const QString &text)
 {
@@ -48,15 +66,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.showHelp = definition.parser.isSet(definition.help);
     line.showHelpAll = definition.parser.isSet(QStringLiteral("help-all"));
     line.showVersion = definition.parser.isSet(definition.version);
+    line.startHidden = definition.parser.isSet(definition.hidden);
     const QStringList positional = definition.parser.positionalArguments();
     if (!line.error.isEmpty()) {
         return line;
     } else if (positional.size() > 1) {
         line.error = QStringLiteral("Only one address can be opened at a time.");
     } else if (!positional.isEmpty()) {
-        line.address = webAddress(positional.first());
-        if (!line.address)
-            line.error = QStringLiteral("Not a web address: %1").arg(positional.first());
+        // A word that names a file here is a file the user meant ("nimbrel notes.md"), not a
+        // host of that name.
+        const QString word = positional.first();
+        if (const QFileInfo file(word); file.exists())
+            line.error = QStringLiteral("Not a web address: %1 is a %2.")
+                             .arg(word, file.isDir() ? QStringLiteral("folder") : QStringLiteral("file"));
+        else if (!(line.address = webAddress(word)))
+            line.error = QStringLiteral("Not a web address: %1").arg(word);
     }
     return line;
 }
@@ -76,6 +100,11 @@ std::optional<QUrl> CommandLine::webAddress(const QString &text)
     const std::optional<QUrl> url = normalizedTypedAddress(trimmed);
     if (!url || !mayLoad(*url, AddressSource::serviceList))
         return std::nullopt;
+    // A word without a scheme counts only when it is a host name with a dot ("chat.example")
+    // or an IP address: "notes" is not one, and "mailto:a@b.example" would otherwise read as
+    // a user "mailto" at b.example.
+    if (separator < 0 && (!url->userInfo().isEmpty() || !couldBeHost(url->host(QUrl::EncodeUnicode))))
+        return std::nullopt;
     return url;
 }
 
@@ -84,14 +113,14 @@ QString CommandLine::helpText()
     return Parser().parser.helpText();
 }
 
-QString CommandLine::versionText(const PackageResources &resources)
+QString CommandLine::versionText(const PackageResources &resources, const WebEngineVersion &engine)
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-           + QStringLiteral("\nResources: ") + QDir::toNativeSeparators(resources.directory())
-           + QLatin1Char('\n');
+           + QLatin1Char('\n') + engine.line() + QStringLiteral("\nResources: ")
+           + QDir::toNativeSeparators(resources.directory()) + QLatin1Char('\n');
 }
 
-std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)
+std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv, const WebEngineVersion &engine)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -107,7 +136,7 @@ std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)
     if (line.showHelp)
         print(stdout, helpText());
     else
-        print(stdout, versionText(PackageResources::forRunningApplication()));
+        print(stdout, versionText(PackageResources::forRunningApplication(), engine));
     return 0;
 }
 

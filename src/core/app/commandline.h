@@ -7,13 +7,16 @@
 #include <optional>
 
 class PackageResources;
+struct WebEngineVersion;
 
-// What the program was asked on its command line: `nimbrel [--help] [--version] [URL]`.
+// What the program was asked on its command line: `nimbrel [--help] [--version] [--hidden] [URL]`.
 struct CommandLine
 {
     bool showHelp = false;
     bool showHelpAll = false; // with the toolkit's own options
     bool showVersion = false;
+    // Start with the window hidden, in the tray (as the autostart entry starts it).
+    bool startHidden = false;
     // The web address to open in URL mode (only http and https), when one was given.
     std::optional<QUrl> address;
     // Why the line was not understood; empty when it was.
@@ -28,13 +31,13 @@ struct CommandLine
 
     // The texts printed for --help and --version; they need the application object.
     static QString helpText();
-    // The version, and where the package resources were found (an installed package must find
-    // its own, not a source tree's).
-    static QString versionText(const PackageResources &resources);
+    // The version, the web engine that runs the pages, and where the package resources were
+    // found (an installed package must find its own, not a source tree's).
+    static QString versionText(const PackageResources &resources, const WebEngineVersion &engine);
 
     // For --help and --version: prints the answer without any window (so without a display)
     // and gives the exit code; none when the program is to start its window.
-    static std::optional<int> answerWithoutWindow(int &argc, char **argv);
+    static std::optional<int> answerWithoutWindow(int &argc, char **argv, const WebEngineVersion &engine);
     // Prints why the line was not understood and gives the exit code.
     static int reportError(const QString &error);
 };

@@ -6,14 +6,17 @@
 #include "app/endpoints.h"
 #include "app/initialaddress.h"
 #include "browser/navigation.h"
+#include "browser/webengineversion.h"
 #include "notifications/pushdevicemanager.h"
 #include "platform/appfolders.h"
+#include "platform/preferences.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "updates/appupdatemanager.h"
 #include "updates/dmgdownloadhelper.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -33,9 +36,9 @@ MainWindowController::MainWindowController(Managers managers, QObject *parent)
             [this] { emit appThemeChanged(appTheme()); });
     // Requests made in one turn are looked at together in the next, so the order of the
     // sheets decides, not the order of the requests.
-    for (const auto signal :
-         {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
-          &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
+    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged,
+                              &AppState::showNotificationsChanged, &AppState::showAnalyticsConsentChanged,
+                              &AppState::showOlderEngineNoticeChanged, &AppState::activeWhatsNewChanged})
         connect(m_state, signal, this, &MainWindowController::presentNext, Qt::QueuedConnection);
     QTimer::singleShot(firstLoadDeadlineMs, this, &MainWindowController::settleFirstPage);
 }
@@ -61,6 +64,8 @@ std::optional<MainWindowController::Sheet> MainWindowController::nextSheet(const
         return Sheet::notifications;
     if (state.showAnalyticsConsent())
         return Sheet::analyticsConsent;
+    if (state.showOlderEngineNotice())
+        return Sheet::olderEngine;
     if (state.showSettings())
         return Sheet::settings;
     if (state.showAbout())
@@ -123,6 +128,10 @@ void MainWindowController::clearRequestOf(Sheet sheet)
         break;
     }
     case Sheet::analyticsConsent: m_state->setShowAnalyticsConsent(false); break;
+    case Sheet::olderEngine:
+        m_state->setShowOlderEngineNotice(false);
+        m_managers.preferences.setBool(PreferenceKeys::olderEngineNoticeShown, true);
+        break;
     case Sheet::settings: m_state->setShowSettings(false); break;
     case Sheet::about: m_state->setShowAbout(false); break;
     }
@@ -166,6 +175,25 @@ void MainWindowController::performUpdateAction(const WhatsNewContext &context)
     }
 }
 
+void MainWindowController::quitAndInstall(const QString &file)
+{
+    if (!m_managers.endpoints.platform().handsUpdateToPackageInstaller) {
+        emit openUpdateFileAndQuit(file);
+        return;
+    }
+    QPointer<MainWindowController> self(this);
+    QCoro::connect(PackageInstaller::install(file), this,
+                   [self, file](const PackageInstaller::Outcome &outcome) {
+                       if (!self)
+                           return;
+                       // The normal quit, so that the termination handling runs.
+                       if (outcome.kind == PackageInstaller::Outcome::Kind::installed)
+                           QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                       else
+                           emit self->updateNotInstalled(outcome, file);
+                   });
+}
+
 void MainWindowController::setDownloading(bool downloading)
 {
     if (m_isDownloadingDMG == downloading)
@@ -192,6 +220,13 @@ void MainWindowController::startDownload(const QUrl &url, const std::optional<QS
 void MainWindowController::windowBuilt()
 {
     m_managers.analytics.trackUICreated();
+}
+
+void MainWindowController::noteRunningEngine(const WebEngineVersion &engine)
+{
+    if (engine.olderThanServicesExpect()
+        && !m_managers.preferences.boolValue(PreferenceKeys::olderEngineNoticeShown).value_or(false))
+        m_state->setShowOlderEngineNotice(true);
 }
 
 void MainWindowController::firstPageLoadEnded()

@@ -2,6 +2,7 @@
 
 #include "app/whatsnewcontext.h"
 #include "platform/platform.h"
+#include "updates/packageinstaller.h"
 
 #include <QObject>
 #include <QUrl>
@@ -19,6 +20,7 @@ class PushDeviceManager;
 class SettingsManager;
 class SiteListManager;
 class StatusRefreshCoordinator;
+struct WebEngineVersion;
 
 // The result of an update download, reported in an alert.
 struct DMGDownloadOutcome
@@ -43,7 +45,7 @@ class MainWindowController : public QObject
 
 public:
     // The window's sheets, one at a time; a request waits while another is shown.
-    enum class Sheet { whatsNew, notifications, analyticsConsent, settings, about };
+    enum class Sheet { whatsNew, notifications, analyticsConsent, olderEngine, settings, about };
     Q_ENUM(Sheet)
 
     // What the update button of a What's New sheet does with its context. `downloadImage`
@@ -94,9 +96,16 @@ public:
 
     // The update button of the What's New sheet showing `context`.
     void performUpdateAction(const WhatsNewContext &context);
+    // "Quit & Install" for the downloaded update `file`: opened with the desktop's default
+    // application before quitting, or handed to the package installer, quitting only once it
+    // is installed.
+    void quitAndInstall(const QString &file);
 
     // The window is built: logged once.
     void windowBuilt();
+    // The engine the pages run on: one older than the services expect is said once, on the
+    // first start with it.
+    void noteRunningEngine(const WebEngineVersion &engine);
     // The first page's load has ended (successfully or not); later loads are ignored.
     void firstPageLoadEnded();
     void windowActivated();
@@ -118,6 +127,11 @@ signals:
     void isDownloadingDMGChanged();
     // The download finished; its alert is due.
     void downloadOutcomeReady(const DMGDownloadOutcome &outcome);
+    // "Quit & Install" on a platform whose update file is opened: open it, then quit.
+    void openUpdateFileAndQuit(const QString &file);
+    // The package installer did not install `file` (or none answered): the application stays
+    // and says why.
+    void updateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
     // The first page's load has settled: the analytics page may be built now; the
     // background checks start right after this signal.
     void firstPageSettled();

@@ -1,5 +1,7 @@
 #include "downloads/downloadfailure.h"
 
+#include <QtGlobal>
+
 namespace {
 
 // The engine's reasons, by the numbers it reports them with.
@@ -40,38 +42,60 @@ enum Reason {
 QString downloadFailureText(int interruptReason, bool cancelledHere)
 {
     switch (interruptReason) {
-    case fileAccessDenied: return QStringLiteral("The Downloads folder cannot be written to");
-    case fileNoSpace: return QStringLiteral("The disk is full");
-    case fileNameTooLong: return QStringLiteral("The file name is too long for this disk");
-    case fileTooLarge: return QStringLiteral("The file is too large for this disk");
+    case fileAccessDenied:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The Downloads folder cannot be written to"));
+    case fileNoSpace: return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The disk is full"));
+    case fileNameTooLong:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The file name is too long for this disk"));
+    case fileTooLarge:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The file is too large for this disk"));
     case fileVirusInfected:
     case fileBlocked:
-    case fileSecurityCheckFailed: return QStringLiteral("The file was blocked");
+    case fileSecurityCheckFailed:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The file was blocked"));
     case fileFailed:
     case fileTransientError:
-    case fileSameAsSource: return QStringLiteral("The file could not be saved");
+    case fileSameAsSource:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The file could not be saved"));
     case fileTooShort:
     case serverContentLengthMismatch:
-        return QStringLiteral("The transfer stopped before the file was complete");
-    case fileHashMismatch: return QStringLiteral("The file did not arrive as it was sent");
-    case networkTimeout: return QStringLiteral("The server stopped answering");
-    case networkDisconnected: return QStringLiteral("This computer is not connected to a network");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The transfer stopped before the file was complete"));
+    case fileHashMismatch:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The file did not arrive as it was sent"));
+    case networkTimeout:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The server stopped answering"));
+    case networkDisconnected:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "This computer is not connected to a network"));
     case networkFailed:
     case networkServerDown:
-    case serverUnreachable: return QStringLiteral("The server could not be reached");
+    case serverUnreachable:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The server could not be reached"));
     case networkInvalidRequest:
-    case serverCrossOriginRedirect: return QStringLiteral("The download address was refused");
+    case serverCrossOriginRedirect:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The download address was refused"));
     case serverUnauthorized:
-    case serverForbidden: return QStringLiteral("The server did not allow the download");
-    case serverCertProblem: return QStringLiteral("The server's identity could not be verified");
+    case serverForbidden:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The server did not allow the download"));
+    case serverCertProblem:
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The server's identity could not be verified"));
     case serverFailed:
     case serverNoRange:
-    case serverBadContent: return QStringLiteral("The server could not send the file");
+    case serverBadContent:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The server could not send the file"));
     case userCanceled:
-        return cancelledHere ? QStringLiteral("Cancelled")
-                             : QStringLiteral("The transfer stopped before the file was complete");
+        return cancelledHere ? QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "Cancelled"))
+                             : QStringLiteral(QT_TRANSLATE_NOOP(
+                                 "DownloadListModel", "The transfer stopped before the file was complete"));
     case userShutdown: return quitBeforeDownloadFinishedText;
-    case crash: return QStringLiteral("The download stopped unexpectedly");
-    default: return QStringLiteral("The download failed");
+    case crash:
+        return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The download stopped unexpectedly"));
+    default: return QStringLiteral(QT_TRANSLATE_NOOP("DownloadListModel", "The download failed"));
     }
 }

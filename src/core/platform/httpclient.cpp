@@ -24,7 +24,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 HttpResponse shutDownResponse()
 {
     HttpResponse response;
-    response.errorString = QStringLiteral("The application is quitting");
+    response.errorString = QCoreApplication::translate("HttpClient", "The application is quitting");
     return response;
 }
 
@@ -60,7 +60,30 @@ QCoro::Task<HttpResponse> HttpClient::download(const QUrl &url, QIODevice &sink)
 {
     if (m_isShutDown)
         co_return shutDownResponse();
-    co_return co_await finish(m_network.get(request(url)), &sink);
+    QNetworkRequest fileRequest = request(url);
+    fileRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply *reply = m_network.get(fileRequest);
+    // What a file download leads to must be as safe as a start from HTTPS, whatever the first
+    // address was.
+    auto refusedTarget = std::make_shared<QUrl>();
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, refusedTarget](const QUrl &target) {
+        if (target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+            emit reply->redirectAllowed();
+        } else {
+            *refusedTarget = target;
+            reply->abort();
+        }
+    });
+    HttpResponse response = co_await finish(reply, &sink);
+    if (!refusedTarget->isEmpty()) {
+        response.transportOk = false;
+        response.errorString = QCoreApplication::translate(
+                                   "HttpClient",
+                                   "The download was redirected to an address that is not secure (HTTPS): %1")
+                                   .arg(refusedTarget->toDisplayString());
+    }
+    co_return response;
 }
 
 void HttpClient::shutDown()
@@ -74,11 +97,12 @@ void HttpClient::shutDown()
     for (const QPointer<QNetworkReply> &reply : running) {
         if (reply && reply->isRunning())
             reply->abort();
-        // A reply tells it has finished through its own event queue, which no event loop may
-        // run any more: deliver that now, for the aborted ones and those finished just before.
-        if (reply)
-            QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     }
+    // A task waiting on a reply is resumed by a queued call, which no event loop may run any
+    // more: deliver those now, for the aborted replies and those finished just before. The
+    // call is queued to a receiver of the coroutine library's own (the reply itself in older
+    // QCoro, a private object in newer), so every queued call of this thread goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice *sink) const
@@ -101,6 +125,10 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
                          });
     }
     if (sink) {
+        // Without a bound the network thread takes the body as fast as it comes and queues it
+        // for this thread: a file larger than the memory would fill it. Bounded, the socket is
+        // read only as fast as the sink writes.
+        reply->setReadBufferSize(streamBufferBytes);
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&reply, sink, &sinkFailed] {
             const QByteArray chunk = reply->readAll();
             if (sink->write(chunk) != chunk.size())
@@ -125,8 +153,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
         }
     } else if (tooLarge) {
         response = HttpResponse{};
-        response.errorString =
-            QStringLiteral("The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
+        response.errorString = QCoreApplication::translate("HttpClient", "The answer is larger than %1 MiB.")
+                                   .arg(maxDocumentBytes / (1024 * 1024));
     } else {
         response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
     }

@@ -102,6 +102,17 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     numericSetting("KeepServicesOpen", settings.KeepServicesOpen, settings.writtenAsNumbers.KeepServicesOpen);
     numericSetting("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter,
                    settings.writtenAsNumbers.FreezeHiddenPagesAfter);
+    const auto optionalText = [&object](const char *key, std::optional<QString> &field) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString())
+            field = value.toString();
+    };
+    optionalText("LibraryFolder", settings.LibraryFolder);
+    optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
+    optionalText("StartAtLogin", settings.StartAtLogin);
+    optionalText("DoNotDisturb", settings.DoNotDisturb);
+    optionalText("SpellCheck", settings.SpellCheck);
+    optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
 }
 
@@ -118,6 +129,12 @@ QByteArray AppSettings::encode() const
         {"SitesSourceUrl", SitesSourceUrl, false},
         {"KeepServicesOpen", KeepServicesOpen, writtenAsNumbers.KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter, writtenAsNumbers.FreezeHiddenPagesAfter},
+        {"LibraryFolder", LibraryFolder, false},
+        {"KeepRunningInBackground", KeepRunningInBackground, false},
+        {"StartAtLogin", StartAtLogin, false},
+        {"DoNotDisturb", DoNotDisturb, false},
+        {"SpellCheck", SpellCheck, false},
+        {"SpellCheckLanguages", SpellCheckLanguages, false},
     };
     for (const auto &[key, value, asNumber] : optionalMembers) {
         if (!value)

@@ -18,6 +18,18 @@ struct AppSettings
     // Absent in files written before pages were kept; read through KeptPagesLimits.
     std::optional<QString> KeepServicesOpen;
     std::optional<QString> FreezeHiddenPagesAfter;
+    // The folder of the saved conversations; absent: the default library folder.
+    std::optional<QString> LibraryFolder;
+    // Life in the background: closing the window hides it ("On"), Nimbrel starts when the
+    // user logs in ("On"), and Do Not Disturb (see DoNotDisturb). Absent in older files: off.
+    std::optional<QString> KeepRunningInBackground;
+    std::optional<QString> StartAtLogin;
+    std::optional<QString> DoNotDisturb;
+    // Spell checking while typing: "On" or "Off" (absent is on), and the chosen dictionaries
+    // as codes separated by commas (absent: the languages of the user's locale). Read through
+    // SpellingLanguages.
+    std::optional<QString> SpellCheck;
+    std::optional<QString> SpellCheckLanguages;
     // Which of those two the file held as JSON numbers rather than texts: each is written back
     // in the form it was read in.
     struct NumberForms
@@ -30,12 +42,13 @@ struct AppSettings
     bool operator==(const AppSettings &) const = default;
 
     static bool isOn(const QString &switchText) { return switchText == QLatin1String("On"); }
+    static bool isOn(const std::optional<QString> &switchText) { return switchText && isOn(*switchText); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
-    // The page-keeping members are taken when they are strings or numbers (a number as its
-    // text) and otherwise left absent, so that a stray value there never resets the user's
-    // other settings. Other members are ignored. None when the document breaks any of these
-    // rules.
+    // The page-keeping and spelling members are taken when they are strings, and the page-keeping
+    // ones also when they are numbers (a number as its text); otherwise they are left absent, so
+    // that a stray value there never resets the user's other settings. Other members are ignored.
+    // None when the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);
     // Members sorted by key, two-space indentation, " : " between key and value, forward
     // slashes escaped, no trailing newline; optional members left out when absent. A

@@ -5,18 +5,29 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <optional>
+
 class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class QAction;
 class AppState;
+class ConversationLibrary;
+class LibraryCommands;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageActivityWatcher;
 class PageCapabilities;
+class Preferences;
+class ServiceBadges;
+class SettingsManager;
+class SiteIcons;
 class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
+class SpellChecking;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -46,6 +57,8 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        ConversationLibrary &library;      // the saved conversations
+        SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);
@@ -59,13 +72,24 @@ public:
     const QList<QAction *> &serviceActions() const { return m_serviceActions; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
+    LibraryCommands &library() { return *m_library; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
+    ServiceBadges &badges() const { return *m_badges; }
+    SiteIcons *serviceIcons() const { return m_icons; }
+    PageActivityWatcher &pageActivity() const { return *m_activity; }
+    // Closing the window hides it instead (Nimbrel keeps running in the background).
+    void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
+    // The service at `index` of the offered list is shown, the window in front.
+    void showServiceInFront(int index);
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
@@ -74,6 +98,15 @@ private:
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
     void nameServiceActions();
+    void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
+    void openSavedAddress(const QUrl &address);
+    void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
+    // The page key of the offered service whose start address has `origin`; empty for none.
+    QString serviceKeyFor(const QUrl &origin) const;
+    std::optional<int> serviceIndexFor(const QString &key) const;
+    bool isOnScreen(const QString &key) const;
+    void announceAnswer(const QString &key);
+    void updateSeen();
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
@@ -86,5 +119,11 @@ private:
     QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
+    LibraryCommands *m_library;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
+    SiteIcons *m_icons = nullptr;
+    ServiceBadges *m_badges = nullptr;
+    PageActivityWatcher *m_activity = nullptr;
+    std::function<bool(const QString &key)> m_noticesHeld;
+    bool m_hidesOnClose = false;
 };

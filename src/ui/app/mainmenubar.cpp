@@ -13,6 +13,8 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
         QMenu *menu = addMenu(title);
         if (names.contains(QStringLiteral("home")))
             m_go = menu;
+        if (names.contains(QStringLiteral("quit")))
+            m_file = menu;
         for (const QString &name : names) {
             if (name.isEmpty())
                 menu->addSeparator();
@@ -20,23 +22,35 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
                 menu->addAction(action);
         }
     };
-    fill(QStringLiteral("&File"),
+    fill(tr("&File"),
          {QStringLiteral("savePageAsPdf"), QStringLiteral("print"), QString(), QStringLiteral("quit")});
-    fill(QStringLiteral("&Edit"),
-         {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
-          QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"), QString(),
-          QStringLiteral("find"), QString(), QStringLiteral("settings")});
-    fill(QStringLiteral("&View"),
-         {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
-          QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(), QStringLiteral("fullScreen"),
-          QStringLiteral("addressMode")});
-    fill(QStringLiteral("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
-    fill(QStringLiteral("&Help"),
+    fill(tr("&Edit"), {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
+                       QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"),
+                       QString(), QStringLiteral("find"), QString(), QStringLiteral("settings")});
+    fill(tr("&View"), {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
+                       QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(),
+                       QStringLiteral("fullScreen"), QStringLiteral("addressMode")});
+    fill(tr("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
+    fill(tr("&Help"),
          {QStringLiteral("help"), QStringLiteral("checkForAppUpdates"), QString(), QStringLiteral("about")});
 }
 
 void MainMenuBar::addServiceEntries(const QList<QAction *> &actions)
 {
-    m_go->addSeparator();
+    m_afterHome = m_go->addSeparator();
     m_go->addActions(actions);
+}
+
+void MainMenuBar::addLibraryEntries(QAction *saveConversation, QAction *showLibrary)
+{
+    QAction *first = m_file->actions().value(0);
+    m_file->insertAction(first, saveConversation);
+    m_file->insertSeparator(first);
+    if (m_afterHome) {
+        m_go->insertSeparator(m_afterHome);
+        m_go->insertAction(m_afterHome, showLibrary);
+    } else {
+        m_go->addSeparator();
+        m_go->addAction(showLibrary);
+    }
 }

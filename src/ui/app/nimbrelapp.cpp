@@ -9,9 +9,14 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "background/autostartentry.h"
+#include "background/trayicon.h"
+#include "browser/desktopnotifier.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
+#include "library/conversationlibrary.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -21,6 +26,10 @@
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
+#include "spelling/enginedictionaries.h"
+#include "spelling/personaldictionary.h"
+#include "spelling/spellchecking.h"
+#include "spelling/spellinglanguages.h"
 #include "theme/thememanager.h"
 #include "theme/windowappearance.h"
 #include "updates/appupdatemanager.h"
@@ -29,6 +38,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QWebEngineProfile>
 
@@ -73,6 +83,17 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_library(
+          std::make_unique<ConversationLibrary>(m_settingsManager->settings().LibraryFolder.value_or(
+                                                    ConversationLibrary::defaultFolder(m_services.folders)),
+                                                ConversationLibrary::indexPathIn(m_services.folders)))
+    , m_personalDictionary(std::make_unique<PersonalDictionary>(
+          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("spelling/words.txt")),
+          EngineDictionaries::current().own ? EngineDictionaries::current().path : QString()))
+    , m_spellChecking(std::make_unique<SpellChecking>(
+          SpellChecking::Inputs{*m_browserProfile, *m_settingsManager, *m_personalDictionary,
+                                SpellingLanguages::installedIn(EngineDictionaries::current().path),
+                                QLocale::system().uiLanguages()}))
 {
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
@@ -88,6 +109,12 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
                 if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                if (settings.LibraryFolder != previous.LibraryFolder)
+                    m_library->setFolder(settings.LibraryFolder.value_or(
+                        ConversationLibrary::defaultFolder(m_services.folders)));
+                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin))
+                    applyStartAtLogin(AppSettings::isOn(settings.StartAtLogin));
+                applyBackgroundSettings(settings);
                 previous = settings;
             });
     if (qApp) {
@@ -110,6 +137,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    m_tray.reset();
     // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
     // check waiting on a reply goes on with a failure, and what it asks next fails at once.
     m_clock->stop();
@@ -119,6 +147,21 @@ NimbrelApp::~NimbrelApp()
 
 void NimbrelApp::showMainWindow()
 {
+    ensureMainWindow();
+    m_mainWindow->show();
+}
+
+void NimbrelApp::startHidden()
+{
+    ensureMainWindow();
+    if (!m_tray) {
+        qWarning("nimbrel: no system tray to start hidden in; the window is shown");
+        m_mainWindow->show();
+    }
+}
+
+void NimbrelApp::ensureMainWindow()
+{
     if (!m_mainWindow) {
         WindowAppearance::applyWindowTheme(m_settingsManager->settings().AppTheme);
         // Before the first window appears: the analytics switch is set directly from the
@@ -127,8 +170,51 @@ void NimbrelApp::showMainWindow()
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        // Once the first page has settled: files changed while the program was not running
+        // are found, without holding up the start.
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
+                &ConversationLibrary::rescan, Qt::SingleShotConnection);
+        if (qApp && TrayIcon::isAvailable()) {
+            ContentView &window = *m_mainWindow;
+            m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
+                                                                window.serviceIcons(), *m_settingsManager});
+            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &ContentView::showServiceInFront);
+            window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
+            connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
+        }
+        applyBackgroundSettings(m_settingsManager->settings());
     }
-    m_mainWindow->show();
+}
+
+void NimbrelApp::applyStartAtLogin(bool start)
+{
+    const AutostartEntry entry = AutostartEntry::standard();
+    if (entry.setPresent(start))
+        return;
+    qWarning("nimbrel: the autostart entry %s could not be %s", qPrintable(entry.path()),
+             start ? "written" : "removed");
+    // The setting says what the desktop will do: as the entry is, not as asked. On the next
+    // turn, as the settings are being handed round now.
+    QMetaObject::invokeMethod(
+        this,
+        [this, present = entry.isPresent()] {
+            AppSettings settings = m_settingsManager->settings();
+            settings.StartAtLogin = present ? QStringLiteral("On") : QStringLiteral("Off");
+            m_settingsManager->update(settings);
+        },
+        Qt::QueuedConnection);
+}
+
+void NimbrelApp::applyBackgroundSettings(const AppSettings &settings)
+{
+    if (!m_mainWindow)
+        return;
+    // With a tray to come back from, closing the window only hides it, and only the tray's
+    // Quit (or the menu's) ends the process: a pop-up closing behind a hidden window must not.
+    const bool background = m_tray && AppSettings::isOn(settings.KeepRunningInBackground);
+    m_mainWindow->setHidesOnClose(background);
+    if (qApp)
+        QGuiApplication::setQuitOnLastWindowClosed(!background);
 }
 
 void NimbrelApp::activate(const std::optional<QUrl> &address)
@@ -169,11 +255,14 @@ ContentView *NimbrelApp::createMainWindow()
           *m_services.preferences, m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
-          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
+          ConversationLibrary::defaultFolder(m_services.folders)},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,
-         serviceIconsFolder(m_services.folders)});
+         serviceIconsFolder(m_services.folders),
+         *m_library,
+         m_spellChecking.get()});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);

@@ -14,6 +14,8 @@
 #include <memory>
 
 class AnalyticsHiddenView;
+class TrayIcon;
+struct AppSettings;
 class AnalyticsManager;
 class AnalyticsNativeCollect;
 class AnalyticsWebView;
@@ -25,11 +27,14 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class ConversationLibrary;
 class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
+class PersonalDictionary;
 class SettingsManager;
+class SpellChecking;
 class SiteListManager;
 class SitePermissionStore;
 class ThemeManager;
@@ -60,6 +65,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // `--hidden`: the window is made but stays hidden, with the tray icon to bring it; without
+    // a tray it is shown after all (and the log says why).
+    void startHidden();
     // Another start asked for the window: it comes forward, and opens `address` in URL mode
     // when one was given (after first use).
     void activate(const std::optional<QUrl> &address);
@@ -82,7 +90,12 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
+    ConversationLibrary &library() { return *m_library; }
+    SpellChecking &spellChecking() { return *m_spellChecking; }
+    PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
+    // The icon in the desktop's tray; null where the desktop has none.
+    TrayIcon *tray() const { return m_tray.get(); }
 
 signals:
     // Control+Shift+U anywhere in the application.
@@ -92,6 +105,10 @@ signals:
 
 private:
     ContentView *createMainWindow();
+    void ensureMainWindow();
+    void applyBackgroundSettings(const AppSettings &settings);
+    // Writes or removes the autostart entry; where that fails, the setting follows the entry.
+    void applyStartAtLogin(bool start);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -114,6 +131,10 @@ private:
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
+    std::unique_ptr<ConversationLibrary> m_library;
+    std::unique_ptr<PersonalDictionary> m_personalDictionary;
+    std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;
+    std::unique_ptr<TrayIcon> m_tray;
     KeyMonitor *m_keyMonitor = nullptr;
 };

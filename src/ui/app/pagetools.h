@@ -22,6 +22,7 @@ class QMainWindow;
 class QPrinter;
 class QWebEnginePage;
 class QWebEngineView;
+class SpellChecking;
 class ToolbarView;
 class ZoomController;
 
@@ -43,6 +44,7 @@ public:
         const PackageResources &resources;
         QString zoomFile;
         QUrl helpPage;
+        SpellChecking *spelling = nullptr;
     };
 
     explicit PageTools(Inputs inputs, QObject *parent = nullptr);

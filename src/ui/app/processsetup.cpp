@@ -1,12 +1,20 @@
 #include "app/processsetup.h"
 
 #include "analytics/analyticsurlschemehandler.h"
+#include "app/desktopentry.h"
 #include "app/softwarecompositing.h"
+#include "platform/appfolders.h"
 #include "platform/freedmemory.h"
+#include "platform/packageresources.h"
+#include "platform/x11windowclass.h"
+#include "spelling/enginedictionaries.h"
 
 #include "buildconfig.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ProcessSetup {
 
@@ -23,6 +31,30 @@ void beforeApplication()
 void afterApplication()
 {
     SoftwareCompositing::chooseForThisDisplay();
+    X11WindowClass::install(*qGuiApp, DesktopEntry::id());
+    const QString data = AppFolders::standard().nimbrelData();
+    EngineDictionaries::prepare(
+        PackageResources::forRunningApplication().builtFolder(QStringLiteral("dictionaries")),
+        data.isEmpty() ? QString() : data + QStringLiteral("/dictionaries"));
+}
+
+void installTranslations()
+{
+    const QLocale locale = QLocale::system();
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString ours = PackageResources::forRunningApplication().builtFolder(
+        QStringLiteral("translations"));
+    // Qt's own (dialogs, shortcuts, the layout direction), the engine's (its context menu), ours.
+    const std::pair<QString, QString> catalogues[] = {{QStringLiteral("qt"), qtFolder},
+                                                      {QStringLiteral("qtwebengine"), qtFolder},
+                                                      {QStringLiteral("nimbrel"), ours}};
+    for (const auto &[name, folder] : catalogues) {
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(locale, name, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace ProcessSetup

@@ -4,16 +4,22 @@
 #include "app/appstate.h"
 #include "app/endpoints.h"
 #include "app/symbolicon.h"
+#include "browser/runningwebengine.h"
 #include "notifications/notificationsview.h"
 #include "platform/packageresources.h"
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
 #include "theme/thememanager.h"
+#include "platform/filemanager.h"
 #include "updates/dmgopener.h"
+#include "updates/manualinstallview.h"
 #include "updates/whatsnewpage.h"
 #include "updates/whatsnewview.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +32,10 @@ SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources
     connect(&controller, &MainWindowController::presentSheet, this, &SheetPresenter::present);
     connect(&controller, &MainWindowController::downloadOutcomeReady, this,
             &SheetPresenter::showDownloadOutcome);
+    connect(&controller, &MainWindowController::openUpdateFileAndQuit, this,
+            [](const QString &file) { DMGDownloadHelper::openImageAndQuit(file); });
+    connect(&controller, &MainWindowController::updateNotInstalled, this,
+            &SheetPresenter::showUpdateNotInstalled);
 }
 
 void SheetPresenter::present(MainWindowController::Sheet sheet)
@@ -79,8 +89,9 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
-            m_sources.sitePermissions, m_window);
+            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder);
     }
+    case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;
     }
     const auto license = resources.path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
@@ -99,26 +110,85 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     return new AboutView(inputs, m_window);
 }
 
+QDialog *SheetPresenter::olderEngineNotice(const PackageResources &resources)
+{
+    const WebEngineVersion engine = runningWebEngine();
+    auto *box = new QMessageBox(m_window);
+    box->setObjectName(QStringLiteral("olderEngineNotice"));
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(WebEngineVersion::olderNoticeTitle());
+    box->setText(WebEngineVersion::olderNoticeTitle());
+    box->setInformativeText(engine.olderNoticeText());
+    box->setDefaultButton(box->addButton(QMessageBox::Ok));
+    const QString readme = readmeFile(resources);
+    if (!readme.isEmpty()) {
+        QPushButton *more = box->addButton(tr("Read More"), QMessageBox::HelpRole);
+        connect(more, &QPushButton::clicked, box, [readme] {
+            QUrl url = QUrl::fromLocalFile(readme);
+            url.setFragment(WebEngineVersion::readmeSection);
+            QDesktopServices::openUrl(url);
+        });
+    }
+    return box;
+}
+
+QString SheetPresenter::readmeFile(const PackageResources &resources)
+{
+    // Installed, the README is among the package's documents; in a build, beside the sources.
+    const QDir dir(resources.directory());
+    for (const QString &candidate :
+         {QStringLiteral("../doc/nimbrel/README.md"), QStringLiteral("../README.md")}) {
+        if (QFileInfo::exists(dir.filePath(candidate)))
+            return QDir::cleanPath(dir.filePath(candidate));
+    }
+    return {};
+}
+
 void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
 {
     QMessageBox box(m_window);
     box.setWindowModality(Qt::WindowModal);
     if (outcome.success) {
-        box.setWindowTitle(QStringLiteral("Update Ready to Install"));
-        box.setText(QStringLiteral("Update Ready to Install"));
+        box.setWindowTitle(tr("Update Ready to Install"));
+        box.setText(tr("Update Ready to Install"));
         box.setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
         // "&&": one "&", no mnemonic
-        QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        QPushButton *install = box.addButton(tr("Quit && Install"), QMessageBox::AcceptRole);
+        box.addButton(tr("Later"), QMessageBox::RejectRole);
         box.setDefaultButton(install);
         box.exec();
         if (box.clickedButton() == install)
-            DMGDownloadHelper::openImageAndQuit(outcome.file);
+            m_controller.quitAndInstall(outcome.file);
     } else {
-        box.setWindowTitle(QStringLiteral("Download failed"));
-        box.setText(QStringLiteral("Download failed"));
+        box.setWindowTitle(tr("Download failed"));
+        box.setText(tr("Download failed"));
         box.setInformativeText(outcome.message);
-        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
         box.exec();
     }
+}
+
+void SheetPresenter::showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file)
+{
+    const DialogThemeColors colors = m_sources.themes.dialogColors(m_sources.settings.settings().DialogTheme);
+    if (outcome.kind == PackageInstaller::Outcome::Kind::noInstaller) {
+        // The package in its folder, and the command beside it.
+        FileManager::showFile(
+            file, [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())); });
+        auto *view = new ManualInstallView(file, colors, m_window);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowModality(Qt::WindowModal);
+        view->open();
+        return;
+    }
+    QMessageBox box(m_window);
+    box.setWindowModality(Qt::WindowModal);
+    box.setWindowTitle(tr("Update Not Installed"));
+    box.setText(tr("Update Not Installed"));
+    box.setInformativeText(
+        tr("The software installer did not install the update: %1\n\n"
+           "The package stays in %2.")
+            .arg(outcome.message, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
+    box.exec();
 }

@@ -19,7 +19,8 @@ class SettingsManager;
 class ThemeManager;
 
 // Turns the controller's "present this sheet" into the dialog for it, window-modal over
-// `window`, and reports the dialog's closing back; shows the alert of a finished download.
+// `window`, and reports the dialog's closing back; shows the alert of a finished download and
+// what became of an update the installer did not install.
 class SheetPresenter : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
         const PackageResources &resources;
         QString runningVersion;                         // as the update check shows it
         SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
+        QString defaultLibraryFolder;                   // shown in Settings while none is chosen
     };
 
     SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);
@@ -49,6 +51,9 @@ private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+    QDialog *olderEngineNotice(const PackageResources &resources);
+    static QString readmeFile(const PackageResources &resources);
+    void showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
 
     MainWindowController &m_controller;
     Sources m_sources;

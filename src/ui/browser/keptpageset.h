@@ -36,12 +36,17 @@ public:
     // A page is kept for `key`, live or discarded.
     bool contains(const QString &key) const;
     bool isDiscarded(const QString &key) const;
+    // Whether a discarded page comes back with what was typed into its forms (the engine's own
+    // discarding), or as a new page at the address it was on.
+    static bool discardKeepsFormContents();
 
     // The page of `key`, made new, made again from its history, or woken, ready for the view.
     QWebEnginePage *pageToShow(const QString &key);
     // The page of `key` is now the one on screen; every other page is planned again.
     void markShown(const QString &key);
     QString shownKey() const { return m_shownKey; }
+    // The live pages (not discarded) by their keys.
+    QList<std::pair<QString, QWebEnginePage *>> livePages() const;
 
     void setLimits(const KeptPagesLimits &limits);
     // Pages that must keep running while hidden besides what the engine itself reports (audio,
@@ -52,6 +57,7 @@ public:
 
 signals:
     void pageMade(const QString &key, QWebEnginePage *page);
+    void shownChanged(const QString &key);
 
 private:
     struct Entry

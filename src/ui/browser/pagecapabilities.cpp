@@ -8,6 +8,7 @@
 #include "browser/navigation.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
+#include "permissions/newerenginerequests.h"
 #include "permissions/sitepermissionbroker.h"
 #include "platform/preferences.h"
 
@@ -65,6 +66,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
+    NewerEngineRequests::attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
@@ -144,18 +146,18 @@ QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedM
     QStringList chosen;
     switch (QWebEnginePage::FileSelectionMode(mode)) {
     case QWebEnginePage::FileSelectOpen:
-        chosen = {QFileDialog::getOpenFileName(parent, QStringLiteral("Choose a File"), folder,
+        chosen = {QFileDialog::getOpenFileName(parent, tr("Choose a File"), folder,
                                                filters.join(QStringLiteral(";;")))};
         break;
     case QWebEnginePage::FileSelectOpenMultiple:
-        chosen = QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose Files"), folder,
+        chosen = QFileDialog::getOpenFileNames(parent, tr("Choose Files"), folder,
                                                filters.join(QStringLiteral(";;")));
         break;
     case QWebEnginePage::FileSelectUploadFolder:
-        chosen = {QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a Folder"), folder)};
+        chosen = {QFileDialog::getExistingDirectory(parent, tr("Choose a Folder"), folder)};
         break;
     case QWebEnginePage::FileSelectSave:
-        chosen = {QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder)};
+        chosen = {QFileDialog::getSaveFileName(parent, tr("Save As"), folder)};
         break;
     }
     chosen.removeAll(QString());
@@ -178,10 +180,17 @@ void PageCapabilities::bringForward(const QUrl &origin)
 {
     if (!m_window)
         return;
+    bringWindowForward();
+    emit serviceActivated(origin);
+}
+
+void PageCapabilities::bringWindowForward()
+{
+    if (!m_window)
+        return;
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    emit serviceActivated(origin);
 }

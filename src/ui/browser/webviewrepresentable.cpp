@@ -1,6 +1,7 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "background/pageactivitywatcher.h"
 #include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
@@ -13,6 +14,7 @@
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
@@ -93,6 +95,9 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, owner,
             [this] { showInspector(); });
 
+    // Before the first load: the page says how busy it is from its first document on.
+    PageActivityWatcher::equip(page);
+
     const QStringList hosts = m_coordinator.allowedHosts();
     const auto inject = [page](const char *name, const QString &source,
                                QWebEngineScript::InjectionPoint point) {
@@ -132,16 +137,33 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
     m_pages->setLimits(limits);
 }
 
+// Each page draws on a surface of its own, and the one going away is hidden. A hidden surface
+// with the focus passes it on: on Qt 6.4 by sending its page a Tab, on newer engines to the next
+// widget of the window (a toolbar button). So the focus leaves it first, and on every switch the
+// page shown gets the keys: its own surface when it has one already; else the view holds the
+// focus and passes it to the surface as that becomes the view's focus proxy (a page not drawn
+// yet gets its surface only later). Given for another reason than Tab, the engine puts the
+// focus back on the element of that page that had it.
+void WebViewRepresentable::setPageWithKeyboard(QWebEnginePage *shown)
+{
+    QWidget *previousSurface = focusProxy();
+    if (previousSurface && previousSurface->hasFocus())
+        previousSurface->clearFocus();
+    setPage(shown);
+    QWidget *surface = focusProxy();
+    if (surface && surface != previousSurface) {
+        surface->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setFocusProxy(nullptr);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
     if (page() != shown) {
-        // A hidden surface with the focus would pass it on by sending its page a Tab.
-        QWidget *previousSurface = focusProxy();
-        if (previousSurface && previousSurface->hasFocus())
-            previousSurface->clearFocus();
-        setPage(shown);
-        moveKeyboard(previousSurface);
+        setPageWithKeyboard(shown);
         if (const auto failure = m_failures.constFind(key); failure != m_failures.cend())
             m_failureNotice->present(failure->address, failure->reason);
         else
@@ -149,21 +171,6 @@ void WebViewRepresentable::showPage(const QString &key)
     }
     m_pages->markShown(key);
     m_coordinator.pageShown();
-}
-
-void WebViewRepresentable::moveKeyboard(QWidget *previousSurface)
-{
-    // Keys go to the page on screen, never to the one out of sight. Given for another reason
-    // than Tab, the engine puts the focus back on the element of that page that had it.
-    QWidget *surface = focusProxy();
-    if (surface && surface != previousSurface) {
-        surface->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // A new page gets its surface once its renderer runs: until then the view holds the focus
-    // itself, and passes it on when the engine makes that surface its focus proxy.
-    setFocusProxy(nullptr);
-    setFocus(Qt::OtherFocusReason);
 }
 
 void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)
@@ -179,7 +186,7 @@ void WebViewRepresentable::showInspector()
         m_inspector = new QWebEngineView(window());
         m_inspector->setWindowFlag(Qt::Window);
         m_inspector->setAttribute(Qt::WA_DeleteOnClose);
-        m_inspector->setWindowTitle(QStringLiteral("Web Inspector"));
+        m_inspector->setWindowTitle(tr("Web Inspector"));
         m_inspector->resize(900, 600);
     }
     if (page()->devToolsPage() != m_inspector->page()) {
@@ -206,10 +213,17 @@ void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
-    // history, which loads the address it was on.
-    if (!reload && kept && route.showKeptAsIs)
+    // history, which loads the address it was on. Nor is an address asked for again while its
+    // page is still on its way there (the first page and the restored service at start-up):
+    // newer engines would send a second request before cancelling the first.
+    if (!reload && kept && (route.showKeptAsIs || isOnItsWayTo(*page(), url)))
         return;
     load(url);
+}
+
+bool WebViewRepresentable::isOnItsWayTo(const QWebEnginePage &page, const QUrl &url)
+{
+    return page.requestedUrl() == url && (page.isLoading() || page.url() != url);
 }
 
 void WebViewRepresentable::scheduleUpdate()

@@ -11,6 +11,8 @@ class AnalyticsManager;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SettingsManager;
@@ -26,7 +28,7 @@ public:
     // With `sitePermissions`, the dialog lists the sites' remembered permissions.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                  std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, QString defaultLibraryFolder = QString());
 
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
@@ -34,18 +36,29 @@ public:
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
     QSpinBox *keptServices() const { return m_keptServices; }
+    QCheckBox *spellingSwitch() const { return m_spelling; }
+    // One checkable entry per installed dictionary, its code as Qt::UserRole.
+    QListWidget *spellingLanguages() const { return m_spellingLanguages; }
     QPushButton *privacyButton() const { return m_privacy; }
+    QLabel *libraryFolder() const { return m_libraryFolder; }
+    QPushButton *libraryFolderButton() const { return m_chooseLibraryFolder; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeUpdatesGroup(QWidget *form);
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeLibraryGroup(QWidget *form);
+    void showLibraryFolder();
+    QWidget *makeBackgroundGroup(QWidget *form);
+    QWidget *makeSpellingGroup(QWidget *form);
+    void loadSpelling();
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -55,8 +68,17 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QCheckBox *m_keepRunning = nullptr;
+    QCheckBox *m_startAtLogin = nullptr;
+    QCheckBox *m_doNotDisturb = nullptr;
     QSpinBox *m_keptServices;
+    QCheckBox *m_spelling;
+    QListWidget *m_spellingLanguages;
+    QStringList m_uiLanguages;
     QPushButton *m_privacy;
+    QString m_defaultLibraryFolder;
+    QLabel *m_libraryFolder;
+    QPushButton *m_chooseLibraryFolder;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };
