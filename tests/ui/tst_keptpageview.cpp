@@ -393,6 +393,8 @@ private slots:
     {
         QFETCH(QString, way);
         startApp(false, serviceName(0));
+        // The hidden page is asked what it got long after it was hidden: it must not be frozen.
+        browser().setKeptPagesLimits({KeptPagesLimits::defaultKeepLimit, KeptPagesLimits::maxFreezeDelayMs});
         clickIntoDraft();
         QTest::keyClicks(keyboard(), QStringLiteral("ab"));
         QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
