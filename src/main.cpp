@@ -1,3 +1,4 @@
+#include "app/benchmarkmarkers.h"
 #include "app/commandline.h"
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
@@ -9,11 +10,13 @@
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::mark("main");
     ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
         return *exitCode;
     QApplication application(argc, argv);
+    StartupTrace::mark("application");
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
@@ -29,8 +32,10 @@ int main(int argc, char *argv[])
         return 1;
     case SingleInstance::Role::primary: break;
     }
+    StartupTrace::mark("single-instance");
 
     ProcessSetup::afterApplication();
+    StartupTrace::mark("process-setup");
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
     nimbrel.showMainWindow();

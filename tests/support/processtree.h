@@ -15,4 +15,19 @@ QList<int> descendants(int pid);
 // it has gone.
 QByteArray read(int pid, const char *name);
 
+// The fields of /proc/<pid>/stat after the command name: state, parent, ...
+QList<QByteArray> statFields(int pid);
+
+// Summed over the process and all it started: the proportional resident memory (PSS) in KiB,
+// the CPU time in clock ticks, the open file descriptors and the threads.
+qint64 pssKiB(int pid);
+qint64 cpuTicks(int pid);
+int openFiles(int pid);
+int threads(int pid);
+
+// The web pages' renderer processes among them. Renderers are forked by a zygote process: a
+// stand-alone browser renames them "--type=renderer"; the web engine's keep the zygote's
+// command line.
+int rendererCount(int pid);
+
 } // namespace ProcessTree

@@ -85,6 +85,27 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
 
 } // namespace
 
+QList<DownloadItem> parseDownloadRecords(const QByteArray &json)
+{
+    QList<DownloadItem> items;
+    const auto document = parseJsonValue(json);
+    if (!document || !document->isArray())
+        return items;
+    for (const QJsonValue &value : document->toArray()) {
+        if (auto item = fromJson(value); item && items.size() < DownloadListModel::maxEntries)
+            items.append(*item);
+    }
+    return items;
+}
+
+QByteArray downloadRecordsJson(const QList<DownloadItem> &items)
+{
+    QJsonArray list;
+    for (const DownloadItem &item : items)
+        list.append(toJson(item));
+    return QJsonDocument(list).toJson();
+}
+
 DownloadListModel::DownloadListModel(QString recordFile, QObject *parent)
     : QAbstractListModel(parent)
     , m_recordFile(std::move(recordFile))
@@ -284,22 +305,13 @@ void DownloadListModel::load()
     QFile file(m_recordFile);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const auto document = parseJsonValue(file.readAll());
-    if (!document || !document->isArray())
-        return;
-    for (const QJsonValue &value : document->toArray()) {
-        if (auto item = fromJson(value); item && m_items.size() < maxEntries) {
-            item->id = m_nextId++;
-            m_items.append(*item);
-        }
-    }
+    m_items = parseDownloadRecords(file.readAll());
+    for (DownloadItem &item : m_items)
+        item.id = m_nextId++;
 }
 
 void DownloadListModel::save() const
 {
-    QJsonArray list;
-    for (const DownloadItem &item : m_items)
-        list.append(toJson(item));
     makeFolder(QFileInfo(m_recordFile).absolutePath());
-    writeFileAtomically(m_recordFile, QJsonDocument(list).toJson());
+    writeFileAtomically(m_recordFile, downloadRecordsJson(m_items));
 }

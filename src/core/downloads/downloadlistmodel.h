@@ -7,6 +7,12 @@
 
 #include <optional>
 
+// The downloads file's form of the list, and back. Entries that are not understood are left
+// out, and so is everything after `DownloadListModel::maxEntries`; a download that was running
+// reads as failed (the run that made it has ended). Ids and speeds are not kept.
+QList<DownloadItem> parseDownloadRecords(const QByteArray &json);
+QByteArray downloadRecordsJson(const QList<DownloadItem> &items);
+
 // The recent downloads, newest first, as a list model. Names, places, sizes and states are
 // kept in a JSON file (written atomically on every change of an entry's state), so the list
 // survives a restart; a download that was running when the application quit comes back as

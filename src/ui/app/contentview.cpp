@@ -2,6 +2,7 @@
 
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
@@ -88,6 +89,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
+    StartupTrace::mark("first-page-asked");
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
@@ -100,6 +102,8 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         if (const auto index = m_controller.serviceToShowFor(origin))
             m_toolbar->selector()->showServiceAt(*index);
     });
+    connect(m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
+            Qt::SingleShotConnection);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
@@ -107,16 +111,21 @@ ContentView::ContentView(Parts parts, QWidget *parent)
                 addAnalyticsHost(analytics, view);
             });
 
+    StartupTrace::mark("capabilities");
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
+    StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
+    StartupTrace::mark("sheets");
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
                              parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL()},
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);
+    StartupTrace::mark("page-tools-and-menus");
     // A hidden page saving a file keeps running until the file is saved.
     KeptPageSet &kept = m_browser->keptPages();
     kept.setKeepsRunning(
@@ -135,6 +144,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
 
     m_controller.windowBuilt();
+    StartupTrace::mark("window-built");
 }
 
 ContentView::~ContentView() = default;

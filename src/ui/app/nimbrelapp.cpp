@@ -6,6 +6,7 @@
 #include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
@@ -74,6 +75,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
+    StartupTrace::mark("managers");
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
     FreedMemory::engineHelpersStarted();
@@ -129,6 +131,7 @@ void NimbrelApp::showMainWindow()
         m_mainWindow = createMainWindow();
     }
     m_mainWindow->show();
+    StartupTrace::mark("window-shown");
 }
 
 void NimbrelApp::activate(const std::optional<QUrl> &address)
