@@ -22,8 +22,9 @@ int main(int argc, char *argv[])
         return 2;
     QWebEngineView view;
     bool reported = false;
-    QObject::connect(&view, &QWebEngineView::loadStarted, &view,
-                     [] { StartupTrace::mark("first-load-started"); }, Qt::SingleShotConnection);
+    QObject::connect(
+        &view, &QWebEngineView::loadStarted, &view, [] { StartupTrace::mark("first-load-started"); },
+        Qt::SingleShotConnection);
     QObject::connect(&view, &QWebEngineView::loadFinished, &view, [&reported] {
         if (!reported) {
             reported = true;

@@ -275,7 +275,8 @@ void memoryAndIdle(Bench &bench)
         QElapsedTimer timer;
         timer.start();
         sleepInEventLoop(ms);
-        return double(ProcessTree::cpuTicks(ownPid()) - before) / clockTicksPerSecond() / (timer.elapsed() / 1000.0);
+        return double(ProcessTree::cpuTicks(ownPid()) - before) / clockTicksPerSecond()
+               / (timer.elapsed() / 1000.0);
     };
     bench.setKeptPages("5", "3600");
     bench.showAndSettle(staticIndex);

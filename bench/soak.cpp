@@ -46,8 +46,7 @@ constexpr double growthTarget = 0.05;
 QByteArray livePage(int index)
 {
     const QByteArray n = QByteArray::number(index + 1);
-    return "<html><head><title>Service " + n
-           + "</title></head><body><h1>Service " + n
+    return "<html><head><title>Service " + n + "</title></head><body><h1>Service " + n
            + "</h1><div id=clock></div><div id=chat></div><textarea id=draft></textarea><script>"
              "setInterval(() => { clock.textContent = new Date().toISOString(); }, 250);"
              "let line = 0;"
@@ -96,6 +95,7 @@ struct Sample
 {
     int minute = 0;
     qint64 pssKiB = 0;
+    qint64 privateKiB = 0;
     int renderers = 0;
     int openFiles = 0;
     int threads = 0;
@@ -132,7 +132,13 @@ public:
         m_profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Service 1"));
         m_app = makeTestApp(m_profile, *m_servers.front());
         m_app->showMainWindow();
-        return QTest::qWaitForWindowExposed(m_app->mainWindow()) && waitForStartUp(*m_app);
+        ContentView *window = m_app->mainWindow();
+        if (!QTest::qWaitForWindowExposed(window) || !waitForStartUp(*m_app))
+            return false;
+        // The keys go where a person's would: to the page, in the active window.
+        window->activateWindow();
+        window->browser().setFocus();
+        return QTest::qWaitForWindowActive(window);
     }
 
     // The keys a person presses for the service at `index`, where the keyboard focus is.
@@ -151,14 +157,19 @@ public:
 
     Sample sample(int minute) const
     {
-        return {minute, ProcessTree::pssKiB(ownPid()), ProcessTree::rendererCount(ownPid()),
-                ProcessTree::openFiles(ownPid()), ProcessTree::threads(ownPid())};
+        return {minute,
+                ProcessTree::pssKiB(ownPid()),
+                ProcessTree::privateKiB(ownPid()),
+                ProcessTree::rendererCount(ownPid()),
+                ProcessTree::openFiles(ownPid()),
+                ProcessTree::threads(ownPid())};
     }
 
     int keptLimit() const
     {
         const AppSettings settings = m_app->settingsManager().settings();
-        return KeptPagesLimits::fromSettings(settings.KeepServicesOpen, settings.FreezeHiddenPagesAfter).keepLimit;
+        return KeptPagesLimits::fromSettings(settings.KeepServicesOpen, settings.FreezeHiddenPagesAfter)
+            .keepLimit;
     }
 
 private:
@@ -184,11 +195,12 @@ void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
     QFile out(table);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    out.write("# minute\tPSS MiB\trenderers\topen files\tthreads\n");
+    out.write("# minute\tPSS MiB\tprivate MiB\trenderers\topen files\tthreads\n");
     for (const Sample &s : samples)
-        out.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+        out.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
                       .arg(s.minute)
                       .arg(s.pssKiB / 1024.0, 0, 'f', 1)
+                      .arg(s.privateKiB / 1024.0, 0, 'f', 1)
                       .arg(s.renderers)
                       .arg(s.openFiles)
                       .arg(s.threads)
@@ -216,7 +228,8 @@ void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
                                "set grid\n"
                                "set arrow from %4, graph 0 to %4, graph 1 nohead dashtype 2\n"
                                "plot '%5' using 1:2 with linespoints linewidth 2 title 'PSS (MiB)', "
-                               "'' using 1:3 axes x1y2 with steps title 'renderers'\n")
+                               "'' using 1:3 with linespoints title 'private (MiB)', "
+                               "'' using 1:4 axes x1y2 with steps title 'renderers'\n")
                                .arg(plot)
                                .arg(samples.isEmpty() ? 0 : samples.constLast().minute)
                                .arg(maxOf(samples, &Sample::renderers, 0, 1 << 30) + 2)
@@ -255,10 +268,10 @@ int main(int argc, char *argv[])
     clock.start();
     const qint64 endMs = qint64(minutes) * 60000;
     QList<Sample> samples{soak.sample(0)};
-    std::printf("minute  PSS MiB  renderers  open files  threads\n");
+    std::printf("minute  PSS MiB  private MiB  renderers  open files  threads\n");
     const auto print = [](const Sample &s) {
-        std::printf("%6d  %7.1f  %9d  %10d  %7d\n", s.minute, s.pssKiB / 1024.0, s.renderers, s.openFiles,
-                    s.threads);
+        std::printf("%6d  %7.1f  %11.1f  %9d  %10d  %7d\n", s.minute, s.pssKiB / 1024.0,
+                    s.privateKiB / 1024.0, s.renderers, s.openFiles, s.threads);
         std::fflush(stdout);
     };
     print(samples.constLast());
@@ -317,14 +330,17 @@ int main(int argc, char *argv[])
     const auto [threadCount, threadsBounded] = bounded(&Sample::threads);
     std::printf("switches: %d by keyboard, %d of them not reported shown within %d ms\n", switches,
                 switchesUnseen, switchEveryMs);
-    std::printf("PSS after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %% (target < %.0f %%) %s\n",
-                warmUp, pssAt(warmUp) / 1024.0, mostAfter / 1024.0, growth * 100, growthTarget * 100,
-                growth < growthTarget ? "ok" : "OVER");
+    std::printf(
+        "PSS after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %% (target < %.0f %%) %s\n",
+        warmUp, pssAt(warmUp) / 1024.0, mostAfter / 1024.0, growth * 100, growthTarget * 100,
+        growth < growthTarget ? "ok" : "OVER");
     std::printf("renderers: at most %d (bound %d: %d kept, the shown page, the analytics page) %s\n",
-                mostRenderers, renderersAllowed, soak.keptLimit(), mostRenderers <= renderersAllowed ? "ok" : "OVER");
-    std::printf("open files: at most %d in minutes %d-%d, %d later %s; threads: at most %d, %d later %s\n", files,
-                warmUp, half, maxOf(samples, &Sample::openFiles, half + 1, last), filesBounded ? "ok" : "GROWING",
-                threadCount, maxOf(samples, &Sample::threads, half + 1, last), threadsBounded ? "ok" : "GROWING");
+                mostRenderers, renderersAllowed, soak.keptLimit(),
+                mostRenderers <= renderersAllowed ? "ok" : "OVER");
+    std::printf("open files: at most %d in minutes %d-%d, %d later %s; threads: at most %d, %d later %s\n",
+                files, warmUp, half, maxOf(samples, &Sample::openFiles, half + 1, last),
+                filesBounded ? "ok" : "GROWING", threadCount,
+                maxOf(samples, &Sample::threads, half + 1, last), threadsBounded ? "ok" : "GROWING");
     writeTableAndPlot(samples, folder);
     return 0;
 }

@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSet<QString> taken;
     for (const QString &line : parts.at(1).split(QLatin1Char('\n')).mid(0, 64))
         taken.insert(line);
-    const QString unique = DownloadName::uniqueFileName(name, [&taken](const QString &candidate) {
-        return taken.contains(candidate);
-    });
+    const QString unique = DownloadName::uniqueFileName(
+        name, [&taken](const QString &candidate) { return taken.contains(candidate); });
     FUZZ_REQUIRE(!taken.contains(unique));
     FUZZ_REQUIRE(taken.contains(name) || unique == name);
     if (unique != name) {

@@ -56,6 +56,14 @@ qint64 pssKiB(int pid)
     return total;
 }
 
+qint64 privateKiB(int pid)
+{
+    qint64 total = 0;
+    for (int p : descendants(pid))
+        total += field(p, "smaps_rollup", "Private_Clean:") + field(p, "smaps_rollup", "Private_Dirty:");
+    return total;
+}
+
 qint64 cpuTicks(int pid)
 {
     qint64 total = 0;
@@ -70,7 +78,9 @@ int openFiles(int pid)
 {
     int total = 0;
     for (int p : descendants(pid))
-        total += int(QDir(QStringLiteral("/proc/%1/fd").arg(p)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+        total += int(QDir(QStringLiteral("/proc/%1/fd").arg(p))
+                         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                         .size());
     return total;
 }
 

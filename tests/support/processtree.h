@@ -21,6 +21,9 @@ QList<QByteArray> statFields(int pid);
 // Summed over the process and all it started: the proportional resident memory (PSS) in KiB,
 // the CPU time in clock ticks, the open file descriptors and the threads.
 qint64 pssKiB(int pid);
+// The memory no other process shares (Private_Clean + Private_Dirty), in KiB: unlike PSS it
+// does not move when other programs map the same libraries.
+qint64 privateKiB(int pid);
 qint64 cpuTicks(int pid);
 int openFiles(int pid);
 int threads(int pid);

@@ -109,9 +109,7 @@ QByteArray downloadRecordsJson(const QList<DownloadItem> &items)
 DownloadListModel::DownloadListModel(QString recordFile, QObject *parent)
     : QAbstractListModel(parent)
     , m_recordFile(std::move(recordFile))
-{
-    load();
-}
+{}
 
 int DownloadListModel::rowCount(const QModelIndex &parent) const
 {
@@ -151,6 +149,7 @@ int DownloadListModel::rowOf(int id) const
 
 int DownloadListModel::add(DownloadItem item)
 {
+    loadRecords();
     item.id = m_nextId++;
     item.state = State::running;
     item.failureReason.clear();
@@ -300,14 +299,20 @@ void DownloadListModel::changed(int row, bool stateChanged)
     emit progressChanged();
 }
 
-void DownloadListModel::load()
+void DownloadListModel::loadRecords()
 {
+    if (m_loaded)
+        return;
+    m_loaded = true;
     QFile file(m_recordFile);
     if (!file.open(QIODevice::ReadOnly))
         return;
+    beginResetModel();
     m_items = parseDownloadRecords(file.readAll());
     for (DownloadItem &item : m_items)
         item.id = m_nextId++;
+    endResetModel();
+    emit progressChanged();
 }
 
 void DownloadListModel::save() const

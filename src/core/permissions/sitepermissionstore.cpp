@@ -71,10 +71,22 @@ QByteArray sitePermissionsJson(const QList<SitePermissionDecision> &decisions)
 SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
+{}
+
+QList<SitePermissionDecision> &SitePermissionStore::loaded() const
 {
-    QFile input(m_file);
-    if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
-        m_decisions = parseSitePermissions(input.readAll());
+    if (!m_decisions) {
+        m_decisions.emplace();
+        QFile input(m_file);
+        if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
+            *m_decisions = parseSitePermissions(input.readAll());
+    }
+    return *m_decisions;
+}
+
+const QList<SitePermissionDecision> &SitePermissionStore::decisions() const
+{
+    return loaded();
 }
 
 QString SitePermissionStore::fileIn(const AppFolders &folders)
@@ -85,7 +97,7 @@ QString SitePermissionStore::fileIn(const AppFolders &folders)
 
 std::optional<bool> SitePermissionStore::decision(const QString &origin, SitePermission permission) const
 {
-    for (const SitePermissionDecision &d : m_decisions) {
+    for (const SitePermissionDecision &d : loaded()) {
         if (d.origin == origin && d.permission == permission)
             return d.allowed;
     }
@@ -96,13 +108,13 @@ void SitePermissionStore::remember(const QString &origin, SitePermission permiss
 {
     if (decision(origin, permission) == allowed)
         return;
-    put(m_decisions, {origin, permission, allowed});
+    put(loaded(), {origin, permission, allowed});
     store();
 }
 
 void SitePermissionStore::forget(const QString &origin, SitePermission permission)
 {
-    const auto removed = m_decisions.removeIf(
+    const auto removed = loaded().removeIf(
         [&](const SitePermissionDecision &d) { return d.origin == origin && d.permission == permission; });
     if (removed > 0)
         store();
@@ -111,6 +123,6 @@ void SitePermissionStore::forget(const QString &origin, SitePermission permissio
 void SitePermissionStore::store()
 {
     if (!m_file.isEmpty() && makeFolder(QFileInfo(m_file).absolutePath()))
-        writeFileAtomically(m_file, sitePermissionsJson(m_decisions));
+        writeFileAtomically(m_file, sitePermissionsJson(loaded()));
     emit decisionsChanged();
 }

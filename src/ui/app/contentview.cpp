@@ -102,13 +102,18 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         if (const auto index = m_controller.serviceToShowFor(origin))
             m_toolbar->selector()->showServiceAt(*index);
     });
-    connect(m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
-            Qt::SingleShotConnection);
+    connect(
+        m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
+        Qt::SingleShotConnection);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
+    // What the first page does not need waits for its load to end: the analytics page, the
+    // downloads list read from its file, the services' icons in the selector.
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
-            [this, &analytics = parts.analytics, &view = parts.analyticsView] {
+            [this, &analytics = parts.analytics, &view = parts.analyticsView, &downloads = parts.downloads] {
                 addAnalyticsHost(analytics, view);
+                downloads.list().loadRecords();
+                m_toolbar->selector()->setIcons(m_serviceIcons);
             });
 
     StartupTrace::mark("capabilities");
@@ -151,9 +156,9 @@ ContentView::~ContentView() = default;
 
 void ContentView::installServiceIcons(const QString &folder)
 {
-    auto *icons = new SiteIcons(SiteIconStore(folder), this);
-    m_toolbar->selector()->setIcons(icons);
-    connect(m_browser, &WebViewRepresentable::serviceIconChanged, icons, &SiteIcons::record);
+    // Recorded from the first page on; shown in the selector once that page has loaded.
+    m_serviceIcons = new SiteIcons(SiteIconStore(folder), this);
+    connect(m_browser, &WebViewRepresentable::serviceIconChanged, m_serviceIcons, &SiteIcons::record);
 }
 
 void ContentView::installServiceShortcuts()

@@ -16,6 +16,7 @@ class MainWindowController;
 class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
+class SiteIcons;
 class SitePermissionStore;
 
 class QGridLayout;
@@ -87,4 +88,5 @@ private:
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
+    SiteIcons *m_serviceIcons = nullptr;
 };

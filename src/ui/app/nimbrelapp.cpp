@@ -75,7 +75,6 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
 {
-    StartupTrace::mark("managers");
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
     FreedMemory::engineHelpersStarted();

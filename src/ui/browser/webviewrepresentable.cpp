@@ -25,14 +25,15 @@
 
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
-    StartupTrace::mark("before-profile");
+    // The application's other managers are made by now; the profile starts the engine.
+    StartupTrace::mark("managers");
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
     profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
     if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
         profile->setHttpAcceptLanguage(languages);
-    StartupTrace::mark("browser-profile");
+    StartupTrace::mark("engine-started");
     return profile;
 }
 
