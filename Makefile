@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # Minutes the working day of `make soak` is compressed into.
 SOAK_MINUTES ?= 30
 
-.PHONY: run test bench soak build package deps configure clean test-sanitize test-sanitize-core fuzz format format-check
+.PHONY: run test bench soak build package deps configure clean test-debian13 package-debian13 bench-debian13 test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -31,12 +31,30 @@ test: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# The same on Debian 13 with Qt 6.8 (QT=6.8) or Qt WebEngine 6.10 from backports (QT=6.10), in a
+# Debian 13 root that scripts/debian13 makes once with debootstrap and keeps; each root has a
+# build folder of its own.
+QT ?= 6.10
+DEBIAN13_BUILD ?= /build/nimbrel
+
+test-debian13:
+	@scripts/debian13 $(QT) make -C /src test BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS)
+
+# The package for Debian 13, with that release's dependencies: build/debian13-qtQT/nimbrel_….deb
+package-debian13:
+	@scripts/debian13 $(QT) bash -c 'make -C /src package BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS) && \
+	  mkdir -p /src/$(BUILD_DIR)/debian13-qt$(QT) && cp $(DEBIAN13_BUILD)/nimbrel_*.deb /src/$(BUILD_DIR)/debian13-qt$(QT)/'
+
+bench-debian13:
+	@scripts/debian13 $(QT) make -C /src bench BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS)
+
 bench: build
 	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@$(BUILD_DIR)/bench/bench_notificationtext
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
 
 # A working day against eight live services in SOAK_MINUTES: the memory of the process tree,
 # its renderers, open files and threads each minute, as a table and a plot in $(BUILD_DIR)/soak.

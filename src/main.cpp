@@ -3,6 +3,7 @@
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
+#include "browser/runningwebengine.h"
 
 #include <QApplication>
 
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     StartupTrace::mark("main");
     ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
-    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
+    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
     QApplication application(argc, argv);
     StartupTrace::mark("application");

@@ -126,7 +126,8 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     StartupTrace::mark("sheets");
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL()},
+                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
+                             parts.spelling},
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);

@@ -18,6 +18,7 @@ class PageTools;
 class PushDeviceManager;
 class SiteIcons;
 class SitePermissionStore;
+class SpellChecking;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -47,6 +48,7 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);

@@ -12,6 +12,7 @@
 #include "downloads/downloadname.h"
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
+#include "spelling/spellchecking.h"
 
 #include <QAction>
 #include <QApplication>
@@ -296,6 +297,8 @@ void PageTools::showContextMenu(const QPoint &position)
         menu->insertAction(engineSave, saveAs);
         menu->removeAction(engineSave);
     }
+    if (request && in.spelling)
+        in.spelling->extendContextMenu(*menu, *request);
     // Page inspection is always offered; the engine lists it only once the tools are open.
     if (QAction *inspect = page->action(QWebEnginePage::InspectElement); !menu->actions().contains(inspect)) {
         menu->addSeparator();

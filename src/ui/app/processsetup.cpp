@@ -2,7 +2,10 @@
 
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/softwarecompositing.h"
+#include "platform/appfolders.h"
 #include "platform/freedmemory.h"
+#include "platform/packageresources.h"
+#include "spelling/enginedictionaries.h"
 
 #include "buildconfig.h"
 
@@ -23,6 +26,10 @@ void beforeApplication()
 void afterApplication()
 {
     SoftwareCompositing::chooseForThisDisplay();
+    const QString data = AppFolders::standard().nimbrelData();
+    EngineDictionaries::prepare(
+        PackageResources::forRunningApplication().builtFolder(QStringLiteral("dictionaries")),
+        data.isEmpty() ? QString() : data + QStringLiteral("/dictionaries"));
 }
 
 } // namespace ProcessSetup

@@ -9,7 +9,8 @@ namespace ProcessSetup {
 
 void beforeApplication();
 
-// Before the first web view.
+// Before the first web view: how pages are composed, and where the engine finds its spelling
+// dictionaries.
 void afterApplication();
 
 } // namespace ProcessSetup

@@ -1,40 +1,11 @@
 #include "permissions/sitepermissionbroker.h"
 
 #include "browser/navigation.h"
+#include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionstore.h"
 
 #include <QWebEngineView>
-
-std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature)
-{
-    switch (feature) {
-    case QWebEnginePage::Notifications: return SitePermission::notifications;
-    case QWebEnginePage::Geolocation: return SitePermission::location;
-    case QWebEnginePage::MediaAudioCapture: return SitePermission::microphone;
-    case QWebEnginePage::MediaVideoCapture: return SitePermission::camera;
-    case QWebEnginePage::MediaAudioVideoCapture: return SitePermission::cameraAndMicrophone;
-    case QWebEnginePage::MouseLock: return SitePermission::pointerLock;
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return SitePermission::screenSharing;
-    }
-    return std::nullopt;
-}
-
-namespace {
-
-// The permissions whose state the engine itself keeps per origin for the run, and that the
-// page can read (Notification.permission, the Permissions API).
-std::optional<QWebEnginePage::Feature> engineKeptFeature(SitePermission permission)
-{
-    switch (permission) {
-    case SitePermission::notifications: return QWebEnginePage::Notifications;
-    case SitePermission::location: return QWebEnginePage::Geolocation;
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
 
 SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, QObject *parent)
     : QObject(parent)
@@ -54,19 +25,15 @@ void SitePermissionBroker::tellEngine()
     QWebEnginePage *page = m_pages.first(); // the record is the profile's, shared by its pages
     QList<SitePermissionDecision> kept;
     for (const SitePermissionDecision &d : m_store.decisions()) {
-        if (engineKeptFeature(d.permission))
+        if (EnginePermissions::engineKeeps(d.permission))
             kept.append(d);
     }
     for (const SitePermissionDecision &was : std::as_const(m_toldEngine)) {
         if (!kept.contains(was) && !m_store.decision(was.origin, was.permission))
-            page->setFeaturePermission(QUrl(was.origin), *engineKeptFeature(was.permission),
-                                       QWebEnginePage::PermissionUnknown);
+            EnginePermissions::setKept(page, QUrl(was.origin), was.permission, std::nullopt);
     }
-    for (const SitePermissionDecision &d : std::as_const(kept)) {
-        page->setFeaturePermission(QUrl(d.origin), *engineKeptFeature(d.permission),
-                                   d.allowed ? QWebEnginePage::PermissionGrantedByUser
-                                             : QWebEnginePage::PermissionDeniedByUser);
-    }
+    for (const SitePermissionDecision &d : std::as_const(kept))
+        EnginePermissions::setKept(page, QUrl(d.origin), d.permission, d.allowed);
     m_toldEngine = kept;
 }
 
@@ -75,16 +42,17 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
     page->setProperty("nimbrelPromptAnchor", QVariant::fromValue(QPointer<QWidget>(view)));
     const bool first = m_pages.isEmpty();
     m_pages.append(page);
-    if (first)
+    if (first) {
+        EnginePermissions::keepDecisionsInMemory(page);
         tellEngine();
-    connect(page, &QWebEnginePage::featurePermissionRequested, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
-                onFeatureRequested(page, origin, feature);
-            });
-    connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
-                onFeatureCanceled(page, origin, feature);
-            });
+    }
+    QPointer<QWebEnginePage> target(page);
+    EnginePermissions::watch(
+        page, this,
+        [this, target](EnginePermissions::Request request) { onEngineRequest(target, std::move(request)); },
+        [this, page](const QUrl &origin, SitePermission permission) {
+            onEngineWithdrawn(page, origin, permission);
+        });
     connect(page, &QObject::destroyed, this, &SitePermissionBroker::dropOrphanedPrompt);
 }
 
@@ -100,31 +68,23 @@ void SitePermissionBroker::dropOrphanedPrompt()
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
 }
 
-void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin,
-                                              QWebEnginePage::Feature feature)
+void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request)
 {
-    QPointer<QWebEnginePage> target(page);
-    const auto reply = [target, origin, feature](bool allowed) {
-        if (target)
-            target->setFeaturePermission(origin, feature,
-                                         allowed ? QWebEnginePage::PermissionGrantedByUser
-                                                 : QWebEnginePage::PermissionDeniedByUser);
-    };
-    const auto permission = sitePermissionFor(feature);
-    if (!permission) {
-        reply(false);
+    if (!request.permission) {
+        request.answer(false);
         return;
     }
-    enqueue({target, origin, *permission, reply, feature});
+    const SitePermission permission = *request.permission;
+    enqueue({page, request.origin, permission, std::move(request.answer), permission});
 }
 
-void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin,
-                                             QWebEnginePage::Feature feature)
+void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin,
+                                             SitePermission permission)
 {
     // The page no longer wants it: a waiting request goes unasked, a shown prompt goes away.
     for (qsizetype i = 0; i < m_waiting.size(); ++i) {
         const Request &r = m_waiting[i];
-        if (r.page != page || r.origin != origin || r.feature != feature)
+        if (r.page != page || r.origin != origin || r.engineAsked != permission)
             continue;
         if (i == 0 && m_prompt) {
             m_prompt->disconnect(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermission.h"
 #include "permissions/sitepermissionstore.h"
@@ -12,9 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-// The engine's feature in this application's words; none for a feature it does not ask for.
-std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature);
 
 // Answers the permission requests of the pages it is given: from a remembered decision at
 // once, or else by asking the user in a prompt over the page's view. Requests wait in turn,
@@ -42,11 +40,11 @@ private:
         QUrl origin;
         SitePermission permission;
         std::function<void(bool)> reply;
-        std::optional<QWebEnginePage::Feature> feature; // engine requests, for cancellation
+        std::optional<SitePermission> engineAsked; // engine requests, for withdrawal
     };
 
-    void onFeatureRequested(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
-    void onFeatureCanceled(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
+    void onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request);
+    void onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin, SitePermission permission);
     void dropOrphanedPrompt();
     void tellEngine();
     void enqueue(Request request);

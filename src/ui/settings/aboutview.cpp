@@ -2,6 +2,7 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "browser/runningwebengine.h"
 #include "settings/abouttext.h"
 #include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
@@ -75,6 +76,13 @@ void AboutView::addIdentity(QVBoxLayout *column)
     version->setObjectName(QStringLiteral("versionLine"));
     version->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
     column->addWidget(version, 0, Qt::AlignHCenter);
+    // Which engine runs the pages tells a user (and a bug report) why a service may not work.
+    auto *engine = new QLabel(runningWebEngine().line(), this);
+    engine->setObjectName(QStringLiteral("webEngineLine"));
+    engine->setWordWrap(true);
+    engine->setAlignment(Qt::AlignCenter);
+    engine->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
+    column->addWidget(engine);
 }
 
 void AboutView::addContactAndLinks(QVBoxLayout *column)

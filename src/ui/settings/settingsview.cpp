@@ -4,6 +4,8 @@
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
+#include "spelling/enginedictionaries.h"
+#include "spelling/spellinglanguages.h"
 #include "theme/dialogframe.h"
 
 #include <QButtonGroup>
@@ -14,6 +16,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -47,6 +51,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeSpellingGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
@@ -154,6 +159,67 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     return services;
 }
 
+QWidget *SettingsView::makeSpellingGroup(QWidget *form)
+{
+    auto *spelling = new QGroupBox(QStringLiteral("Spelling"), form);
+    auto *column = new QVBoxLayout(spelling);
+    m_spelling = new QCheckBox(QStringLiteral("Check spelling while typing"), spelling);
+    m_spelling->setObjectName(QStringLiteral("spellingSwitch"));
+    column->addWidget(m_spelling);
+    m_spellingLanguages = new QListWidget(spelling);
+    m_spellingLanguages->setObjectName(QStringLiteral("spellingLanguages"));
+    m_uiLanguages = QLocale::system().uiLanguages();
+    for (const QString &language : SpellingLanguages::installedIn(EngineDictionaries::current().path)) {
+        auto *item = new QListWidgetItem(SpellingLanguages::displayName(language), m_spellingLanguages);
+        item->setData(Qt::UserRole, language);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    // About four entries show; the rest scroll.
+    m_spellingLanguages->setFixedHeight(m_spellingLanguages->sizeHintForRow(0) * 4
+                                        + 2 * m_spellingLanguages->frameWidth());
+    column->addWidget(m_spellingLanguages);
+    if (m_spellingLanguages->count() == 0) {
+        m_spelling->setEnabled(false);
+        m_spellingLanguages->hide();
+    }
+    connect(m_spelling, &QCheckBox::clicked, this, [this](bool on) {
+        m_draft.SpellCheck = onOff(on);
+        m_spellingLanguages->setEnabled(on);
+    });
+    connect(m_spellingLanguages, &QListWidget::itemChanged, this, [this] {
+        QStringList chosen;
+        for (int row = 0; row < m_spellingLanguages->count(); ++row) {
+            const QListWidgetItem *item = m_spellingLanguages->item(row);
+            if (item->checkState() == Qt::Checked)
+                chosen.append(item->data(Qt::UserRole).toString());
+        }
+        m_draft.SpellCheckLanguages = SpellingLanguages::toSetting(chosen);
+    });
+    return spelling;
+}
+
+void SettingsView::loadSpelling()
+{
+    // Shown as in force: the locale's languages until the user chose; spelling is on unless
+    // switched off.
+    const bool on = !m_draft.SpellCheck || AppSettings::isOn(*m_draft.SpellCheck);
+    m_spelling->setChecked(on && m_spellingLanguages->count() > 0);
+    m_spellingLanguages->setEnabled(on);
+    AppSettings shown = m_draft;
+    shown.SpellCheck.reset();
+    QStringList installed;
+    for (int row = 0; row < m_spellingLanguages->count(); ++row)
+        installed.append(m_spellingLanguages->item(row)->data(Qt::UserRole).toString());
+    const QStringList chosen = SpellingLanguages::chosen(shown, m_uiLanguages, installed);
+    const QSignalBlocker quiet(m_spellingLanguages);
+    for (int row = 0; row < m_spellingLanguages->count(); ++row) {
+        QListWidgetItem *item = m_spellingLanguages->item(row);
+        item->setCheckState(chosen.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+    }
+}
+
 void SettingsView::loadDraft()
 {
     m_draft = m_settingsManager.settings();
@@ -168,4 +234,5 @@ void SettingsView::loadDraft()
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);
+    loadSpelling();
 }
