@@ -32,6 +32,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 #include <cstdio>
 #include <memory>
 
@@ -303,20 +304,22 @@ int main(int argc, char *argv[])
         }
     }
 
-    const auto pssAt = [&samples](int minute) {
-        for (const Sample &s : samples) {
-            if (s.minute >= minute)
-                return s.pssKiB;
-        }
-        return samples.constLast().pssKiB;
-    };
     const int warmUp = std::min(warmUpMinutes, minutes / 2);
-    qint64 mostAfter = 0;
-    for (const Sample &s : samples) {
-        if (s.minute >= warmUp)
-            mostAfter = std::max(mostAfter, s.pssKiB);
-    }
-    const double growth = double(mostAfter) / double(pssAt(warmUp)) - 1;
+    // The memory at the end of the warm-up, the most it reached after it, and the growth.
+    const auto growthOf = [&samples, warmUp](qint64 Sample::*field) {
+        qint64 atWarmUp = -1;
+        qint64 most = 0;
+        for (const Sample &s : samples) {
+            if (s.minute < warmUp)
+                continue;
+            if (atWarmUp < 0)
+                atWarmUp = s.*field;
+            most = std::max(most, s.*field);
+        }
+        return std::tuple{atWarmUp, most, double(most) / double(std::max<qint64>(atWarmUp, 1)) - 1};
+    };
+    const auto [pssAtWarmUp, mostAfter, growth] = growthOf(&Sample::pssKiB);
+    const auto [privateAtWarmUp, privateMost, privateGrowth] = growthOf(&Sample::privateKiB);
     const int last = samples.constLast().minute;
     const int half = warmUp + (last - warmUp) / 2;
     const auto bounded = [&](int Sample::*field) {
@@ -332,8 +335,10 @@ int main(int argc, char *argv[])
                 switchesUnseen, switchEveryMs);
     std::printf(
         "PSS after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %% (target < %.0f %%) %s\n",
-        warmUp, pssAt(warmUp) / 1024.0, mostAfter / 1024.0, growth * 100, growthTarget * 100,
+        warmUp, pssAtWarmUp / 1024.0, mostAfter / 1024.0, growth * 100, growthTarget * 100,
         growth < growthTarget ? "ok" : "OVER");
+    std::printf("private memory after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %%\n",
+                warmUp, privateAtWarmUp / 1024.0, privateMost / 1024.0, privateGrowth * 100);
     std::printf("renderers: at most %d (bound %d: %d kept, the shown page, the analytics page) %s\n",
                 mostRenderers, renderersAllowed, soak.keptLimit(),
                 mostRenderers <= renderersAllowed ? "ok" : "OVER");
