@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("too long, extension kept") << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf")
                                                   << QString(236, QLatin1Char('a')) + QStringLiteral(".pdf");
         QTest::newRow("too long in UTF-8") << QString(200, QChar(0x00E9)) << QString(120, QChar(0x00E9));
+        // Cut where a blank was: the name does not end in one.
+        QTest::newRow("cut at a blank")
+            << QString(239, QLatin1Char('a')) + QStringLiteral(" bcd") << QString(239, QLatin1Char('a'));
     }
 
     void safeFileName()

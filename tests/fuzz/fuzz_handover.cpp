@@ -15,7 +15,11 @@ void requireRoundTrip(const SingleInstance::Request &request)
     FUZZ_REQUIRE(line.endsWith('\n') && line.count('\n') == 1);
     const auto again = SingleInstance::decodeRequest(line);
     FUZZ_REQUIRE(again.has_value());
-    FUZZ_REQUIRE(again->address == request.address);
+    // The same address as the engine is given it: "#" in a fragment travels as "%23", which
+    // QUrl keeps apart from a decoded "#" though both load the same.
+    FUZZ_REQUIRE(again->address.has_value() == request.address.has_value());
+    if (request.address)
+        FUZZ_REQUIRE(again->address->toEncoded() == request.address->toEncoded());
 }
 
 } // namespace

@@ -71,7 +71,10 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
     DownloadItem item;
     item.fileName = name;
     item.folder = folder;
+    // An address that is not valid cannot be retried, and would not be written back as it was.
     item.url = QUrl::fromEncoded(object.value(QStringLiteral("url")).toString().toUtf8());
+    if (!item.url.isValid())
+        item.url = QUrl();
     item.receivedBytes = object.value(QStringLiteral("received")).toInteger();
     item.totalBytes = object.value(QStringLiteral("total")).toInteger(-1);
     item.state = *state;
