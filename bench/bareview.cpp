@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
 {
     StartupTrace::mark("main");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    StartupTrace::mark("before-application");
     QApplication app(argc, argv);
     StartupTrace::mark("application");
     SoftwareCompositing::chooseForThisDisplay();

@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     // --help and --version answer without a window, so also without a display.
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
+    StartupTrace::mark("before-application");
     QApplication application(argc, argv);
     StartupTrace::mark("application");
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
