@@ -90,5 +90,17 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target nimbrel_fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
+# The translations: `make lupdate` brings every text of the sources into the .ts files under
+# translations/ (new ones untranslated, vanished ones dropped); `make translations-report`
+# lists, per language, the texts that have no translation yet (none: it succeeds).
+LUPDATE ?= /usr/lib/qt6/bin/lupdate
+TRANSLATIONS = $(sort $(wildcard translations/nimbrel_*.ts))
+
+lupdate: deps
+	@$(LUPDATE) -locations none -no-obsolete src -ts $(TRANSLATIONS)
+
+translations-report: deps
+	@scripts/untranslated $(TRANSLATIONS)
+
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     StartupTrace::mark("before-application");
     QApplication application(argc, argv);
     StartupTrace::mark("application");
+    ProcessSetup::installTranslations();
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());

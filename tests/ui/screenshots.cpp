@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -116,6 +117,45 @@ QUrl refusedAddress()
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
+// In the language of the locale (translations loaded as the program loads them): the main
+// window with its View menu open and the settings dialog, in the Light and the Dark window
+// themes, named after the language ("settings-de-dark").
+int shootInLanguage(const QString &folder)
+{
+    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+    TestProfile profile;
+    profile.skipStartQuestions();
+    profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
+    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
+                    profile.folders(), profile.openPreferences(), false});
+    app.showMainWindow();
+    ContentView *window = app.mainWindow();
+    window->move(0, 0);
+    QTest::qWait(6000);
+    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = theme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        QMenu *view = window->menuBar()->actions().value(2)->menu();
+        QTimer::singleShot(1000, [&] {
+            save(window, folder, QStringLiteral("main-window") + suffix, view);
+            view->close();
+        });
+        window->menuBar()->setActiveAction(window->menuBar()->actions().value(2));
+        (void)QTest::qWaitFor([view] { return !view->isVisible(); }, 10000);
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (QDialog *dialog = window->openDialog()) {
+            save(dialog, folder, QStringLiteral("settings") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,8 +164,12 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
     ProcessSetup::afterApplication();
+    // In the locale's language, as the program shows itself.
+    ProcessSetup::installTranslations();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "--language") == 0)
+        return shootInLanguage(folder);
 
     TestProfile profile;
     profile.skipStartQuestions();

@@ -48,7 +48,7 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     progress->setRange(0, 0); // indeterminate
     progress->setTextVisible(false);
     layout->addWidget(progress);
-    layout->addWidget(new QLabel(QStringLiteral("Downloading update\u2026"), card), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(ContentView::tr("Downloading update…"), card), 0, Qt::AlignHCenter);
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
     overlay->hide();
     return overlay;

@@ -10,6 +10,9 @@
 #include "buildconfig.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ProcessSetup {
 
@@ -30,6 +33,25 @@ void afterApplication()
     EngineDictionaries::prepare(
         PackageResources::forRunningApplication().builtFolder(QStringLiteral("dictionaries")),
         data.isEmpty() ? QString() : data + QStringLiteral("/dictionaries"));
+}
+
+void installTranslations()
+{
+    const QLocale locale = QLocale::system();
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString ours = PackageResources::forRunningApplication().builtFolder(
+        QStringLiteral("translations"));
+    // Qt's own (dialogs, shortcuts, the layout direction), the engine's (its context menu), ours.
+    const std::pair<QString, QString> catalogues[] = {{QStringLiteral("qt"), qtFolder},
+                                                      {QStringLiteral("qtwebengine"), qtFolder},
+                                                      {QStringLiteral("nimbrel"), ours}};
+    for (const auto &[name, folder] : catalogues) {
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(locale, name, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace ProcessSetup

@@ -13,4 +13,8 @@ void beforeApplication();
 // dictionaries.
 void afterApplication();
 
+// The program's texts, and Qt's own, in the user's language (QLocale::system()); the layout
+// mirrors for a right-to-left language. Tests that compare the English texts do not call it.
+void installTranslations();
+
 } // namespace ProcessSetup

@@ -84,8 +84,8 @@ void DesktopNotifier::showOnBus(const Shared &notification)
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     // The page's text is shown as text: servers that read markup would read the page's tags.
     call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString() << notification->title()
-         << notification->message().toHtmlEscaped()
-         << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints << int(-1);
+         << notification->message().toHtmlEscaped() << QStringList{defaultAction, tr("Show %1").arg(sender)}
+         << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();

@@ -12,7 +12,7 @@ DownloadsButton::DownloadsButton(DownloadListModel &list, std::function<Download
     , m_listView(std::move(listView))
 {
     setObjectName(QStringLiteral("downloadsButton"));
-    setToolTip(QStringLiteral("Downloads"));
+    setToolTip(tr("Downloads"));
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         m_turnAngle = (m_turnAngle + 12) % 360;

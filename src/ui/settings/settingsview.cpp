@@ -40,7 +40,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     , m_analyticsManager(analytics)
 {
     setObjectName(QStringLiteral("settingsView"));
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     setFixedWidth(400);
     DialogFrame frame(this, colors, QMargins(0, 12, 0, 0));
 
@@ -58,8 +58,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
 
     frame.addDivider();
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"));
-    m_cancel = frame.addButton(bar, QStringLiteral("Cancel"));
-    m_ok = frame.addButton(bar, QStringLiteral("OK"), DialogFrame::Button::primary);
+    m_cancel = frame.addButton(bar, tr("Cancel"));
+    m_ok = frame.addButton(bar, tr("OK"), DialogFrame::Button::primary);
 
     // Controls change only the draft; "OK" stores it.
     connect(m_siteList, &QCheckBox::clicked, this,
@@ -80,20 +80,20 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
 
 QWidget *SettingsView::makeUpdatesGroup(QWidget *form)
 {
-    auto *updates = new QGroupBox(QStringLiteral("Updates"), form);
+    auto *updates = new QGroupBox(tr("Updates"), form);
     auto *updatesLayout = new QVBoxLayout(updates);
-    m_siteList = new QCheckBox(QStringLiteral("Allow service list updates"), updates);
+    m_siteList = new QCheckBox(tr("Allow service list updates"), updates);
     updatesLayout->addWidget(m_siteList);
     return updates;
 }
 
 QWidget *SettingsView::makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy)
 {
-    auto *privacy = new QGroupBox(QStringLiteral("Privacy && Analytics"), form) /* && shows one "&" */;
+    auto *privacy = new QGroupBox(tr("Privacy && Analytics"), form) /* && shows one "&" */;
     auto *privacyLayout = new QVBoxLayout(privacy);
-    m_analytics = new QCheckBox(QStringLiteral("Enable analytics"), privacy);
+    m_analytics = new QCheckBox(tr("Enable analytics"), privacy);
     privacyLayout->addWidget(m_analytics);
-    m_privacy = new QPushButton(QStringLiteral("Privacy Policy"), privacy);
+    m_privacy = new QPushButton(tr("Privacy Policy"), privacy);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
     // The form keeps the window's own background, so the link takes the window's link colour.
@@ -113,7 +113,7 @@ QWidget *SettingsView::makePrivacyGroup(QWidget *form, std::function<void()> onP
 
 QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
 {
-    auto *appearance = new QGroupBox(QStringLiteral("Appearance"), form);
+    auto *appearance = new QGroupBox(tr("Appearance"), form);
     auto *appearanceLayout = new QFormLayout(appearance);
     auto *segments = new QWidget(appearance);
     auto *segmentRow = new QHBoxLayout(segments);
@@ -122,17 +122,17 @@ QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
     m_windowTheme = new QButtonGroup(this);
     m_windowTheme->setExclusive(true);
     for (const QString &choice : SettingsDialogModel::windowThemeChoices()) {
-        auto *segment = new QPushButton(choice, segments);
+        auto *segment = new QPushButton(SettingsDialogModel::windowThemeLabel(choice), segments);
         segment->setCheckable(true);
         segment->setProperty("value", choice);
         m_windowTheme->addButton(segment);
         segmentRow->addWidget(segment);
     }
-    appearanceLayout->addRow(QStringLiteral("Window theme"), segments);
+    appearanceLayout->addRow(tr("Window theme"), segments);
     m_dialogTheme = new QComboBox(appearance);
     for (const auto &[label, value] : SettingsDialogModel::dialogThemeOptions())
         m_dialogTheme->addItem(label, value);
-    appearanceLayout->addRow(QStringLiteral("Dialog theme"), m_dialogTheme);
+    appearanceLayout->addRow(tr("Dialog theme"), m_dialogTheme);
     return appearance;
 }
 
@@ -145,14 +145,14 @@ void SettingsView::showEvent(QShowEvent *event)
 QWidget *SettingsView::makeServicesGroup(QWidget *form)
 {
     // Each open service keeps its page, and so its memory; the oldest beyond this many go.
-    auto *services = new QGroupBox(QStringLiteral("Services"), form);
+    auto *services = new QGroupBox(tr("Services"), form);
     auto *row = new QHBoxLayout(services);
-    row->addWidget(new QLabel(QStringLiteral("Keep up to"), services));
+    row->addWidget(new QLabel(tr("Keep up to"), services));
     m_keptServices = new QSpinBox(services);
     m_keptServices->setObjectName(QStringLiteral("keptServices"));
     m_keptServices->setRange(KeptPagesLimits::minKeepLimit, KeptPagesLimits::maxKeepLimit);
     row->addWidget(m_keptServices);
-    row->addWidget(new QLabel(QStringLiteral("services open"), services));
+    row->addWidget(new QLabel(tr("services open"), services));
     row->addStretch(1);
     connect(m_keptServices, &QSpinBox::valueChanged, this,
             [this](int count) { m_draft.KeepServicesOpen = QString::number(count); });
@@ -161,9 +161,9 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
 
 QWidget *SettingsView::makeSpellingGroup(QWidget *form)
 {
-    auto *spelling = new QGroupBox(QStringLiteral("Spelling"), form);
+    auto *spelling = new QGroupBox(tr("Spelling"), form);
     auto *column = new QVBoxLayout(spelling);
-    m_spelling = new QCheckBox(QStringLiteral("Check spelling while typing"), spelling);
+    m_spelling = new QCheckBox(tr("Check spelling while typing"), spelling);
     m_spelling->setObjectName(QStringLiteral("spellingSwitch"));
     column->addWidget(m_spelling);
     m_spellingLanguages = new QListWidget(spelling);
