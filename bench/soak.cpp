@@ -2,7 +2,8 @@
 // window is switched between them by Control+1 … Control+8 every few seconds, with quiet spells
 // in which nothing is switched, and hidden pages are frozen and discarded by the application's
 // own rules. Every minute the memory (PSS) of the whole process tree, its renderers, open files
-// and threads are read. Prints the curve as a table with its verdicts, and writes it with a
+// and threads are read. Prints the curve as a table with its verdicts (the memory growth after the
+// first five minutes from a line fitted through the samples), and writes it with a
 // PNG plot (gnuplot) into the folder given as the first argument. Run by `make soak`.
 //
 // Each service is a page of its own origin that keeps working while it runs: a clock ticking
@@ -32,7 +33,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <tuple>
 #include <cstdio>
 #include <memory>
 
@@ -189,6 +189,43 @@ int maxOf(const QList<Sample> &samples, int Sample::*field, int fromMinute, int 
     return most;
 }
 
+// Memory after the warm-up as a straight line fitted through the samples, so that one sample
+// taken while a discarded page was being made again does not decide the verdict: the line's
+// value at the end of the warm-up and at the last sample, and the most any sample reached.
+struct Trend
+{
+    double start = 0;
+    double end = 0;
+    qint64 most = 0;
+    double growth() const { return start > 0 ? end / start - 1 : 0; }
+};
+
+Trend trendOf(const QList<Sample> &samples, qint64 Sample::*field, int fromMinute)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    Trend trend;
+    int last = fromMinute;
+    for (const Sample &s : samples) {
+        if (s.minute < fromMinute)
+            continue;
+        const double x = s.minute, y = double(s.*field);
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        trend.most = std::max(trend.most, s.*field);
+        last = s.minute;
+    }
+    if (n == 0)
+        return trend;
+    const double slope = n > 1 && n * sxx != sx * sx ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0;
+    const double intercept = (sy - slope * sx) / n;
+    trend.start = intercept + slope * fromMinute;
+    trend.end = intercept + slope * last;
+    return trend;
+}
+
 void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
 {
     QDir().mkpath(folder);
@@ -305,21 +342,8 @@ int main(int argc, char *argv[])
     }
 
     const int warmUp = std::min(warmUpMinutes, minutes / 2);
-    // The memory at the end of the warm-up, the most it reached after it, and the growth.
-    const auto growthOf = [&samples, warmUp](qint64 Sample::*field) {
-        qint64 atWarmUp = -1;
-        qint64 most = 0;
-        for (const Sample &s : samples) {
-            if (s.minute < warmUp)
-                continue;
-            if (atWarmUp < 0)
-                atWarmUp = s.*field;
-            most = std::max(most, s.*field);
-        }
-        return std::tuple{atWarmUp, most, double(most) / double(std::max<qint64>(atWarmUp, 1)) - 1};
-    };
-    const auto [pssAtWarmUp, mostAfter, growth] = growthOf(&Sample::pssKiB);
-    const auto [privateAtWarmUp, privateMost, privateGrowth] = growthOf(&Sample::privateKiB);
+    const Trend pss = trendOf(samples, &Sample::pssKiB, warmUp);
+    const Trend own = trendOf(samples, &Sample::privateKiB, warmUp);
     const int last = samples.constLast().minute;
     const int half = warmUp + (last - warmUp) / 2;
     const auto bounded = [&](int Sample::*field) {
@@ -333,12 +357,12 @@ int main(int argc, char *argv[])
     const auto [threadCount, threadsBounded] = bounded(&Sample::threads);
     std::printf("switches: %d by keyboard, %d of them not reported shown within %d ms\n", switches,
                 switchesUnseen, switchEveryMs);
-    std::printf(
-        "PSS after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %% (target < %.0f %%) %s\n",
-        warmUp, pssAtWarmUp / 1024.0, mostAfter / 1024.0, growth * 100, growthTarget * 100,
-        growth < growthTarget ? "ok" : "OVER");
-    std::printf("private memory after minute %d: %.1f MiB, at most %.1f MiB later -> growth %.1f %%\n",
-                warmUp, privateAtWarmUp / 1024.0, privateMost / 1024.0, privateGrowth * 100);
+    std::printf("PSS from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %% (target < %.0f %%) %s; "
+                "most %.1f MiB\n",
+                warmUp, pss.start / 1024, pss.end / 1024, pss.growth() * 100, growthTarget * 100,
+                pss.growth() < growthTarget ? "ok" : "OVER", pss.most / 1024.0);
+    std::printf("private memory from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %%; most %.1f MiB\n",
+                warmUp, own.start / 1024, own.end / 1024, own.growth() * 100, own.most / 1024.0);
     std::printf("renderers: at most %d (bound %d: %d kept, the shown page, the analytics page) %s\n",
                 mostRenderers, renderersAllowed, soak.keptLimit(),
                 mostRenderers <= renderersAllowed ? "ok" : "OVER");
