@@ -357,12 +357,14 @@ int main(int argc, char *argv[])
     const auto [threadCount, threadsBounded] = bounded(&Sample::threads);
     std::printf("switches: %d by keyboard, %d of them not reported shown within %d ms\n", switches,
                 switchesUnseen, switchEveryMs);
-    std::printf("PSS from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %% (target < %.0f %%) %s; "
-                "most %.1f MiB\n",
-                warmUp, pss.start / 1024, pss.end / 1024, pss.growth() * 100, growthTarget * 100,
-                pss.growth() < growthTarget ? "ok" : "OVER", pss.most / 1024.0);
-    std::printf("private memory from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %%; most %.1f MiB\n",
-                warmUp, own.start / 1024, own.end / 1024, own.growth() * 100, own.most / 1024.0);
+    std::printf(
+        "PSS from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %% (target < %.0f %%) %s; "
+        "most %.1f MiB\n",
+        warmUp, pss.start / 1024, pss.end / 1024, pss.growth() * 100, growthTarget * 100,
+        pss.growth() < growthTarget ? "ok" : "OVER", pss.most / 1024.0);
+    std::printf(
+        "private memory from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %%; most %.1f MiB\n",
+        warmUp, own.start / 1024, own.end / 1024, own.growth() * 100, own.most / 1024.0);
     std::printf("renderers: at most %d (bound %d: %d kept, the shown page, the analytics page) %s\n",
                 mostRenderers, renderersAllowed, soak.keptLimit(),
                 mostRenderers <= renderersAllowed ? "ok" : "OVER");
