@@ -55,6 +55,7 @@ bench: build
 	@$(BUILD_DIR)/bench/bench_updatedownload
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+	@scripts/with-display $(BUILD_DIR)/bench/bench_background
 	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
 
 # A working day against eight live services in SOAK_MINUTES: the memory of the process tree,

@@ -73,16 +73,6 @@ QByteArray appScript()
     return script;
 }
 
-// The unit of the CPU times in /proc, as the system reports it.
-double clockTicksPerSecond()
-{
-    QProcess getconf;
-    getconf.start(QStringLiteral("getconf"), {QStringLiteral("CLK_TCK")});
-    getconf.waitForFinished(5000);
-    const int ticks = getconf.readAllStandardOutput().trimmed().toInt();
-    return ticks > 0 ? ticks : 100;
-}
-
 int ownPid()
 {
     return int(QCoreApplication::applicationPid());
@@ -275,7 +265,7 @@ void memoryAndIdle(Bench &bench)
         QElapsedTimer timer;
         timer.start();
         sleepInEventLoop(ms);
-        return double(ProcessTree::cpuTicks(ownPid()) - before) / clockTicksPerSecond()
+        return double(ProcessTree::cpuTicks(ownPid()) - before) / ProcessTree::clockTicksPerSecond()
                / (timer.elapsed() / 1000.0);
     };
     bench.setKeptPages("5", "3600");

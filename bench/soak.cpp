@@ -1,6 +1,6 @@
 // A working day against eight live services, compressed into SOAK_MINUTES (30 by default): the
-// window is switched between them by Control+1 … Control+8 every few seconds, with quiet spells
-// in which nothing is switched, and hidden pages are frozen and discarded by the application's
+// window is switched between them by Control+1 … Control+8 every few seconds, with two quiet
+// spells in which nothing is switched, and hidden pages are frozen and discarded by the application's
 // own rules. Every minute the memory (PSS) of the whole process tree, its renderers, open files
 // and threads are read. Prints the curve as a table with its verdicts (the memory growth after the
 // first five minutes from a line fitted through the samples), and writes it with a
@@ -77,19 +77,17 @@ QByteArray answerText()
     return text.trimmed();
 }
 
-// Which services a person uses at a moment of the day (a fraction from 0 to 1), by index;
-// none in a quiet spell (a meeting, lunch), when the window stays on one page.
+// Which services a person switches between at a moment of the day (a fraction from 0 to 1), by
+// index: all eight, so that after the first minutes the kept set stays as full as the limit
+// allows and what changes is only what a leak would change; none in the quiet spells (a
+// meeting, lunch), when the window stays on one page and the hidden ones are frozen.
 QList<int> servicesInUse(double dayFraction)
 {
-    if (dayFraction < 0.2)
-        return {0, 1, 2};
-    if (dayFraction < 0.3)
+    const bool quiet = (dayFraction >= 0.25 && dayFraction < 0.3)
+                       || (dayFraction >= 0.7 && dayFraction < 0.75);
+    if (quiet)
         return {};
-    if (dayFraction < 0.7)
-        return {0, 1, 2, 3, 4, 5, 6, 7};
-    if (dayFraction < 0.8)
-        return {};
-    return {0, 1, 2, 3};
+    return {0, 1, 2, 3, 4, 5, 6, 7};
 }
 
 struct Sample
@@ -256,7 +254,7 @@ void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
                                "set output '%1'\n"
                                "set title 'A working day in %2 minutes: eight live services'\n"
                                "set xlabel 'minute'\n"
-                               "set ylabel 'PSS of the process tree (MiB)'\n"
+                               "set ylabel 'memory of the process tree (MiB)'\n"
                                "set y2label 'renderers'\n"
                                "set yrange [0:*]\n"
                                "set y2range [0:%3]\n"

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace ProcessTree {
 
@@ -34,6 +35,25 @@ QList<QByteArray> statFields(int pid)
     return read(pid, "stat").split(')').last().trimmed().split(' ');
 }
 
+qint64 cpuTicks(int pid)
+{
+    qint64 total = 0;
+    for (int p : descendants(pid)) {
+        const QList<QByteArray> fields = statFields(p);
+        total += fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
+    }
+    return total;
+}
+
+double clockTicksPerSecond()
+{
+    QProcess getconf;
+    getconf.start(QStringLiteral("getconf"), {QStringLiteral("CLK_TCK")});
+    getconf.waitForFinished(5000);
+    const int ticks = getconf.readAllStandardOutput().trimmed().toInt();
+    return ticks > 0 ? ticks : 100;
+}
+
 namespace {
 
 // The number after `key` in a "Key:   number unit" file such as smaps_rollup or status.
@@ -61,16 +81,6 @@ qint64 privateKiB(int pid)
     qint64 total = 0;
     for (int p : descendants(pid))
         total += field(p, "smaps_rollup", "Private_Clean:") + field(p, "smaps_rollup", "Private_Dirty:");
-    return total;
-}
-
-qint64 cpuTicks(int pid)
-{
-    qint64 total = 0;
-    for (int p : descendants(pid)) {
-        const QList<QByteArray> fields = statFields(p);
-        total += fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
-    }
     return total;
 }
 

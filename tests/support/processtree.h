@@ -18,13 +18,17 @@ QByteArray read(int pid, const char *name);
 // The fields of /proc/<pid>/stat after the command name: state, parent, ...
 QList<QByteArray> statFields(int pid);
 
+// The CPU time (user and system) of the process and all it started, in the system's clock
+// ticks, and how many of those make a second.
+qint64 cpuTicks(int pid);
+double clockTicksPerSecond();
+
 // Summed over the process and all it started: the proportional resident memory (PSS) in KiB,
-// the CPU time in clock ticks, the open file descriptors and the threads.
+// the open file descriptors and the threads.
 qint64 pssKiB(int pid);
 // The memory no other process shares (Private_Clean + Private_Dirty), in KiB: unlike PSS it
 // does not move when other programs map the same libraries.
 qint64 privateKiB(int pid);
-qint64 cpuTicks(int pid);
 int openFiles(int pid);
 int threads(int pid);
 

@@ -10,6 +10,8 @@
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "app/toolbarview.h"
+#include "background/servicebadges.h"
+#include "browser/keptpages.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
@@ -22,7 +24,9 @@
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
+#include "services/site.h"
 #include "services/siteselectorview.h"
+#include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -110,6 +114,45 @@ bool loadAndWait(ContentView *window, const QUrl &url)
     return loaded.wait(20000);
 }
 
+// The page's context menu on a misspelt word of a text field: the engine's suggestions, "Add to
+// Dictionary" and the "Spelling" submenu, open.
+void shootSpelling(ContentView *window, const QString &folder, const QString &name)
+{
+    TestHttpServer page;
+    page.start();
+    page.setResponse(QStringLiteral("/text"),
+                     TestHttpServer::html("<html><body style='margin: 40px'><textarea id=t spellcheck=true"
+                                          " style='width: 420px; height: 120px; font: 20px sans-serif'>"
+                                          "Please recieve the attached report</textarea></body></html>"));
+    loadAndWait(window, page.url(QStringLiteral("/text")));
+    QWidget *render = window->browser().focusProxy();
+    const QPoint word(40 + 95, 40 + 14);
+    (void)QTest::qWaitFor(
+        [&] {
+            QTest::mouseClick(render, Qt::LeftButton, {}, word);
+            QTest::mouseClick(render, Qt::RightButton, {}, word);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!QTest::qWaitFor(
+                    [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 2000))
+                return false;
+            const bool marked = menu->findChild<QAction *>(QStringLiteral("addToDictionary")) != nullptr;
+            if (!marked)
+                menu->close();
+            return marked;
+        },
+        15000);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return;
+    auto *spelling = menu->findChild<QMenu *>(QStringLiteral("spellingMenu"));
+    if (spelling)
+        menu->setActiveAction(spelling->menuAction());
+    QTest::qWait(800);
+    save(window, folder, name, spelling && spelling->isVisible() ? spelling : menu);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 // An address on the development server's host where nothing listens.
 QUrl refusedAddress()
 {
@@ -141,6 +184,8 @@ int shootInLanguage(const QString &folder)
         app.settingsManager().update(settings);
         QTest::qWait(500);
         const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        shootSpelling(window, folder, QStringLiteral("spelling") + suffix);
+        loadAndWait(window, app.endpoints().registrationPageURL());
         QMenu *view = window->menuBar()->actions().value(2)->menu();
         QTimer::singleShot(1000, [&] {
             save(window, folder, QStringLiteral("main-window") + suffix, view);
@@ -330,5 +375,27 @@ int main(int argc, char *argv[])
         services->hidePopup();
     }
 
+    // Services with something new while out of sight: an answer ready (a dot), notifications
+    // (their count), and the dot beside the closed menu.
+    const QList<Site> offered = offeredSites(app.siteListManager().sites());
+    for (int i = 1; i < std::min<qsizetype>(offered.size(), 3); ++i) {
+        const QString key = BrowserPageKey::forService(QUrl(offered.at(i).url));
+        window->badges().answerReady(key);
+        if (i == 2) {
+            for (int n = 0; n < 3; ++n)
+                window->badges().notificationArrived(key);
+        }
+    }
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        QComboBox *services = window->toolbar().selector()->menu();
+        services->showPopup();
+        save(window, folder, QStringLiteral("services-activity-") + windowTheme.toLower(),
+             services->view()->window());
+        services->hidePopup();
+    }
     return 0;
 }

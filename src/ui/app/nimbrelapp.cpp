@@ -10,6 +10,10 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "background/autostartentry.h"
+#include "background/trayicon.h"
+#include "browser/desktopnotifier.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -101,6 +105,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
                 if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin)
+                    && !AutostartEntry::standard().setPresent(AppSettings::isOn(settings.StartAtLogin)))
+                    qWarning("nimbrel: the autostart entry could not be changed");
+                applyBackgroundSettings(settings);
                 previous = settings;
             });
     if (qApp) {
@@ -123,6 +131,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    m_tray.reset();
     // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
     // check waiting on a reply goes on with a failure, and what it asks next fails at once.
     m_clock->stop();
@@ -132,6 +141,22 @@ NimbrelApp::~NimbrelApp()
 
 void NimbrelApp::showMainWindow()
 {
+    ensureMainWindow();
+    m_mainWindow->show();
+    StartupTrace::mark("window-shown");
+}
+
+void NimbrelApp::startHidden()
+{
+    ensureMainWindow();
+    if (!m_tray) {
+        qWarning("nimbrel: no system tray to start hidden in; the window is shown");
+        m_mainWindow->show();
+    }
+}
+
+void NimbrelApp::ensureMainWindow()
+{
     if (!m_mainWindow) {
         WindowAppearance::applyWindowTheme(m_settingsManager->settings().AppTheme);
         // Before the first window appears: the analytics switch is set directly from the
@@ -140,9 +165,28 @@ void NimbrelApp::showMainWindow()
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        if (qApp && TrayIcon::isAvailable()) {
+            ContentView &window = *m_mainWindow;
+            m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
+                                                                window.serviceIcons(), *m_settingsManager});
+            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &ContentView::showServiceInFront);
+            window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
+            connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
+        }
+        applyBackgroundSettings(m_settingsManager->settings());
     }
-    m_mainWindow->show();
-    StartupTrace::mark("window-shown");
+}
+
+void NimbrelApp::applyBackgroundSettings(const AppSettings &settings)
+{
+    if (!m_mainWindow)
+        return;
+    // With a tray to come back from, closing the window only hides it, and only the tray's
+    // Quit (or the menu's) ends the process: a pop-up closing behind a hidden window must not.
+    const bool background = m_tray && AppSettings::isOn(settings.KeepRunningInBackground);
+    m_mainWindow->setHidesOnClose(background);
+    if (qApp)
+        QGuiApplication::setQuitOnLastWindowClosed(!background);
 }
 
 void NimbrelApp::activate(const std::optional<QUrl> &address)

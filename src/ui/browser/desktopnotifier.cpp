@@ -1,5 +1,7 @@
 #include "browser/desktopnotifier.h"
 
+#include "app/desktopentry.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDBusArgument>
@@ -55,6 +57,12 @@ void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notificati
         notification->close();
         return;
     }
+    emit arrived(notification->origin());
+    if (m_held && m_held(notification->origin())) {
+        // Held back: the page learns that its notification is gone; the selector's dot stays.
+        notification->close();
+        return;
+    }
     Shared shared(std::move(notification));
     if (QDBusConnection::sessionBus().isConnected())
         showOnBus(shared);
@@ -74,19 +82,26 @@ uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) con
     return 0;
 }
 
-void DesktopNotifier::showOnBus(const Shared &notification)
+QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary, const QString &body,
+                                         const QImage &icon, const QString &actionLabel)
 {
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("nimbrel"));
-    if (!notification->icon().isNull())
-        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(notification->icon())));
-    const QString sender = notification->origin().host();
+    hints.insert(QStringLiteral("desktop-entry"), DesktopEntry::id());
+    if (!icon.isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(icon)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    // The page's text is shown as text: servers that read markup would read the page's tags.
-    call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString() << notification->title()
-         << notification->message().toHtmlEscaped() << QStringList{defaultAction, tr("Show %1").arg(sender)}
-         << hints << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    // Texts are shown as text: servers that read markup would read a page's tags.
+    call << QStringLiteral("Nimbrel") << replacesId << QString() << summary << body.toHtmlEscaped()
+         << QStringList{defaultAction, actionLabel} << hints << int(-1);
+    return QDBusConnection::sessionBus().asyncCall(call);
+}
+
+void DesktopNotifier::showOnBus(const Shared &notification)
+{
+    const QString show = tr("Show %1").arg(notification->origin().host());
+    auto *watcher = new QDBusPendingCallWatcher(notify(replacedId(*notification), notification->title(),
+                                                       notification->message(), notification->icon(), show),
+                                                this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
@@ -109,30 +124,70 @@ void DesktopNotifier::showOnBus(const Shared &notification)
     });
 }
 
+void DesktopNotifier::showNotice(const QString &summary, const QString &body, const QImage &icon,
+                                 const QString &actionLabel, std::function<void()> onClick)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        showInTray(summary, body,
+                   icon.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(icon)),
+                   std::move(onClick));
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(notify(0, summary, body, icon, actionLabel), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, summary, body, icon, onClick = std::move(onClick)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<uint> reply = *watcher;
+                if (reply.isError())
+                    showInTray(summary, body, QApplication::windowIcon(), onClick);
+                else
+                    m_noticesOnBus.insert(reply.value(), onClick);
+            });
+}
+
+void DesktopNotifier::showInTray(const QString &title, const QString &message, const QIcon &icon,
+                                 std::function<void()> onClick)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (!m_tray)
+        useTrayIcon(new QSystemTrayIcon(QApplication::windowIcon(), this));
+    m_tray->show();
+    m_trayClick = std::move(onClick);
+    m_tray->showMessage(title, message, icon);
+}
+
+void DesktopNotifier::useTrayIcon(QSystemTrayIcon *tray)
+{
+    m_tray = tray;
+    connect(tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (const auto clicked = std::exchange(m_trayClick, nullptr))
+            clicked();
+    });
+}
+
 void DesktopNotifier::showInTray(const Shared &notification)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-            if (!m_inTray)
-                return;
-            const Shared clicked = std::exchange(m_inTray, nullptr);
-            clicked->click();
-            emit activated(clicked->origin());
-        });
-    }
-    m_tray->show();
-    m_inTray = notification;
     notification->show();
-    m_tray->showMessage(notification->title(), notification->message(),
-                        notification->icon().isNull() ? QApplication::windowIcon()
-                                                      : QIcon(QPixmap::fromImage(notification->icon())));
+    showInTray(notification->title(), notification->message(),
+               notification->icon().isNull() ? QApplication::windowIcon()
+                                             : QIcon(QPixmap::fromImage(notification->icon())),
+               [this, notification] {
+                   notification->click();
+                   emit activated(notification->origin());
+               });
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &action)
 {
+    if (m_noticesOnBus.contains(id)) {
+        const auto onClick = m_noticesOnBus.take(id);
+        if (action == defaultAction && onClick)
+            onClick();
+        return;
+    }
     const Shared clicked = m_onBus.value(id);
     if (!clicked || (action != defaultAction))
         return;
@@ -142,6 +197,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString &action)
 
 void DesktopNotifier::onClosedOnBus(uint id, uint)
 {
+    m_noticesOnBus.remove(id);
     if (const Shared closed = m_onBus.take(id))
         closed->close();
 }

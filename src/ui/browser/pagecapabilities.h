@@ -37,6 +37,8 @@ public:
     FullScreenController &fullScreen() const { return *m_fullScreen; }
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
+    // The window comes forward: shown, restored from the task bar, raised and active.
+    void bringWindowForward();
 
 signals:
     void popupOpened(PopupWindow *popup);
