@@ -315,6 +315,13 @@ int main(int argc, char *argv[])
             notifications->reject();
             QTest::qWait(300);
         }
+        window->appState().setShowOlderEngineNotice(true);
+        QTest::qWait(300);
+        if (QDialog *notice = window->openDialog()) {
+            save(notice, folder, QStringLiteral("older-engine") + suffix);
+            notice->reject();
+            QTest::qWait(300);
+        }
 
         // After a navigation (Back enabled, Forward not), a page that cannot be opened.
         loadAndWait(window, app.endpoints().helpPageURL());

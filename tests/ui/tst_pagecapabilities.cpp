@@ -8,6 +8,7 @@
 #include "browser/popupwindow.h"
 #include "browser/webviewrepresentable.h"
 #include "pagescript.h"
+#include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
@@ -171,6 +172,23 @@ class TestPageCapabilities : public QObject
             return nullptr;
         PermissionPrompt *prompt = capabilities().permissions().prompt();
         return prompt->isVisible() ? prompt : nullptr;
+    }
+
+    // Chooses Share in our screen picker, with the engine's first screen chosen.
+    void shareTheFirstScreenInThePicker()
+    {
+        QDialog *picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = m_window->findChild<QDialog *>(QStringLiteral("screenPicker")))
+                                     && picker->isVisible(),
+                                 10000);
+        QPushButton *share = nullptr;
+        for (QPushButton *button : picker->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Share"))
+                share = button;
+        }
+        QVERIFY(share);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isEnabled(), 5000);
+        QTest::mouseClick(share, Qt::LeftButton);
     }
 
     int visiblePrompts() const
@@ -384,9 +402,13 @@ private slots:
         QFETCH(bool, allow);
         startApp();
         click(button);
+        const SitePermission permission = *permissionFromKey(kind);
+        if (permission == SitePermission::screenSharing && NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker(); // newer engines ask what to share first
+        if (QTest::currentTestFailed())
+            return;
         PermissionPrompt *prompt = waitForPrompt();
         QVERIFY(prompt);
-        const SitePermission permission = *permissionFromKey(kind);
         QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
         QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"),

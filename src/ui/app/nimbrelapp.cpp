@@ -104,9 +104,8 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
                 if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
-                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin)
-                    && !AutostartEntry::standard().setPresent(AppSettings::isOn(settings.StartAtLogin)))
-                    qWarning("nimbrel: the autostart entry could not be changed");
+                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin))
+                    applyStartAtLogin(AppSettings::isOn(settings.StartAtLogin));
                 applyBackgroundSettings(settings);
                 previous = settings;
             });
@@ -173,6 +172,25 @@ void NimbrelApp::ensureMainWindow()
         }
         applyBackgroundSettings(m_settingsManager->settings());
     }
+}
+
+void NimbrelApp::applyStartAtLogin(bool start)
+{
+    const AutostartEntry entry = AutostartEntry::standard();
+    if (entry.setPresent(start))
+        return;
+    qWarning("nimbrel: the autostart entry %s could not be %s", qPrintable(entry.path()),
+             start ? "written" : "removed");
+    // The setting says what the desktop will do: as the entry is, not as asked. On the next
+    // turn, as the settings are being handed round now.
+    QMetaObject::invokeMethod(
+        this,
+        [this, present = entry.isPresent()] {
+            AppSettings settings = m_settingsManager->settings();
+            settings.StartAtLogin = present ? QStringLiteral("On") : QStringLiteral("Off");
+            m_settingsManager->update(settings);
+        },
+        Qt::QueuedConnection);
 }
 
 void NimbrelApp::applyBackgroundSettings(const AppSettings &settings)

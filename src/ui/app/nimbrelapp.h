@@ -105,6 +105,8 @@ private:
     ContentView *createMainWindow();
     void ensureMainWindow();
     void applyBackgroundSettings(const AppSettings &settings);
+    // Writes or removes the autostart entry; where that fails, the setting follows the entry.
+    void applyStartAtLogin(bool start);
 
     Services m_services;
     Endpoints m_endpoints;

@@ -8,6 +8,7 @@
 #include "browser/navigation.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
+#include "permissions/newerenginerequests.h"
 #include "permissions/sitepermissionbroker.h"
 #include "platform/preferences.h"
 
@@ -65,6 +66,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
+    NewerEngineRequests::attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
