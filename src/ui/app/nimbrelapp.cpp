@@ -16,6 +16,7 @@
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
+#include "library/conversationlibrary.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -82,6 +83,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_library(
+          std::make_unique<ConversationLibrary>(m_settingsManager->settings().LibraryFolder.value_or(
+                                                    ConversationLibrary::defaultFolder(m_services.folders)),
+                                                ConversationLibrary::indexPathIn(m_services.folders)))
     , m_personalDictionary(std::make_unique<PersonalDictionary>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("spelling/words.txt")),
           EngineDictionaries::current().own ? EngineDictionaries::current().path : QString()))
@@ -104,6 +109,9 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
                 if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
                     m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                if (settings.LibraryFolder != previous.LibraryFolder)
+                    m_library->setFolder(settings.LibraryFolder.value_or(
+                        ConversationLibrary::defaultFolder(m_services.folders)));
                 if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin))
                     applyStartAtLogin(AppSettings::isOn(settings.StartAtLogin));
                 applyBackgroundSettings(settings);
@@ -162,6 +170,10 @@ void NimbrelApp::ensureMainWindow()
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        // Once the first page has settled: files changed while the program was not running
+        // are found, without holding up the start.
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
+                &ConversationLibrary::rescan, Qt::SingleShotConnection);
         if (qApp && TrayIcon::isAvailable()) {
             ContentView &window = *m_mainWindow;
             m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
@@ -243,11 +255,13 @@ ContentView *NimbrelApp::createMainWindow()
           *m_services.preferences, m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
-          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
+          ConversationLibrary::defaultFolder(m_services.folders)},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,
          serviceIconsFolder(m_services.folders),
+         *m_library,
          m_spellChecking.get()});
     // The window's decisions go with the window.
     controller->setParent(window);
