@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -306,7 +308,12 @@ private slots:
             QAction *mute = context->findChild<QAction *>(QStringLiteral("muteService"));
             QVERIFY(mute);
             QVERIFY(QTest::qWaitForWindowExposed(context));
-            QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(mute).center());
+            // Over to the entry first, as a hand does: a menu takes no click from a pointer
+            // that has not moved since it opened.
+            const QPoint target = context->actionGeometry(mute).center();
+            for (int step = 8; step >= 0; --step)
+                QTest::mouseMove(context, target + QPoint(step, 0));
+            QTest::mouseClick(context, Qt::LeftButton, {}, target);
             QTRY_VERIFY(!QApplication::activePopupWidget());
             QCOMPARE(m_profile->openPreferences()->stringListValue(PreferenceKeys::mutedServices),
                      QStringList{keyOf(address)});
@@ -463,6 +470,19 @@ private slots:
         QVERIFY(text.contains(" --hidden\n"));
         confirm(false);
         QTRY_VERIFY(!QFile::exists(entry));
+
+        // A file in the way of the autostart folder: the entry cannot be written, and the
+        // setting goes back to what the desktop will do.
+        const QString folder = QFileInfo(entry).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("autostart entry .* could not be written")));
+        confirm(true);
+        QTRY_COMPARE(m_app->settingsManager().settings().StartAtLogin, std::optional(QStringLiteral("Off")));
+        QVERIFY(QFile::remove(folder));
     }
 };
 
