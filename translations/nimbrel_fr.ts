@@ -259,6 +259,148 @@
     </message>
 </context>
 <context>
+    <name>LibraryCommands</name>
+    <message>
+        <source>Save Conversation</source>
+        <translation>Enregistrer la conversation</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Saved to the Library as “%1”</source>
+        <translation>Enregistrée dans la bibliothèque sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Could Not Save the Conversation</source>
+        <translation>Impossible d’enregistrer la conversation</translation>
+    </message>
+    <message>
+        <source>The file could not be written in %1.</source>
+        <translation>Le fichier n’a pas pu être écrit dans %1.</translation>
+    </message>
+    <message>
+        <source>This page shows no conversation to save.</source>
+        <translation>Cette page n’affiche aucune conversation à enregistrer.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryView</name>
+    <message>
+        <source>Any Time</source>
+        <translation>Toutes les dates</translation>
+    </message>
+    <message>
+        <source>Past Day</source>
+        <translation>Dernier jour</translation>
+    </message>
+    <message>
+        <source>Past Week</source>
+        <translation>Dernière semaine</translation>
+    </message>
+    <message>
+        <source>Past Month</source>
+        <translation>Dernier mois</translation>
+    </message>
+    <message>
+        <source>Past Year</source>
+        <translation>Dernière année</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Search saved conversations</source>
+        <translation>Rechercher dans les conversations enregistrées</translation>
+    </message>
+    <message>
+        <source>All Services</source>
+        <translation>Tous les services</translation>
+    </message>
+    <message>
+        <source>Open Original</source>
+        <translation>Ouvrir l’original</translation>
+    </message>
+    <message>
+        <source>Reveal File</source>
+        <translation>Afficher le fichier</translation>
+    </message>
+    <message>
+        <source>Copy as Markdown</source>
+        <translation>Copier en Markdown</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Move the file to the trash</source>
+        <translation>Placer le fichier dans la corbeille</translation>
+    </message>
+    <message>
+        <source>As HTML…</source>
+        <translation>En HTML…</translation>
+    </message>
+    <message>
+        <source>As PDF…</source>
+        <translation>En PDF…</translation>
+    </message>
+    <message>
+        <source>No saved conversations yet: File › Save Conversation saves the one shown.</source>
+        <translation>Aucune conversation enregistrée : Fichier › Enregistrer la conversation enregistre celle affichée.</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Aucun résultat</translation>
+    </message>
+    <message>
+        <source>1 conversation</source>
+        <translation>1 conversation</translation>
+    </message>
+    <message>
+        <source>%1 conversations</source>
+        <translation>%1 conversations</translation>
+    </message>
+    <message>
+        <source>Could Not Delete</source>
+        <translation>Suppression impossible</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to the trash.</source>
+        <translation>%1 n’a pas pu être placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>Export as HTML</source>
+        <translation>Exporter en HTML</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <source>Could Not Export</source>
+        <translation>Exportation impossible</translation>
+    </message>
+    <message>
+        <source>The conversation could not be saved as %1.</source>
+        <translation>La conversation n’a pas pu être enregistrée sous %1.</translation>
+    </message>
+</context>
+<context>
     <name>LoadFailure</name>
     <message>
         <source>The server&apos;s identity could not be verified.</source>
@@ -593,6 +735,97 @@
     </message>
 </context>
 <context>
+    <name>PasskeyDialog</name>
+    <message>
+        <source>Passkey for %1</source>
+        <translation>Clé d’accès pour %1</translation>
+    </message>
+    <message>
+        <source>PIN</source>
+        <translation>Code PIN</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>The security key did not answer in time.</source>
+        <translation>La clé de sécurité n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <source>This security key is not registered with this site.</source>
+        <translation>Cette clé de sécurité n’est pas enregistrée auprès de ce site.</translation>
+    </message>
+    <message>
+        <source>This security key is already registered with this site.</source>
+        <translation>Cette clé de sécurité est déjà enregistrée auprès de ce site.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs. Remove it and insert it again.</source>
+        <translation>La clé de sécurité est bloquée après trop de codes PIN erronés. Retirez-la puis insérez-la de nouveau.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs and must be reset.</source>
+        <translation>La clé de sécurité est bloquée après trop de codes PIN erronés et doit être réinitialisée.</translation>
+    </message>
+    <message>
+        <source>The security key was removed before the PIN was entered.</source>
+        <translation>La clé de sécurité a été retirée avant la saisie du code PIN.</translation>
+    </message>
+    <message>
+        <source>This security key cannot be used with this site.</source>
+        <translation>Cette clé de sécurité ne peut pas être utilisée avec ce site.</translation>
+    </message>
+    <message>
+        <source>The security key has no room for another passkey.</source>
+        <translation>La clé de sécurité n’a plus de place pour une autre clé d’accès.</translation>
+    </message>
+    <message>
+        <source>The request was refused.</source>
+        <translation>La demande a été refusée.</translation>
+    </message>
+    <message>
+        <source>The request failed.</source>
+        <translation>La demande a échoué.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>%1 asks for a passkey. Insert your security key and touch it to continue.</source>
+        <translation>%1 demande une clé d’accès. Insérez votre clé de sécurité et touchez-la pour continuer.</translation>
+    </message>
+    <message>
+        <source>Choose the account to sign in to %1 with:</source>
+        <translation>Choisissez le compte avec lequel vous connecter à %1 :</translation>
+    </message>
+    <message>
+        <source>Enter the PIN of your security key.</source>
+        <translation>Saisissez le code PIN de votre clé de sécurité.</translation>
+    </message>
+    <message>
+        <source>Choose a PIN for your security key (at least %1 characters).</source>
+        <translation>Choisissez un code PIN pour votre clé de sécurité (au moins %1 caractères).</translation>
+    </message>
+    <message>
+        <source> The PIN was wrong.</source>
+        <translation> Le code PIN était erroné.</translation>
+    </message>
+    <message>
+        <source> The PIN is too short.</source>
+        <translation> Le code PIN est trop court.</translation>
+    </message>
+    <message>
+        <source> This PIN cannot be used.</source>
+        <translation> Ce code PIN ne peut pas être utilisé.</translation>
+    </message>
+    <message>
+        <source> Attempts left: %1.</source>
+        <translation> Essais restants : %1.</translation>
+    </message>
+</context>
+<context>
     <name>PermissionPrompt</name>
     <message>
         <source>Close</source>
@@ -627,6 +860,29 @@
     </message>
 </context>
 <context>
+    <name>ScreenPicker</name>
+    <message>
+        <source>Share Your Screen</source>
+        <translation>Partager votre écran</translation>
+    </message>
+    <message>
+        <source>%1 wants to see the contents of your screen. Choose what to share:</source>
+        <translation>%1 veut voir le contenu de votre écran. Choisissez ce que vous partagez :</translation>
+    </message>
+    <message>
+        <source>Entire Screen</source>
+        <translation>Écran entier</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialogModel</name>
     <message>
         <source>Default</source>
@@ -655,6 +911,18 @@
 </context>
 <context>
     <name>SettingsView</name>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Library Folder</source>
+        <translation>Dossier de la bibliothèque</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Réglages</translation>
@@ -769,6 +1037,10 @@ The package stays in %2.</source>
         <translation>L’installateur de logiciels n’a pas installé la mise à jour : %1
 
 Le paquet reste dans %2.</translation>
+    </message>
+    <message>
+        <source>Read More</source>
+        <translation>En savoir plus</translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1313,25 @@ Le paquet reste dans %2.</translation>
     <message>
         <source>Quit Nimbrel</source>
         <translation>Quitter Nimbrel</translation>
+    </message>
+</context>
+<context>
+    <name>WebEngineVersion</name>
+    <message>
+        <source>Chat services may not work with this web engine</source>
+        <translation>Les services de discussion risquent de ne pas fonctionner avec ce moteur web</translation>
+    </message>
+    <message>
+        <source>Nimbrel shows pages with Qt WebEngine %1, built on Chromium %2. Chat services are made for current browsers (Chromium %3 or later): on this engine some of their pages may look wrong, and some may not work at all.
+
+Qt WebEngine 6.8 or later runs them: Debian 13 has it, and Nimbrel built there uses it.</source>
+        <translation>Nimbrel affiche les pages avec Qt WebEngine %1, basé sur Chromium %2. Les services de discussion sont conçus pour les navigateurs récents (Chromium %3 ou plus) : avec ce moteur, certaines de leurs pages peuvent s’afficher mal, et certaines ne pas fonctionner du tout.
+
+Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construit sur ce système l’utilise.</translation>
+    </message>
+    <message>
+        <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
+        <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The texts are the list's own, kept in its file as written here and shown in the user's
 // language. What the downloads list says when a download stopped short, in our own words for every
@@ -12,4 +13,4 @@ QString downloadFailureText(int interruptReason, bool cancelledHere);
 
 // A download still running when the program ended.
 inline const QString quitBeforeDownloadFinishedText = QStringLiteral(
-    "Nimbrel quit before the download finished");
+    QT_TRANSLATE_NOOP("DownloadListModel", "Nimbrel quit before the download finished"));

@@ -70,9 +70,21 @@ QByteArray sitePermissionsJson(const QList<SitePermissionDecision> &decisions)
 SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
+{}
+
+QList<SitePermissionDecision> &SitePermissionStore::loaded() const
 {
-    if (const auto stored = readProfileFile(m_file))
-        m_decisions = parseSitePermissions(*stored);
+    if (!m_decisions) {
+        m_decisions.emplace();
+        if (const auto stored = readProfileFile(m_file))
+            *m_decisions = parseSitePermissions(*stored);
+    }
+    return *m_decisions;
+}
+
+const QList<SitePermissionDecision> &SitePermissionStore::decisions() const
+{
+    return loaded();
 }
 
 QString SitePermissionStore::fileIn(const AppFolders &folders)
@@ -83,7 +95,7 @@ QString SitePermissionStore::fileIn(const AppFolders &folders)
 
 std::optional<bool> SitePermissionStore::decision(const QString &origin, SitePermission permission) const
 {
-    for (const SitePermissionDecision &d : m_decisions) {
+    for (const SitePermissionDecision &d : loaded()) {
         if (d.origin == origin && d.permission == permission)
             return d.allowed;
     }
@@ -94,13 +106,13 @@ void SitePermissionStore::remember(const QString &origin, SitePermission permiss
 {
     if (decision(origin, permission) == allowed)
         return;
-    put(m_decisions, {origin, permission, allowed});
+    put(loaded(), {origin, permission, allowed});
     store();
 }
 
 void SitePermissionStore::forget(const QString &origin, SitePermission permission)
 {
-    const auto removed = m_decisions.removeIf(
+    const auto removed = loaded().removeIf(
         [&](const SitePermissionDecision &d) { return d.origin == origin && d.permission == permission; });
     if (removed > 0)
         store();
@@ -109,6 +121,6 @@ void SitePermissionStore::forget(const QString &origin, SitePermission permissio
 void SitePermissionStore::store()
 {
     if (!m_file.isEmpty() && makeFolder(QFileInfo(m_file).absolutePath()))
-        writeFileAtomically(m_file, sitePermissionsJson(m_decisions));
+        writeFileAtomically(m_file, sitePermissionsJson(loaded()));
     emit decisionsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
@@ -100,6 +101,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
+    StartupTrace::mark("first-page-asked");
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
@@ -112,18 +114,29 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         if (const auto index = m_controller.serviceToShowFor(origin))
             m_toolbar->selector()->showServiceAt(*index);
     });
+    connect(
+        m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
+        Qt::SingleShotConnection);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
+    // What the first page does not need waits for its load to end: the analytics page, the
+    // downloads list read from its file, the services' icons in the selector.
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
-            [this, &analytics = parts.analytics, &view = parts.analyticsView] {
+            [this, &analytics = parts.analytics, &view = parts.analyticsView, &downloads = parts.downloads] {
                 addAnalyticsHost(analytics, view);
+                downloads.list().loadRecords();
+                m_toolbar->selector()->setIcons(m_icons);
             });
 
+    StartupTrace::mark("capabilities");
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
+    StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
+    StartupTrace::mark("sheets");
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
                              parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
                              parts.spelling},
@@ -133,6 +146,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         bar->addServiceEntries(m_serviceActions);
         bar->addLibraryEntries(m_library->saveAction(), m_library->libraryAction());
     }
+    StartupTrace::mark("page-tools-and-menus");
     // A hidden page saving a file keeps running until the file is saved, one still writing its
     // answer until it is written.
     KeptPageSet &kept = m_browser->keptPages();
@@ -155,14 +169,15 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 
     m_controller.windowBuilt();
     m_controller.noteRunningEngine(runningWebEngine());
+    StartupTrace::mark("window-built");
 }
 
 ContentView::~ContentView() = default;
 
 void ContentView::installServiceIcons(const QString &folder)
 {
+    // Recorded from the first page on; shown in the selector once that page has loaded.
     m_icons = new SiteIcons(SiteIconStore(folder), this);
-    m_toolbar->selector()->setIcons(m_icons);
     connect(m_browser, &WebViewRepresentable::serviceIconChanged, m_icons, &SiteIcons::record);
 }
 

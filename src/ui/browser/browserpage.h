@@ -13,6 +13,7 @@ public:
     using FileChooser = std::function<QStringList(FileSelectionMode mode, const QStringList &oldFiles,
                                                   const QStringList &acceptedMimeTypes)>;
     using QWebEnginePage::QWebEnginePage;
+    ~BrowserPage() override;
 
     // Who answers the page's file inputs; without one, the engine's own dialog does.
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
@@ -22,6 +23,10 @@ signals:
     void clipboardReadRequested(int request);
     // The top frame has the new document of a load (see documentCommittedScript).
     void documentCommitted();
+    // The page is going, while the engine's side of it is still there: whatever holds one of
+    // its requests (a dialog still open) lets go of it now. Later, with the engine's page
+    // gone, letting go of a request is a call into freed memory.
+    void closing();
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
