@@ -248,7 +248,7 @@ int main(int argc, char *argv[])
         const QString suffix = QLatin1Char('-') + windowTheme.toLower();
         SitePermissionBroker &permissions = window->pageCapabilities().permissions();
         permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone,
-                            [](bool) {});
+                            [](SitePermissionBroker::Answer) {});
         if (PermissionPrompt *prompt = permissions.prompt()) {
             save(window, folder, QStringLiteral("permission-prompt") + suffix);
             prompt->closeButton()->click();

@@ -12,7 +12,7 @@ struct Wording
     const char *request; // completes "<host> wants to …"
 };
 
-constexpr std::array<Wording, 8> wordings{{
+constexpr std::array<Wording, 10> wordings{{
     {SitePermission::microphone, "microphone", "Microphone", "use your microphone"},
     {SitePermission::camera, "camera", "Camera", "use your camera"},
     {SitePermission::cameraAndMicrophone, "camera-and-microphone", "Camera and microphone",
@@ -23,6 +23,8 @@ constexpr std::array<Wording, 8> wordings{{
     {SitePermission::pointerLock, "pointer-lock", "Pointer lock", "lock and hide your pointer"},
     {SitePermission::clipboardRead, "clipboard-read", "Clipboard",
      "see text and images copied to the clipboard"},
+    {SitePermission::popups, "pop-ups", "Pop-ups", "open pop-up windows"},
+    {SitePermission::multipleDownloads, "multiple-downloads", "Multiple downloads", "download multiple files"},
 }};
 
 const Wording &wordingOf(SitePermission permission)

@@ -1,5 +1,7 @@
 #include "permissions/sitepermissionstore.h"
 
+#include "permissions/permissionrules.h"
+
 #include "platform/appfolders.h"
 #include "platform/atomicfile.h"
 
@@ -73,8 +75,12 @@ SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
     , m_file(std::move(file))
 {
     QFile input(m_file);
-    if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
-        m_decisions = parseSitePermissions(input.readAll());
+    if (m_file.isEmpty() || !input.open(QIODevice::ReadOnly))
+        return;
+    m_decisions = parseSitePermissions(input.readAll());
+    // An earlier version kept screen-sharing grants; they must not outlive this start.
+    if (m_decisions.removeIf([](const SitePermissionDecision &d) { return !isRememberable(d.permission); }) > 0)
+        store();
 }
 
 QString SitePermissionStore::fileIn(const AppFolders &folders)
@@ -94,7 +100,7 @@ std::optional<bool> SitePermissionStore::decision(const QString &origin, SitePer
 
 void SitePermissionStore::remember(const QString &origin, SitePermission permission, bool allowed)
 {
-    if (decision(origin, permission) == allowed)
+    if (!isRememberable(permission) || decision(origin, permission) == allowed)
         return;
     put(m_decisions, {origin, permission, allowed});
     store();

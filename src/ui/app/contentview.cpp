@@ -1,5 +1,6 @@
 #include "app/contentview.h"
 
+#include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
@@ -10,7 +11,11 @@
 #include "browser/keptpageset.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
+#include "browser/navigation.h"
 #include "browser/webviewrepresentable.h"
+#include "permissions/captureindicator.h"
+#include "permissions/sitepermission.h"
+#include "permissions/sitepermissionbroker.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "services/siteicons.h"
@@ -102,13 +107,21 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     });
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
+    // The analytics page loads the vendor's library: not before the user has said yes.
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
             [this, &analytics = parts.analytics, &view = parts.analyticsView] {
-                addAnalyticsHost(analytics, view);
+                if (!analytics.isAwaitingConsent()) {
+                    addAnalyticsHost(analytics, view);
+                    return;
+                }
+                connect(&analytics, &AnalyticsManager::consentHoldEnded, this,
+                        [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
+                        Qt::SingleShotConnection);
             });
 
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    installCaptureIndicator();
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
@@ -138,6 +151,24 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::installCaptureIndicator()
+{
+    m_capabilities->setServiceNamer([this](const QUrl &origin) {
+        for (const Site &site : offeredSites(m_sites.sites())) {
+            if (originOf(QUrl(site.url)) == originOf(origin))
+                return site.service;
+        }
+        return promptHost(origin);
+    });
+    CaptureIndicator &indicator = m_capabilities->captureIndicator();
+    // Before the toolbar's last item, the menu button, where the eye finds the window's state.
+    QAction *placed = m_toolbar->insertWidget(m_toolbar->actions().constLast(), &indicator);
+    placed->setVisible(false);
+    connect(&indicator, &CaptureIndicator::wantedChanged, placed, &QAction::setVisible);
+    connect(m_browser, &WebViewRepresentable::shownPageChanged, &m_capabilities->permissions(),
+            &SitePermissionBroker::viewChanged);
+}
 
 void ContentView::installServiceIcons(const QString &folder)
 {

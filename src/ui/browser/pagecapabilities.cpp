@@ -8,13 +8,16 @@
 #include "browser/navigation.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
+#include "permissions/captureindicator.h"
 #include "permissions/sitepermissionbroker.h"
+#include "permissions/usergestures.h"
 #include "platform/preferences.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
@@ -23,16 +26,34 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+
+// How long an allowed read may take, from the answer to the engine's read: the page's focus
+// comes back from the prompt in that time.
+constexpr int clipboardReadWindowMs = 3000;
+
+} // namespace
+
 PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &preferences, QMainWindow *window)
     : QObject(window)
     , m_preferences(preferences)
     , m_window(window)
-    , m_permissions(new SitePermissionBroker(store, this))
+    , m_gestures(new UserGestures(this))
+    , m_permissions(new SitePermissionBroker(store, *m_gestures, this))
+    , m_captureIndicator(new CaptureIndicator(
+          [this](const QUrl &origin) { return m_serviceName ? m_serviceName(origin) : promptHost(origin); },
+          window))
     , m_fullScreen(new FullScreenController(window))
     , m_notifier(new DesktopNotifier(this))
 {
     m_notifier->setSeenByUser([this](const QUrl &origin) { return seenByUser(origin); });
     connect(m_notifier, &DesktopNotifier::activated, this, &PageCapabilities::bringForward);
+    connect(m_permissions, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
+}
+
+void PageCapabilities::setServiceNamer(std::function<QString(const QUrl &origin)> serviceName)
+{
+    m_serviceName = std::move(serviceName);
 }
 
 PageCapabilities::~PageCapabilities() = default;
@@ -71,16 +92,17 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
                     openPopup(request, view);
             });
     if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
-        page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(),
-                                          QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
-                                          false));
+        // In every frame: a frame asks in its own name, never in the service's.
+        page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"),
+                                          clipboardReadScript(browserPage->secret()), QWebEngineScript::MainWorld,
+                                          QWebEngineScript::DocumentCreation, true));
+        page->scripts().insert(userScript(QStringLiteral("nimbrel-capture"),
+                                          captureTrackingScript(browserPage->secret()), QWebEngineScript::MainWorld,
+                                          QWebEngineScript::DocumentCreation, true));
         connect(browserPage, &BrowserPage::clipboardReadRequested, this,
-                [this, page](int request) { answerClipboardRead(page, request); });
-        // A read allowed for one site is not carried to the next one the page shows.
-        connect(page, &QWebEnginePage::urlChanged, this, [page](const QUrl &url) {
-            if (page->property("nimbrelReadOrigin").toString() != originOf(url))
-                page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-        });
+                [this, page](const QString &request, const QUrl &origin) {
+                    answerClipboardRead(page, request, origin);
+                });
         QPointer<QWebEngineView> parent(view);
         browserPage->setFileChooser([this, parent](QWebEnginePage::FileSelectionMode mode,
                                                    const QStringList &, const QStringList &accepted) {
@@ -89,24 +111,25 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     }
 }
 
-void PageCapabilities::answerClipboardRead(QWebEnginePage *page, int request)
+void PageCapabilities::answerClipboardRead(QWebEnginePage *page, const QString &request, const QUrl &origin)
 {
     QPointer<QWebEnginePage> target(page);
-    const auto answer = [target, request](bool allowed) {
+    const auto answer = [target, request](SitePermissionBroker::Answer answer) {
         if (!target)
             return;
-        // The engine's own read runs when this is on; it is off for every page unless allowed.
+        const bool allowed = answer == SitePermissionBroker::Answer::allowed;
+        // The engine's own read runs while this is on, for every frame of the page alike; so it
+        // is on only for the moment of a read that was allowed.
         if (allowed) {
             target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
-            target->setProperty("nimbrelReadOrigin", originOf(target->url()));
+            QTimer::singleShot(clipboardReadWindowMs, target, [target] {
+                if (target)
+                    target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+            });
         }
-        target->runJavaScript(clipboardReadAnswerScript(request, allowed), QWebEngineScript::MainWorld);
+        target->runJavaScript(clipboardReadAnswerScript(request, allowed), QWebEngineScript::ApplicationWorld);
     };
-    if (page->settings()->testAttribute(QWebEngineSettings::JavascriptCanPaste)) {
-        answer(true);
-        return;
-    }
-    m_permissions->request(page, page->url(), SitePermission::clipboardRead, answer);
+    m_permissions->request(page, origin, SitePermission::clipboardRead, answer);
 }
 
 void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)

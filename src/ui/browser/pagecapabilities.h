@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 class DesktopNotifier;
 class FullScreenController;
 class Preferences;
@@ -13,7 +15,9 @@ class QMainWindow;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineView;
+class CaptureIndicator;
 class SitePermissionBroker;
+class UserGestures;
 class SitePermissionStore;
 
 // What a window's service pages may do besides showing themselves, on the engine's own
@@ -34,6 +38,10 @@ public:
     void equipWindowPage(QWebEnginePage *page);
 
     SitePermissionBroker &permissions() const { return *m_permissions; }
+    UserGestures &gestures() const { return *m_gestures; }
+    // Made here, placed by the window (in its toolbar); `serviceName` names an origin's service.
+    CaptureIndicator &captureIndicator() const { return *m_captureIndicator; }
+    void setServiceNamer(std::function<QString(const QUrl &origin)> serviceName);
     FullScreenController &fullScreen() const { return *m_fullScreen; }
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
@@ -46,7 +54,7 @@ signals:
 private:
     // `view` shows `page` (or will): prompts and file dialogs are placed over it.
     void equipPage(QWebEnginePage *page, QWebEngineView *view);
-    void answerClipboardRead(QWebEnginePage *page, int request);
+    void answerClipboardRead(QWebEnginePage *page, const QString &request, const QUrl &origin);
     void openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
     bool seenByUser(const QUrl &origin) const;
@@ -55,7 +63,10 @@ private:
     Preferences &m_preferences;
     QPointer<QMainWindow> m_window;
     QPointer<QWebEngineView> m_windowView;
+    UserGestures *m_gestures;
     SitePermissionBroker *m_permissions;
+    std::function<QString(const QUrl &)> m_serviceName;
+    CaptureIndicator *m_captureIndicator;
     FullScreenController *m_fullScreen;
     DesktopNotifier *m_notifier;
     QList<QPointer<PopupWindow>> m_popups;

@@ -117,13 +117,16 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
 void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
-    if (page() != shown) {
+    const bool changed = page() != shown;
+    if (changed) {
         setPage(shown);
         // A notice belongs to the page whose load failed.
         m_failureNotice->hide();
     }
     m_pages->markShown(key);
     m_coordinator.pageShown();
+    if (changed)
+        emit shownPageChanged();
 }
 
 void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)

@@ -3,6 +3,7 @@
 #include "browser/navigation.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionstore.h"
+#include "permissions/usergestures.h"
 
 #include <QWebEngineView>
 
@@ -34,11 +35,31 @@ std::optional<QWebEnginePage::Feature> engineKeptFeature(SitePermission permissi
     }
 }
 
+bool isCapture(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+    case QWebEnginePage::MediaVideoCapture:
+    case QWebEnginePage::MediaAudioVideoCapture:
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture: return true;
+    default: return false;
+    }
+}
+
+QWebEngineView *anchorOf(const QWebEnginePage *page)
+{
+    return page ? qobject_cast<QWebEngineView *>(
+                      page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>().data())
+                : nullptr;
+}
+
 } // namespace
 
-SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, QObject *parent)
+SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_gestures(gestures)
 {
     connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionBroker::tellEngine);
 }
@@ -73,6 +94,7 @@ void SitePermissionBroker::tellEngine()
 void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
 {
     page->setProperty("nimbrelPromptAnchor", QVariant::fromValue(QPointer<QWidget>(view)));
+    m_gestures.watch(page);
     const bool first = m_pages.isEmpty();
     m_pages.append(page);
     if (first)
@@ -85,37 +107,79 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
             [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
                 onFeatureCanceled(page, origin, feature);
             });
-    connect(page, &QObject::destroyed, this, &SitePermissionBroker::dropOrphanedPrompt);
+    // A question belongs to the document that asked it.
+    connect(page, &QWebEnginePage::loadStarted, this, [this, page] { dropRequestsOf(page); });
+    connect(page, &QObject::destroyed, this, [this] { dropRequestsOf(nullptr); });
 }
 
-void SitePermissionBroker::dropOrphanedPrompt()
+void SitePermissionBroker::dropPrompt()
 {
-    // The page on screen went away: its question is gone with it.
-    if (!m_prompt || m_waiting.isEmpty() || m_waiting.first().page)
-        return;
-    m_prompt->disconnect(this);
-    m_prompt->deleteLater();
+    if (m_prompt) {
+        m_prompt->disconnect(this);
+        m_prompt->hide();
+        m_prompt->deleteLater();
+    }
     m_prompt = nullptr;
-    m_waiting.removeFirst();
+    m_promptedId = 0;
+}
+
+SitePermissionBroker::Request *SitePermissionBroker::promptedRequest()
+{
+    for (Request &r : m_waiting) {
+        if (m_prompt && r.id == m_promptedId)
+            return &r;
+    }
+    return nullptr;
+}
+
+void SitePermissionBroker::dropRequestsOf(QWebEnginePage *page)
+{
+    // Null: the requests of pages that are gone.
+    if (const Request *shown = promptedRequest(); shown && shown->page == page)
+        dropPrompt();
+    QList<Request> dropped;
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        if (m_waiting[i].page == page)
+            dropped.append(m_waiting.takeAt(i));
+        else
+            ++i;
+    }
+    for (const Request &r : std::as_const(dropped)) {
+        if (r.page)
+            r.reply(Answer::denied); // the engine waits for every answer, even one too late
+    }
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+}
+
+void SitePermissionBroker::viewChanged()
+{
+    if (const Request *shown = promptedRequest(); shown && !isShown(*shown))
+        dropPrompt(); // the request itself waits for its page to be shown again
+    showNext();
 }
 
 void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin,
                                               QWebEnginePage::Feature feature)
 {
     QPointer<QWebEnginePage> target(page);
-    const auto reply = [target, origin, feature](bool allowed) {
-        if (target)
-            target->setFeaturePermission(origin, feature,
-                                         allowed ? QWebEnginePage::PermissionGrantedByUser
-                                                 : QWebEnginePage::PermissionDeniedByUser);
-    };
     const auto permission = sitePermissionFor(feature);
+    const auto reply = [this, target, origin, feature, permission](Answer answer) {
+        if (!target)
+            return;
+        // Closed unanswered: an origin the engine keeps a state for reads "prompt" again.
+        const bool asksAgain = answer == Answer::dismissed && permission && engineKeptFeature(*permission);
+        target->setFeaturePermission(origin, feature,
+                                     answer == Answer::allowed ? QWebEnginePage::PermissionGrantedByUser
+                                     : asksAgain               ? QWebEnginePage::PermissionUnknown
+                                                               : QWebEnginePage::PermissionDeniedByUser);
+        if (answer == Answer::allowed && isCapture(feature))
+            emit captureAllowed(target, origin, feature);
+    };
     if (!permission) {
-        reply(false);
+        reply(Answer::denied);
         return;
     }
-    enqueue({target, origin, *permission, reply, feature});
+    enqueue({target, origin, *permission, permissionQuestion(origin, *permission), {}, reply, feature});
 }
 
 void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin,
@@ -126,11 +190,8 @@ void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &o
         const Request &r = m_waiting[i];
         if (r.page != page || r.origin != origin || r.feature != feature)
             continue;
-        if (i == 0 && m_prompt) {
-            m_prompt->disconnect(this);
-            m_prompt->deleteLater();
-            m_prompt = nullptr;
-        }
+        if (m_prompt && r.id == m_promptedId)
+            dropPrompt();
         m_waiting.removeAt(i);
         QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
         return;
@@ -138,53 +199,97 @@ void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &o
 }
 
 void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
-                                   std::function<void(bool)> reply)
+                                   Reply reply)
 {
-    enqueue({page, origin, permission, std::move(reply), std::nullopt});
+    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, std::move(reply), std::nullopt});
+}
+
+void SitePermissionBroker::ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
+                               const PermissionPrompt::Choice &choice, std::optional<SitePermission> remembered,
+                               Reply reply)
+{
+    enqueue({page, origin, remembered, question, choice, std::move(reply), std::nullopt});
+}
+
+std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request &request, bool gestureSeen) const
+{
+    if (!request.permission)
+        return std::nullopt;
+    const QString origin = originOf(request.origin);
+    return decidePermission({*request.permission,
+                             [&](SitePermission p) { return m_store.decision(origin, p); },
+                             gestureSeen || m_gestures.hasGesture(request.page), m_dismissals.tooOften(origin, *request.permission)});
 }
 
 void SitePermissionBroker::enqueue(Request request)
 {
-    if (const auto remembered = m_store.decision(originOf(request.origin), request.permission)) {
-        request.reply(*remembered);
+    if (const auto verdict = verdictFor(request, false); verdict && *verdict != PermissionVerdict::ask) {
+        request.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
         return;
     }
+    request.id = m_nextId++;
+    if (request.permission && !isRememberable(*request.permission))
+        request.choice.offerRemember = false;
     m_waiting.append(std::move(request));
     showNext();
+}
+
+bool SitePermissionBroker::isShown(const Request &request) const
+{
+    const QWebEngineView *anchor = anchorOf(request.page);
+    return anchor && anchor->page() == request.page;
 }
 
 void SitePermissionBroker::showNext()
 {
     if (m_prompt)
         return;
-    while (!m_waiting.isEmpty()) {
-        Request &next = m_waiting.first();
-        const auto anchor = next.page ? next.page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>()
-                                      : nullptr;
-        if (!anchor) {
-            m_waiting.removeFirst(); // the page or its view is gone: nobody is left to answer
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        Request &next = m_waiting[i];
+        if (!anchorOf(next.page)) {
+            m_waiting.removeAt(i); // the page or its view is gone: nobody is left to answer
             continue;
         }
-        // An earlier answer in this queue may already decide this one.
-        if (const auto remembered = m_store.decision(originOf(next.origin), next.permission)) {
-            const Request done = m_waiting.takeFirst();
-            done.reply(*remembered);
+        // An earlier answer in this queue may already decide this one; the gesture it came
+        // with was seen when it arrived.
+        if (const auto verdict = verdictFor(next, true); verdict && *verdict != PermissionVerdict::ask) {
+            const Request done = m_waiting.takeAt(i);
+            done.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
             continue;
         }
-        m_prompt = new PermissionPrompt(permissionQuestion(next.origin, next.permission), anchor);
-        connect(m_prompt, &PermissionPrompt::answered, this, &SitePermissionBroker::finish);
+        if (!isShown(next)) {
+            ++i; // asked once its page is on screen, never over another page
+            continue;
+        }
+        m_promptedId = next.id;
+        m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), next.choice);
+        connect(m_prompt, &PermissionPrompt::answered, this,
+                [this](bool allowed, bool remember) { finish(allowed ? Answer::allowed : Answer::denied, remember); });
+        connect(m_prompt, &PermissionPrompt::dismissed, this, [this] { finish(Answer::dismissed, false); });
         return;
     }
 }
 
-void SitePermissionBroker::finish(bool allowed, bool remember)
+void SitePermissionBroker::finish(Answer answer, bool remember)
 {
+    const quint64 id = m_promptedId;
     m_prompt = nullptr;
-    if (m_waiting.isEmpty())
-        return;
-    const Request done = m_waiting.takeFirst();
-    if (remember)
-        m_store.remember(originOf(done.origin), done.permission, allowed);
-    done.reply(allowed);
+    m_promptedId = 0;
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (m_waiting[i].id != id)
+            continue;
+        const Request done = m_waiting.takeAt(i);
+        if (done.permission) {
+            const QString origin = originOf(done.origin);
+            if (answer == Answer::dismissed)
+                m_dismissals.dismissed(origin, *done.permission);
+            else
+                m_dismissals.answered(origin, *done.permission);
+            if (remember && answer != Answer::dismissed)
+                m_store.remember(origin, *done.permission, answer == Answer::allowed);
+        }
+        done.reply(answer);
+        break;
+    }
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
 }
