@@ -276,7 +276,8 @@ private slots:
         QTRY_COMPARE(m_page.kinds().mid(1), enable ? sent : QStringList{});
         m_manager->trackMenuOpen(); // later events go as usual
         QTest::qWait(50);
-        QCOMPARE(m_page.kinds().mid(1), enable ? sent + QStringList{QStringLiteral("menu_open")} : QStringList{});
+        QCOMPARE(m_page.kinds().mid(1),
+                 enable ? sent + QStringList{QStringLiteral("menu_open")} : QStringList{});
         m_manager->consentAnswered(true); // a second answer changes nothing
         QCOMPARE(m_page.kinds().size(), enable ? 6 : 1);
     }

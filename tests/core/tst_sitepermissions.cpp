@@ -147,11 +147,12 @@ private slots:
         using V = PermissionVerdict;
         const auto both = P::cameraAndMicrophone;
         QTest::newRow("nothing kept: asked") << P::camera << Remembered{} << false << false << V::ask;
-        QTest::newRow("kept grant") << P::camera << Remembered{{P::camera, true}} << false << false << V::allow;
+        QTest::newRow("kept grant") << P::camera << Remembered{{P::camera, true}} << false << false
+                                    << V::allow;
         QTest::newRow("kept denial") << P::microphone << Remembered{{P::microphone, false}} << false << false
                                      << V::deny;
-        QTest::newRow("both: camera denied") << both << Remembered{{P::camera, false}} << true << false
-                                             << V::deny;
+        QTest::newRow("both: camera denied")
+            << both << Remembered{{P::camera, false}} << true << false << V::deny;
         QTest::newRow("both: microphone denied, camera allowed")
             << both << Remembered{{P::camera, true}, {P::microphone, false}} << true << false << V::deny;
         QTest::newRow("both: kept grant of both, camera denied since")
@@ -160,7 +161,8 @@ private slots:
             << both << Remembered{{P::camera, true}, {P::microphone, true}} << false << false << V::allow;
         QTest::newRow("both: one part allowed, other unknown")
             << both << Remembered{{P::camera, true}} << false << false << V::ask;
-        QTest::newRow("both: kept as a whole") << both << Remembered{{both, true}} << false << false << V::allow;
+        QTest::newRow("both: kept as a whole")
+            << both << Remembered{{both, true}} << false << false << V::allow;
         QTest::newRow("screen: no gesture") << P::screenSharing << Remembered{} << false << false << V::deny;
         QTest::newRow("screen: a kept grant counts for nothing")
             << P::screenSharing << Remembered{{P::screenSharing, true}} << true << false << V::ask;
@@ -169,8 +171,8 @@ private slots:
         QTest::newRow("closed three times") << P::notifications << Remembered{} << false << true << V::deny;
         QTest::newRow("closed three times, kept grant since")
             << P::notifications << Remembered{{P::notifications, true}} << false << true << V::allow;
-        QTest::newRow("screen closed three times") << P::screenSharing << Remembered{} << true << true
-                                                   << V::deny;
+        QTest::newRow("screen closed three times")
+            << P::screenSharing << Remembered{} << true << true << V::deny;
     }
 
     void verdicts()
@@ -275,7 +277,8 @@ private slots:
         const std::optional<bool> none;
         QTest::newRow("clicked") << true << 0 << true << none << V::save;
         QTest::newRow("no gesture") << false << 0 << true << none << V::askForFile;
-        QTest::newRow("no gesture, multiple allowed") << false << 0 << true << std::optional(true) << V::askForFile;
+        QTest::newRow("no gesture, multiple allowed")
+            << false << 0 << true << std::optional(true) << V::askForFile;
         QTest::newRow("another origin's frame, clicked") << true << 0 << false << none << V::askForFile;
         QTest::newRow("second on one click") << true << 1 << true << none << V::askForMultiple;
         QTest::newRow("second, multiple allowed") << true << 1 << true << std::optional(true) << V::save;

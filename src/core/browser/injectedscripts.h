@@ -41,7 +41,8 @@ QString clipboardReadAnswerScript(const QString &request, bool allowed);
 inline const QString captureEndedToken = QStringLiteral("\u2063nimbrel-capture-ended ");
 // Follows the captures a document starts; `window.__nimbrelStopCapture()` ends them all.
 QString captureTrackingScript(const QString &secret);
-inline const QString captureStopScript = QStringLiteral("window.__nimbrelStopCapture && window.__nimbrelStopCapture()");
+inline const QString captureStopScript = QStringLiteral(
+    "window.__nimbrelStopCapture && window.__nimbrelStopCapture()");
 
 // Keeps a form that is aimed at a new window ("_blank") in the browser's own view, with its
 // method and body: a new-window request carries only an address, so a POST would arrive as

@@ -24,7 +24,8 @@ constexpr std::array<Wording, 10> wordings{{
     {SitePermission::clipboardRead, "clipboard-read", "Clipboard",
      "see text and images copied to the clipboard"},
     {SitePermission::popups, "pop-ups", "Pop-ups", "open pop-up windows"},
-    {SitePermission::multipleDownloads, "multiple-downloads", "Multiple downloads", "download multiple files"},
+    {SitePermission::multipleDownloads, "multiple-downloads", "Multiple downloads",
+     "download multiple files"},
 }};
 
 const Wording &wordingOf(SitePermission permission)

@@ -79,7 +79,8 @@ SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
         return;
     m_decisions = parseSitePermissions(input.readAll());
     // An earlier version kept screen-sharing grants; they must not outlive this start.
-    if (m_decisions.removeIf([](const SitePermissionDecision &d) { return !isRememberable(d.permission); }) > 0)
+    if (m_decisions.removeIf([](const SitePermissionDecision &d) { return !isRememberable(d.permission); })
+        > 0)
         store();
 }
 

@@ -15,6 +15,8 @@ public:
 
     void noteInput(qint64 nowMs);
     bool isActive(qint64 nowMs) const;
+    // When the last input came, if any.
+    std::optional<qint64> inputTime() const { return m_inputAtMs; }
     // True when there was an activation to use; it is gone afterwards.
     bool consume(qint64 nowMs);
     // A new document starts without one.

@@ -15,7 +15,6 @@
 #include "browser/webviewrepresentable.h"
 #include "permissions/captureindicator.h"
 #include "permissions/sitepermission.h"
-#include "permissions/sitepermissionbroker.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "services/siteicons.h"
@@ -24,6 +23,7 @@
 #include "settings/settingsmanager.h"
 
 #include <QAction>
+#include <QWebEngineDownloadRequest>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -96,6 +96,15 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
+    parts.downloads.setGate(
+        [capabilities = QPointer<PageCapabilities>(m_capabilities)](QWebEngineDownloadRequest &request) {
+            return capabilities && capabilities->allowDownload(request);
+        });
+    // New-window links and plain window.open() open in the same view, and only on a click too.
+    m_coordinator->setNewWindowGate([capabilities = QPointer<PageCapabilities>(m_capabilities)](
+                                        QWebEnginePage *page, const QWebEngineNewWindowRequest &request) {
+        return capabilities && capabilities->allowNewWindow(page, request);
+    });
     connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
             [capabilities = m_capabilities](const QString &, QWebEnginePage *page) {
                 capabilities->equipWindowPage(page);
@@ -114,9 +123,10 @@ ContentView::ContentView(Parts parts, QWidget *parent)
                     addAnalyticsHost(analytics, view);
                     return;
                 }
-                connect(&analytics, &AnalyticsManager::consentHoldEnded, this,
-                        [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
-                        Qt::SingleShotConnection);
+                connect(
+                    &analytics, &AnalyticsManager::consentHoldEnded, this,
+                    [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
+                    Qt::SingleShotConnection);
             });
 
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
@@ -166,8 +176,8 @@ void ContentView::installCaptureIndicator()
     QAction *placed = m_toolbar->insertWidget(m_toolbar->actions().constLast(), &indicator);
     placed->setVisible(false);
     connect(&indicator, &CaptureIndicator::wantedChanged, placed, &QAction::setVisible);
-    connect(m_browser, &WebViewRepresentable::shownPageChanged, &m_capabilities->permissions(),
-            &SitePermissionBroker::viewChanged);
+    connect(m_browser, &WebViewRepresentable::shownPageChanged, m_capabilities,
+            &PageCapabilities::viewChanged);
 }
 
 void ContentView::installServiceIcons(const QString &folder)

@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
@@ -108,8 +109,9 @@ void PageTools::makeActions()
     add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs},
         [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), QStringLiteral("Print\u2026"), {Key::Print}, [this] { print(); });
-    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [] {
-        QCoreApplication::quit();
+    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [this] {
+        if (confirmQuit())
+            QCoreApplication::quit();
     })->setMenuRole(QAction::QuitRole);
 
     add(QStringLiteral("undo"), QStringLiteral("Undo"), {Key::Undo},
@@ -161,6 +163,21 @@ void PageTools::makeActions()
     add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] {
         in.controller.showAbout();
     })->setMenuRole(QAction::AboutRole);
+}
+
+bool PageTools::confirmQuit()
+{
+    // A running download would end as a broken file.
+    if (!in.downloads.hasRunningDownloads())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    QStringLiteral("A download is still running. Quit anyway?"), QMessageBox::NoButton,
+                    &in.window);
+    box.setObjectName(QStringLiteral("quitWithDownloadQuestion"));
+    QPushButton *quit = box.addButton(QStringLiteral("Quit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == quit;
 }
 
 void PageTools::keepActionsCurrent()

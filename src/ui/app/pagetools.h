@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Quit goes ahead, or the user took it back.
+    bool confirmQuit();
     QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys,
                  std::function<void()> run);
     void makeActions();

@@ -8,10 +8,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QWebEngineNotification>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcNotifications, "nimbrel.notifications", QtInfoMsg)
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
@@ -62,6 +65,19 @@ void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notificati
         showInTray(shared);
 }
 
+QString DesktopNotifier::sourceOf(const QWebEngineNotification &notification) const
+{
+    return m_sourceName ? m_sourceName(notification.origin()) : notification.origin().host();
+}
+
+void DesktopNotifier::failed(const Shared &notification, const char *why)
+{
+    qCWarning(lcNotifications, "a notification of %s is not shown: %s",
+              qPrintable(notification->origin().toString()), why);
+    // The engine offers no error event to hand on; the page hears that it is gone.
+    notification->close();
+}
+
 uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) const
 {
     // A page's notification with the tag of one still shown takes its place.
@@ -76,15 +92,48 @@ uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) con
 
 void DesktopNotifier::showOnBus(const Shared &notification)
 {
+    if (m_capabilities) {
+        notifyOnBus(notification);
+        return;
+    }
+    m_waitingForCapabilities.append(notification);
+    if (m_waitingForCapabilities.size() > 1)
+        return; // asked already
+    const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface,
+                                                            QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        const QList<Shared> waiting = std::exchange(m_waitingForCapabilities, {});
+        if (reply.isError()) {
+            // Nobody answers on the bus: the tray says it where there is one.
+            qCWarning(lcNotifications, "no notification service answers on the session bus: %s",
+                      qPrintable(reply.error().message()));
+            for (const Shared &n : waiting)
+                showInTray(n);
+            return;
+        }
+        m_capabilities = reply.value();
+        for (const Shared &n : waiting)
+            notifyOnBus(n);
+    });
+}
+
+void DesktopNotifier::notifyOnBus(const Shared &notification)
+{
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("nimbrel"));
     if (!notification->icon().isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(notification->icon())));
-    const QString sender = notification->origin().host();
+    const QString sender = sourceOf(*notification);
+    // The page's text is shown as text: a server that reads markup gets it escaped, one that
+    // does not gets it as it is.
+    const bool markup = m_capabilities->contains(QStringLiteral("body-markup"));
+    const QString body = markup ? notification->message().toHtmlEscaped() : notification->message();
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    // The page's text is shown as text: servers that read markup would read the page's tags.
-    call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString() << notification->title()
-         << notification->message().toHtmlEscaped()
+    call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString()
+         << QString(sender + QStringLiteral(": ") + notification->title()) << body
          << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
@@ -111,8 +160,10 @@ void DesktopNotifier::showOnBus(const Shared &notification)
 
 void DesktopNotifier::showInTray(const Shared &notification)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        failed(notification, "no notification service on the session bus and no system tray");
         return;
+    }
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
         connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
@@ -126,7 +177,8 @@ void DesktopNotifier::showInTray(const Shared &notification)
     m_tray->show();
     m_inTray = notification;
     notification->show();
-    m_tray->showMessage(notification->title(), notification->message(),
+    m_tray->showMessage(QString(sourceOf(*notification) + QStringLiteral(": ") + notification->title()),
+                        notification->message(),
                         notification->icon().isNull() ? QApplication::windowIcon()
                                                       : QIcon(QPixmap::fromImage(notification->icon())));
 }

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 class QWebEngineNotification;
@@ -25,6 +27,9 @@ public:
 
     // Whether the user sees the page of `origin` right now; its notifications are not shown then.
     void setSeenByUser(std::function<bool(const QUrl &origin)> seen) { m_seenByUser = std::move(seen); }
+    // Names the service an origin belongs to: a notification says whose it is, so a page
+    // cannot pass its own for the application's.
+    void setSourceName(std::function<QString(const QUrl &origin)> name) { m_sourceName = std::move(name); }
 
     void present(std::unique_ptr<QWebEngineNotification> notification);
 
@@ -41,10 +46,17 @@ private:
     using Shared = std::shared_ptr<QWebEngineNotification>;
 
     void showOnBus(const Shared &notification);
+    void notifyOnBus(const Shared &notification);
+    void failed(const Shared &notification, const char *why);
+    QString sourceOf(const QWebEngineNotification &notification) const;
     void showInTray(const Shared &notification);
     uint replacedId(const QWebEngineNotification &notification) const;
 
     std::function<bool(const QUrl &)> m_seenByUser;
+    std::function<QString(const QUrl &)> m_sourceName;
+    // What the service can show, asked once (GetCapabilities); none until it has answered.
+    std::optional<QStringList> m_capabilities;
+    QList<Shared> m_waitingForCapabilities;
     QHash<uint, Shared> m_onBus; // by the service's id
     QSystemTrayIcon *m_tray = nullptr;
     Shared m_inTray;

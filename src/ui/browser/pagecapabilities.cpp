@@ -6,6 +6,9 @@
 #include "browser/fullscreencontroller.h"
 #include "browser/injectedscripts.h"
 #include "browser/navigation.h"
+#include "downloads/downloadname.h"
+#include "downloads/downloadpermission.h"
+#include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
 #include "permissions/captureindicator.h"
@@ -14,10 +17,12 @@
 #include "platform/preferences.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
@@ -36,6 +41,7 @@ constexpr int clipboardReadWindowMs = 3000;
 
 PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &preferences, QMainWindow *window)
     : QObject(window)
+    , m_store(store)
     , m_preferences(preferences)
     , m_window(window)
     , m_gestures(new UserGestures(this))
@@ -47,6 +53,8 @@ PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &pref
     , m_notifier(new DesktopNotifier(this))
 {
     m_notifier->setSeenByUser([this](const QUrl &origin) { return seenByUser(origin); });
+    m_notifier->setSourceName(
+        [this](const QUrl &origin) { return m_serviceName ? m_serviceName(origin) : promptHost(origin); });
     connect(m_notifier, &DesktopNotifier::activated, this, &PageCapabilities::bringForward);
     connect(m_permissions, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
 }
@@ -87,18 +95,19 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this, view](QWebEngineNewWindowRequest &request) {
-                if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+            [this, view, page](QWebEngineNewWindowRequest &request) {
+                if (request.destination() == QWebEngineNewWindowRequest::InNewDialog
+                    && allowNewWindow(page, request))
                     openPopup(request, view);
             });
     if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
         // In every frame: a frame asks in its own name, never in the service's.
-        page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"),
-                                          clipboardReadScript(browserPage->secret()), QWebEngineScript::MainWorld,
-                                          QWebEngineScript::DocumentCreation, true));
-        page->scripts().insert(userScript(QStringLiteral("nimbrel-capture"),
-                                          captureTrackingScript(browserPage->secret()), QWebEngineScript::MainWorld,
-                                          QWebEngineScript::DocumentCreation, true));
+        page->scripts().insert(
+            userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(browserPage->secret()),
+                       QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, true));
+        page->scripts().insert(
+            userScript(QStringLiteral("nimbrel-capture"), captureTrackingScript(browserPage->secret()),
+                       QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, true));
         connect(browserPage, &BrowserPage::clipboardReadRequested, this,
                 [this, page](const QString &request, const QUrl &origin) {
                     answerClipboardRead(page, request, origin);
@@ -127,26 +136,168 @@ void PageCapabilities::answerClipboardRead(QWebEnginePage *page, const QString &
                     target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
             });
         }
-        target->runJavaScript(clipboardReadAnswerScript(request, allowed), QWebEngineScript::ApplicationWorld);
+        target->runJavaScript(clipboardReadAnswerScript(request, allowed),
+                              QWebEngineScript::ApplicationWorld);
     };
     m_permissions->request(page, origin, SitePermission::clipboardRead, answer);
 }
 
-void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)
+PopupWindow *PageCapabilities::makePopup(QWebEngineView *opener, const QRect &requested)
 {
-    auto *popup = new PopupWindow(request, *opener->page()->profile(), opener->window());
+    auto *popup = new PopupWindow(*opener->page()->profile(), requested, opener->window());
     equipPage(popup->view()->page(), popup->view());
     // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
     QPointer<QWebEngineView> popupView(popup->view());
-    connect(popup->view()->page(), &QWebEnginePage::newWindowRequested, popup,
-            [popupView](QWebEngineNewWindowRequest &r) {
+    QWebEnginePage *popupPage = popup->view()->page();
+    connect(popupPage, &QWebEnginePage::newWindowRequested, popup,
+            [this, popupView, popupPage](QWebEngineNewWindowRequest &r) {
                 if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog
-                    && r.requestedUrl().isValid())
+                    && r.requestedUrl().isValid() && allowNewWindow(popupPage, r))
                     popupView->load(r.requestedUrl());
             });
     m_popups.append(popup);
+    return popup;
+}
+
+void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)
+{
+    PopupWindow *popup = makePopup(opener, request.requestedGeometry());
+    request.openIn(popup->view()->page());
     popup->show();
     emit popupOpened(popup);
+}
+
+bool PageCapabilities::allowNewWindow(QWebEnginePage *page, const QWebEngineNewWindowRequest &request)
+{
+    const QUrl origin(originOf(page->url()));
+    if (request.isUserInitiated()
+        || m_store.decision(origin.toString(), SitePermission::popups) == std::optional(true))
+        return true;
+    auto *view = qobject_cast<QWebEngineView *>(
+        page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>());
+    if (!view || view->page() != page)
+        return false; // a hidden page's pop-up is blocked without a word over another page
+    QPointer<PopupBlockedBar> &bar = m_bars[view];
+    if (!bar) {
+        bar = new PopupBlockedBar(view);
+        connect(bar, &PopupBlockedBar::allowRequested, this,
+                [this, view = QPointer<QWebEngineView>(view)](const QUrl &allowed) {
+                    if (view)
+                        openBlocked(view, allowed);
+                });
+    }
+    m_blocked.insert(view, {page, request.requestedUrl(),
+                            request.destination() == QWebEngineNewWindowRequest::InNewDialog,
+                            request.requestedGeometry()});
+    bar->blocked(page, origin);
+    return false;
+}
+
+void PageCapabilities::openBlocked(QWebEngineView *view, const QUrl &origin)
+{
+    m_store.remember(originOf(origin), SitePermission::popups, true);
+    const Blocked blocked = m_blocked.take(view);
+    if (!blocked.page || !blocked.url.isValid() || view->page() != blocked.page)
+        return;
+    // What the page asked for opens now, from the user's own click; without the page's
+    // handle on it, which went with the blocked request.
+    if (!blocked.dialog) {
+        blocked.page->load(blocked.url);
+        return;
+    }
+    PopupWindow *popup = makePopup(view, blocked.geometry);
+    popup->view()->load(blocked.url);
+    popup->show();
+    emit popupOpened(popup);
+}
+
+bool PageCapabilities::allowDownload(QWebEngineDownloadRequest &request)
+{
+    QWebEnginePage *page = request.page();
+    if (!page)
+        return true; // not a page's: the application's own
+    const QUrl pageOrigin(originOf(page->url()));
+    const QUrl from(downloadOrigin(request.url(), page->url()));
+    GestureDownloads &onGesture = m_downloads[page];
+    if (const auto gesture = m_gestures->gestureTime(page); gesture != onGesture.gesture)
+        onGesture = {gesture, 0};
+    if (!m_downloadsWatched.contains(page)) {
+        m_downloadsWatched.insert(page);
+        connect(page, &QObject::destroyed, this, [this, page] {
+            m_downloads.remove(page);
+            m_downloadsWatched.remove(page);
+        });
+    }
+    const DownloadFacts facts{onGesture.gesture.has_value(), onGesture.count, from == pageOrigin,
+                              m_store.decision(pageOrigin.toString(), SitePermission::multipleDownloads)};
+    const QString name = DownloadName::safeFileName(
+        request.suggestedFileName().isEmpty() ? request.downloadFileName() : request.suggestedFileName());
+    bool allowed = false;
+    switch (decideDownload(facts)) {
+    case DownloadVerdict::save: allowed = true; break;
+    case DownloadVerdict::cancel: allowed = false; break;
+    case DownloadVerdict::askForFile:
+        allowed = askAndWait(page, from, downloadQuestion(from, name), false);
+        break;
+    case DownloadVerdict::askForMultiple:
+        allowed = askAndWait(page, pageOrigin,
+                             permissionQuestion(pageOrigin, SitePermission::multipleDownloads), true);
+        break;
+    }
+    if (allowed && m_downloads.contains(page))
+        ++m_downloads[page].count;
+    return allowed;
+}
+
+bool PageCapabilities::askAndWait(QWebEnginePage *page, const QUrl &origin, const QString &question,
+                                  bool multiple)
+{
+    // The engine takes a download only while it is being offered, so the answer is awaited
+    // here, the events going on meanwhile, as the page's own alert does. A hidden page's
+    // download is not held open for a prompt that would wait until its page is shown.
+    const auto *view = qobject_cast<QWebEngineView *>(
+        page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>());
+    if (!view || view->page() != page)
+        return false;
+    struct Wait
+    {
+        QEventLoop loop;
+        std::optional<bool> allowed;
+    };
+    auto wait = std::make_shared<Wait>();
+    PermissionPrompt::Choice choice;
+    if (!multiple)
+        choice = {QStringLiteral("Save"), QStringLiteral("Cancel"), false};
+    std::weak_ptr<Wait> waiting(wait);
+    m_permissions->ask(page, origin, question, choice,
+                       multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
+                       [waiting](SitePermissionBroker::Answer answer) {
+                           if (const auto w = waiting.lock()) {
+                               w->allowed = answer == SitePermissionBroker::Answer::allowed;
+                               w->loop.quit();
+                           }
+                       });
+    if (!wait->allowed) {
+        QMetaObject::Connection gone = connect(page, &QObject::destroyed, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+        disconnect(gone);
+    }
+    return wait->allowed.value_or(false);
+}
+
+PopupBlockedBar *PageCapabilities::blockedBar(const QWidget *view) const
+{
+    return m_bars.value(view);
+}
+
+void PageCapabilities::viewChanged()
+{
+    m_permissions->viewChanged();
+    for (auto it = m_bars.cbegin(); it != m_bars.cend(); ++it) {
+        const auto *view = qobject_cast<const QWebEngineView *>(it.key());
+        if (it.value() && view && it.value()->page() != view->page())
+            it.value()->hide();
+    }
 }
 
 QList<PopupWindow *> PageCapabilities::popups() const

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QRect>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class DesktopNotifier;
 class FullScreenController;
 class Preferences;
+class PopupBlockedBar;
 class PopupWindow;
 class QMainWindow;
+class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineView;
@@ -46,6 +52,20 @@ public:
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
 
+    // Whether `page` may open the window it asked for: within a click or key press of the
+    // user's in it (one window per gesture, as the engine counts it), or when its origin's
+    // pop-ups are allowed. A blocked one is said in a bar over the page.
+    bool allowNewWindow(QWebEnginePage *page, const QWebEngineNewWindowRequest &request);
+    // Whether a page's download may start, asking the user first where it came without a
+    // gesture, from a frame of another origin, or as the second of one gesture. Answers before
+    // it returns.
+    bool allowDownload(QWebEngineDownloadRequest &request);
+
+    // The bar over `view`, made when a pop-up is first blocked there.
+    PopupBlockedBar *blockedBar(const QWidget *view) const;
+    // The window's view shows another page: what was said over the page it showed goes.
+    void viewChanged();
+
 signals:
     void popupOpened(PopupWindow *popup);
     // A click on a notification of `origin`: the window is in front; that service should show.
@@ -56,10 +76,23 @@ private:
     void equipPage(QWebEnginePage *page, QWebEngineView *view);
     void answerClipboardRead(QWebEnginePage *page, const QString &request, const QUrl &origin);
     void openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener);
+    PopupWindow *makePopup(QWebEngineView *opener, const QRect &requested);
+    void openBlocked(QWebEngineView *view, const QUrl &origin);
+    bool askAndWait(QWebEnginePage *page, const QUrl &origin, const QString &question, bool multiple);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
     bool seenByUser(const QUrl &origin) const;
     void bringForward(const QUrl &origin);
 
+    // What was blocked last over a view, to open it when its origin is allowed.
+    struct Blocked
+    {
+        QPointer<QWebEnginePage> page;
+        QUrl url;
+        bool dialog = false;
+        QRect geometry;
+    };
+
+    SitePermissionStore &m_store;
     Preferences &m_preferences;
     QPointer<QMainWindow> m_window;
     QPointer<QWebEngineView> m_windowView;
@@ -70,4 +103,14 @@ private:
     FullScreenController *m_fullScreen;
     DesktopNotifier *m_notifier;
     QList<QPointer<PopupWindow>> m_popups;
+    QHash<const QWidget *, QPointer<PopupBlockedBar>> m_bars;
+    QHash<const QWidget *, Blocked> m_blocked;
+    // The downloads a page started on its latest gesture.
+    struct GestureDownloads
+    {
+        std::optional<qint64> gesture;
+        int count = 0;
+    };
+    QHash<const QWebEnginePage *, GestureDownloads> m_downloads;
+    QSet<const QWebEnginePage *> m_downloadsWatched;
 };

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class AnalyticsManager;
@@ -47,6 +48,11 @@ public:
     // server's origin.
     void handlePageMessage(const QJsonValue &body);
 
+    // Decides whether a page may open the new window it asked for; without one, every page may.
+    using NewWindowGate =
+        std::function<bool(QWebEnginePage *page, const QWebEngineNewWindowRequest &request)>;
+    void setNewWindowGate(NewWindowGate gate) { m_newWindowGate = std::move(gate); }
+
     // How long a load may go without an answer (browserLoadTimeout unless a test shortens it).
     void setLoadTimeout(std::chrono::seconds timeout);
 
@@ -77,4 +83,5 @@ private:
     std::chrono::seconds m_loadTimeout;
     QTimer m_loadWatchdog;
     bool m_loadTimedOut = false;
+    NewWindowGate m_newWindowGate;
 };

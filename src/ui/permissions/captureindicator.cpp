@@ -54,7 +54,8 @@ void CaptureIndicator::add(QWebEnginePage *page, const QUrl &origin, QWebEngineP
         if (c.page == page && c.origin == origin && c.feature == feature)
             return;
     }
-    if (std::none_of(m_captures.cbegin(), m_captures.cend(), [page](const Capture &c) { return c.page == page; })) {
+    if (std::none_of(m_captures.cbegin(), m_captures.cend(),
+                     [page](const Capture &c) { return c.page == page; })) {
         // A new document, a reload or the page's end ends what its documents captured.
         connect(page, &QWebEnginePage::loadStarted, this, [this, page] { ended(page); });
         if (auto *browserPage = qobject_cast<BrowserPage *>(page))

@@ -21,7 +21,8 @@ class CaptureIndicator : public QWidget
 
 public:
     // `serviceName` names the service an origin belongs to.
-    explicit CaptureIndicator(std::function<QString(const QUrl &origin)> serviceName, QWidget *parent = nullptr);
+    explicit CaptureIndicator(std::function<QString(const QUrl &origin)> serviceName,
+                              QWidget *parent = nullptr);
 
     void add(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
     // The page's documents ended their captures themselves.

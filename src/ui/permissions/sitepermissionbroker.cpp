@@ -50,13 +50,14 @@ bool isCapture(QWebEnginePage::Feature feature)
 QWebEngineView *anchorOf(const QWebEnginePage *page)
 {
     return page ? qobject_cast<QWebEngineView *>(
-                      page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>().data())
+               page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>().data())
                 : nullptr;
 }
 
 } // namespace
 
-SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures, QObject *parent)
+SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures,
+                                           QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_gestures(gestures)
@@ -166,12 +167,13 @@ void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &
     const auto reply = [this, target, origin, feature, permission](Answer answer) {
         if (!target)
             return;
-        // Closed unanswered: an origin the engine keeps a state for reads "prompt" again.
-        const bool asksAgain = answer == Answer::dismissed && permission && engineKeptFeature(*permission);
         target->setFeaturePermission(origin, feature,
                                      answer == Answer::allowed ? QWebEnginePage::PermissionGrantedByUser
-                                     : asksAgain               ? QWebEnginePage::PermissionUnknown
                                                                : QWebEnginePage::PermissionDeniedByUser);
+        // Closed unanswered: the request is denied this once, and an origin whose state the
+        // engine keeps reads "prompt" again (the engine answers no pending request with that).
+        if (answer == Answer::dismissed && permission && engineKeptFeature(*permission))
+            target->setFeaturePermission(origin, feature, QWebEnginePage::PermissionUnknown);
         if (answer == Answer::allowed && isCapture(feature))
             emit captureAllowed(target, origin, feature);
     };
@@ -201,24 +203,32 @@ void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &o
 void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
                                    Reply reply)
 {
-    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, std::move(reply), std::nullopt});
+    enqueue({page,
+             origin,
+             permission,
+             permissionQuestion(origin, permission),
+             {},
+             std::move(reply),
+             std::nullopt});
 }
 
 void SitePermissionBroker::ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
-                               const PermissionPrompt::Choice &choice, std::optional<SitePermission> remembered,
-                               Reply reply)
+                               const PermissionPrompt::Choice &choice,
+                               std::optional<SitePermission> remembered, Reply reply)
 {
     enqueue({page, origin, remembered, question, choice, std::move(reply), std::nullopt});
 }
 
-std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request &request, bool gestureSeen) const
+std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request &request,
+                                                                  bool gestureSeen) const
 {
     if (!request.permission)
         return std::nullopt;
     const QString origin = originOf(request.origin);
     return decidePermission({*request.permission,
                              [&](SitePermission p) { return m_store.decision(origin, p); },
-                             gestureSeen || m_gestures.hasGesture(request.page), m_dismissals.tooOften(origin, *request.permission)});
+                             gestureSeen || m_gestures.hasGesture(request.page),
+                             m_dismissals.tooOften(origin, *request.permission)});
 }
 
 void SitePermissionBroker::enqueue(Request request)
@@ -263,8 +273,9 @@ void SitePermissionBroker::showNext()
         }
         m_promptedId = next.id;
         m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), next.choice);
-        connect(m_prompt, &PermissionPrompt::answered, this,
-                [this](bool allowed, bool remember) { finish(allowed ? Answer::allowed : Answer::denied, remember); });
+        connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
+            finish(allowed ? Answer::allowed : Answer::denied, remember);
+        });
         connect(m_prompt, &PermissionPrompt::dismissed, this, [this] { finish(Answer::dismissed, false); });
         return;
     }

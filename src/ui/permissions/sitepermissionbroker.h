@@ -41,8 +41,8 @@ public:
     void request(QWebEnginePage *page, const QUrl &origin, SitePermission permission, Reply reply);
     // The same with the question and buttons given (a download): nothing is remembered unless
     // `remembered` names the permission the answer is kept under.
-    void ask(QWebEnginePage *page, const QUrl &origin, const QString &question, const PermissionPrompt::Choice &choice,
-             std::optional<SitePermission> remembered, Reply reply);
+    void ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
+             const PermissionPrompt::Choice &choice, std::optional<SitePermission> remembered, Reply reply);
 
     PermissionPrompt *prompt() const { return m_prompt; }
 

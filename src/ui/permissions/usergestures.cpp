@@ -49,12 +49,13 @@ void UserGestures::watch(QWebEnginePage *page)
     if (m_pages.contains(page))
         return;
     m_pages.insert(page, {});
-    connect(page, &QWebEnginePage::urlChanged, this, [this, page, shown = page->url()](const QUrl &url) mutable {
-        // A move within the document (its fragment) keeps the gesture; another document does not.
-        if (url.adjusted(QUrl::RemoveFragment) != shown.adjusted(QUrl::RemoveFragment))
-            m_pages[page].reset();
-        shown = url;
-    });
+    connect(page, &QWebEnginePage::urlChanged, this,
+            [this, page, shown = page->url()](const QUrl &url) mutable {
+                // A move within the document (its fragment) keeps the gesture; another document does not.
+                if (url.adjusted(QUrl::RemoveFragment) != shown.adjusted(QUrl::RemoveFragment))
+                    m_pages[page].reset();
+                shown = url;
+            });
     connect(page, &QObject::destroyed, this, [this, page] { m_pages.remove(page); });
 }
 
@@ -62,6 +63,14 @@ bool UserGestures::hasGesture(const QWebEnginePage *page) const
 {
     const auto found = m_pages.constFind(page);
     return found != m_pages.cend() && found->isActive(now());
+}
+
+std::optional<qint64> UserGestures::gestureTime(const QWebEnginePage *page) const
+{
+    const auto found = m_pages.constFind(page);
+    if (found == m_pages.cend() || !found->isActive(now()))
+        return std::nullopt;
+    return found->inputTime();
 }
 
 bool UserGestures::consume(const QWebEnginePage *page)

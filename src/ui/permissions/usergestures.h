@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <optional>
+
 class QWebEnginePage;
 
 // Which pages the user has just clicked or typed into, from the real input events of the
@@ -22,6 +24,8 @@ public:
     // `page` is followed: its gesture is reset when it shows another document.
     void watch(QWebEnginePage *page);
     bool hasGesture(const QWebEnginePage *page) const;
+    // When the page's gesture was made, while it lasts: what came on one gesture shares it.
+    std::optional<qint64> gestureTime(const QWebEnginePage *page) const;
     // Uses the page's gesture up; true when there was one.
     bool consume(const QWebEnginePage *page);
 
