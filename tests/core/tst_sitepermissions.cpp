@@ -203,23 +203,21 @@ private slots:
         QVERIFY(!dismissals.tooOften(a, SitePermission::camera));
     }
 
-    void activationLastsAndIsUsedUp()
+    void activationLasts()
     {
         UserActivation activation;
         QVERIFY(!activation.isActive(0));
+        QCOMPARE(activation.inputTime(), std::nullopt);
         activation.noteInput(1000);
         QVERIFY(activation.isActive(1000));
         QVERIFY(activation.isActive(1000 + UserActivation::lifespanMs));
         QVERIFY(!activation.isActive(1001 + UserActivation::lifespanMs));
         QVERIFY(!activation.isActive(999)); // a clock that went back proves nothing
-        QVERIFY(activation.consume(2000));
-        QVERIFY(!activation.consume(2000)); // one gesture, one use
-        activation.noteInput(3000);
+        activation.noteInput(3000);         // a new gesture starts the time again
+        QCOMPARE(activation.inputTime(), std::optional<qint64>(3000));
+        QVERIFY(activation.isActive(7000));
         activation.reset();
         QVERIFY(!activation.isActive(3000));
-        activation.noteInput(3000);
-        QVERIFY(!activation.consume(9000)); // too late, and gone
-        QVERIFY(!activation.isActive(3001));
     }
 
     // A screen-sharing grant an earlier version kept is dropped when the file is read, and none

@@ -1,7 +1,8 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
-// find bar, menu bar), the notifications list and detail and the main window after a failed
-// load, against the local development server. Run by scripts/screenshots; not a test.
+// find bar, menu bar), the notifications list and detail, the main window after a failed load,
+// and what guards a page (capture indicator, blocked pop-up bar, pop-up origin line), against the
+// local development server. Run by scripts/screenshots; not a test.
 
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -11,6 +12,9 @@
 #include "app/toolbarview.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
+#include "browser/popupblockedbar.h"
+#include "browser/popupwindow.h"
+#include "permissions/captureindicator.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -70,6 +74,29 @@ TestHttpServer::Response attachment(const QByteArray &fileName, int size)
     TestHttpServer::Response response{200, QByteArray(size, 'x'), "application/octet-stream", {}, 0, false};
     response.headers.insert("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
     return response;
+}
+
+// What guards a page: the capture indicator in the toolbar, the bar of a blocked pop-up and a
+// pop-up window with its origin line.
+void shootPageGuards(ContentView *window, const QString &folder, const QString &suffix)
+{
+    PageCapabilities &capabilities = window->pageCapabilities();
+    QWebEnginePage *page = window->browser().page();
+    capabilities.captureIndicator().add(page, QUrl(QStringLiteral("https://chat.example.com")),
+                                        QWebEnginePage::MediaAudioCapture);
+    save(window, folder, QStringLiteral("capture-indicator") + suffix);
+    capabilities.captureIndicator().ended(page);
+    page->runJavaScript(QStringLiteral("window.open('/popup', 'x', 'width=300,height=300')"));
+    QTest::qWait(1000);
+    if (PopupBlockedBar *bar = capabilities.blockedBar(&window->browser()); bar && bar->isVisible()) {
+        save(window, folder, QStringLiteral("popup-blocked") + suffix);
+        bar->hide();
+    }
+    auto *popup = new PopupWindow(*page->profile(), QRect(0, 0, 460, 300), window);
+    popup->view()->load(window->browser().url());
+    popup->show();
+    save(popup, folder, QStringLiteral("popup-origin") + suffix);
+    popup->close();
 }
 
 // The downloads list with one finished and one running download, the find bar with a count
@@ -253,6 +280,7 @@ int main(int argc, char *argv[])
             save(window, folder, QStringLiteral("permission-prompt") + suffix);
             prompt->closeButton()->click();
         }
+        shootPageGuards(window, folder, suffix);
         window->appState().setShowSettings(true);
         QTest::qWait(300);
         if (QDialog *dialog = window->openDialog()) {

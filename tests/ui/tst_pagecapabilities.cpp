@@ -819,6 +819,11 @@ private slots:
         QTRY_VERIFY(m_window->windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(!m_window->toolbar().isVisible());
         QVERIFY(capabilities().fullScreen().isFullScreen());
+        // The way out is said, for a moment.
+        QLabel *hint = capabilities().fullScreen().hint();
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Press Esc to leave full screen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!hint->isVisible(), FullScreenController::hintMs + 2000);
 
         QTest::keyClick(m_window->browser().focusProxy(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
@@ -834,6 +839,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
         QCOMPARE(m_window->windowState(), before);
         QVERIFY(m_window->toolbar().isVisible());
+    }
+
+    // Another service shown ends a page's full screen; the window's own full screen gives a
+    // maximised window back maximised, by the menu and by F11.
+    void fullScreenEndsAndRestores()
+    {
+        startApp();
+        click(QStringLiteral("full"));
+        QTRY_VERIFY_WITH_TIMEOUT(capabilities().fullScreen().isFullScreen(), 10000);
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QTRY_VERIFY(!capabilities().fullScreen().isFullScreen());
+        QVERIFY(!m_window->windowState().testFlag(Qt::WindowFullScreen));
+        QVERIFY(m_window->toolbar().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runPageScript(*caps, QStringLiteral("document.fullscreenElement === null")).toBool(), true,
+            10000);
+
+        m_window->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(m_window->isMaximized());
+        QAction *fullScreen = m_window->tools().action(QStringLiteral("fullScreen"));
+        QVERIFY(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
+        fullScreen->trigger();
+        QTRY_VERIFY(m_window->isFullScreen());
+        fullScreen->trigger();
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_VERIFY(m_window->isFullScreen());
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
     }
 
     void signInPopupReportsBackAndCloses()

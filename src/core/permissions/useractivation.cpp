@@ -10,13 +10,6 @@ bool UserActivation::isActive(qint64 nowMs) const
     return m_inputAtMs && nowMs >= *m_inputAtMs && nowMs - *m_inputAtMs <= lifespanMs;
 }
 
-bool UserActivation::consume(qint64 nowMs)
-{
-    const bool active = isActive(nowMs);
-    m_inputAtMs.reset();
-    return active;
-}
-
 void UserActivation::reset()
 {
     m_inputAtMs.reset();

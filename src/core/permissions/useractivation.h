@@ -5,8 +5,7 @@
 #include <optional>
 
 // A page's user activation as the web platform defines it: a click or key press of the user's
-// lets the page do what needs one (a pop-up, a download, a screen capture) for a short while
-// after. Some of those use it up, so one click opens one pop-up.
+// lets the page do what needs one (a download, a screen capture) for a short while after.
 class UserActivation
 {
 public:
@@ -17,8 +16,6 @@ public:
     bool isActive(qint64 nowMs) const;
     // When the last input came, if any.
     std::optional<qint64> inputTime() const { return m_inputAtMs; }
-    // True when there was an activation to use; it is gone afterwards.
-    bool consume(qint64 nowMs);
     // A new document starts without one.
     void reset();
 

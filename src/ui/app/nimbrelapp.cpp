@@ -132,7 +132,6 @@ void NimbrelApp::showMainWindow()
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
-        m_analyticsView->setAnalyticsOn(AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
         // A fresh profile has not been asked yet: nothing may leave before the answer.
         if (m_services.preferences->boolValue(PreferenceKeys::analyticsConsentShown) != std::optional(true))
             m_analyticsManager->holdUntilConsent();

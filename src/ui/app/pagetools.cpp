@@ -93,8 +93,12 @@ QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequ
 {
     auto *action = new QAction(text, &in.window);
     action->setObjectName(name);
-    keys.removeAll(QKeySequence());
-    action->setShortcuts(keys);
+    QList<QKeySequence> distinct;
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty() && !distinct.contains(key))
+            distinct.append(key);
+    }
+    action->setShortcuts(distinct);
     // Only the three entries the platform's application menu holds are moved there.
     action->setMenuRole(QAction::NoRole);
     connect(action, &QAction::triggered, this, std::move(run));
@@ -140,9 +144,10 @@ void PageTools::makeActions()
     add(QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
     add(QStringLiteral("actualSize"), QStringLiteral("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
         [this] { m_zoom->resetZoom(); });
-    add(QStringLiteral("fullScreen"), QStringLiteral("Full Screen"), {Key::FullScreen}, [this] {
-        in.window.isFullScreen() ? in.window.showNormal() : in.window.showFullScreen();
-    })->setCheckable(true);
+    // F11 on every desktop, besides the platform's own key.
+    add(QStringLiteral("fullScreen"), QStringLiteral("Full Screen"), {Key(Qt::Key_F11), Key::FullScreen},
+        [this] { toggleFullScreen(); })
+        ->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
     add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"),
@@ -163,6 +168,12 @@ void PageTools::makeActions()
     add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] {
         in.controller.showAbout();
     })->setMenuRole(QAction::AboutRole);
+}
+
+void PageTools::toggleFullScreen()
+{
+    // Only the full-screen flag changes: a maximised window comes back maximised.
+    in.window.setWindowState(in.window.windowState() ^ Qt::WindowFullScreen);
 }
 
 bool PageTools::confirmQuit()

@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void toggleFullScreen();
     // Quit goes ahead, or the user took it back.
     bool confirmQuit();
     QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys,

@@ -293,6 +293,8 @@ PopupBlockedBar *PageCapabilities::blockedBar(const QWidget *view) const
 void PageCapabilities::viewChanged()
 {
     m_permissions->viewChanged();
+    if (m_windowView)
+        m_fullScreen->pageShown(m_windowView->page());
     for (auto it = m_bars.cbegin(); it != m_bars.cend(); ++it) {
         const auto *view = qobject_cast<const QWebEngineView *>(it.key());
         if (it.value() && view && it.value()->page() != view->page())

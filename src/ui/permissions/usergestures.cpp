@@ -73,12 +73,6 @@ std::optional<qint64> UserGestures::gestureTime(const QWebEnginePage *page) cons
     return found->inputTime();
 }
 
-bool UserGestures::consume(const QWebEnginePage *page)
-{
-    const auto found = m_pages.find(page);
-    return found != m_pages.end() && found->consume(now());
-}
-
 bool UserGestures::eventFilter(QObject *watched, QEvent *event)
 {
     if (isGesture(event) && watched->isWidgetType()) {

@@ -26,8 +26,6 @@ public:
     bool hasGesture(const QWebEnginePage *page) const;
     // When the page's gesture was made, while it lasts: what came on one gesture shares it.
     std::optional<qint64> gestureTime(const QWebEnginePage *page) const;
-    // Uses the page's gesture up; true when there was one.
-    bool consume(const QWebEnginePage *page);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
