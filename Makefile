@@ -8,7 +8,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench build package deps configure clean test-sanitize test-sanitize-core fuzz format format-check
+.PHONY: run test bench build package deps configure clean test-debian13 package-debian13 bench-debian13 test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -29,12 +29,30 @@ test: build
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# The same on Debian 13 with Qt 6.8 (QT=6.8) or Qt WebEngine 6.10 from backports (QT=6.10), in a
+# Debian 13 root that scripts/debian13 makes once with debootstrap and keeps; each root has a
+# build folder of its own.
+QT ?= 6.10
+DEBIAN13_BUILD ?= /build/nimbrel
+
+test-debian13:
+	@scripts/debian13 $(QT) make -C /src test BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS)
+
+# The package for Debian 13, with that release's dependencies: build/debian13-qtQT/nimbrel_….deb
+package-debian13:
+	@scripts/debian13 $(QT) bash -c 'make -C /src package BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS) && \
+	  mkdir -p /src/$(BUILD_DIR)/debian13-qt$(QT) && cp $(DEBIAN13_BUILD)/nimbrel_*.deb /src/$(BUILD_DIR)/debian13-qt$(QT)/'
+
+bench-debian13:
+	@scripts/debian13 $(QT) make -C /src bench BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS)
+
 bench: build
 	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@$(BUILD_DIR)/bench/bench_notificationtext
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
 
 # The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
 FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)
@@ -63,6 +81,18 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DNIMBREL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target nimbrel_fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# The translations: `make lupdate` brings every text of the sources into the .ts files under
+# translations/ (new ones untranslated, vanished ones dropped); `make translations-report`
+# lists, per language, the texts that have no translation yet (none: it succeeds).
+LUPDATE ?= /usr/lib/qt6/bin/lupdate
+TRANSLATIONS = $(sort $(wildcard translations/nimbrel_*.ts))
+
+lupdate: deps
+	@$(LUPDATE) -locations none -no-obsolete src -ts $(TRANSLATIONS)
+
+translations-report: deps
+	@scripts/untranslated $(TRANSLATIONS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "httpserverversions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -98,19 +99,20 @@ const QByteArray &standInPackage()
 DevServer::DevServer(QString contentDir)
     : m_contentDir(std::move(contentDir))
 {
-    m_content.setMissingHandler([this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        handleContent(request, std::move(responder));
-    });
-    m_registration.setMissingHandler(
-        [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+    HttpServerVersions::setMissingHandler(
+        m_content, [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            handleContent(request, std::move(responder));
+        });
+    HttpServerVersions::setMissingHandler(
+        m_registration, [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
             handleRegistration(request, std::move(responder));
         });
 }
 
 bool DevServer::listen(quint16 contentPort, quint16 registrationPort)
 {
-    m_contentPort = m_content.listen(QHostAddress::LocalHost, contentPort);
-    m_registrationPort = m_registration.listen(QHostAddress::LocalHost, registrationPort);
+    m_contentPort = HttpServerVersions::listenOnLoopback(m_content, contentPort);
+    m_registrationPort = HttpServerVersions::listenOnLoopback(m_registration, registrationPort);
     return m_contentPort != 0 && m_registrationPort != 0;
 }
 
@@ -180,8 +182,9 @@ void DevServer::handleRegistration(const QHttpServerRequest &request, QHttpServe
     if (path == QLatin1String("/registration.html")) {
         logLine("registration", request, 200);
         // The page carries a fresh binding token: as a real registration server, no cache keeps it.
-        responder.write(registrationPage(query.hasQueryItem(QStringLiteral("deleted"))),
-                        {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}});
+        HttpServerVersions::write(
+            responder, registrationPage(query.hasQueryItem(QStringLiteral("deleted"))),
+            {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}});
     } else if (path == QLatin1String("/api/devices/register") && !installId.isEmpty()) {
         m_installations[installId].registered = true;
         logLine("registration", request, 200);

@@ -2,6 +2,7 @@
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
+#include "browser/runningwebengine.h"
 
 #include <QApplication>
 
@@ -11,9 +12,10 @@ int main(int argc, char *argv[])
 {
     ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
-    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv))
+    if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
     QApplication application(argc, argv);
+    ProcessSetup::installTranslations();
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "browser/webengineversion.h"
 #include "app/singleinstance.h"
 #include "buildconfig.h"
 #include "platform/packageresources.h"
@@ -74,8 +75,35 @@ private slots:
         for (const char *expected : {"--help", "--version", "[url]", "URL mode"})
             QVERIFY2(help.contains(QLatin1String(expected)), expected);
         const QString version = CommandLine::versionText(
-            PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt));
-        QCOMPARE(version, QStringLiteral("Nimbrel " NIMBREL_VERSION "\nResources: /opt/x/share/nimbrel\n"));
+            PackageResources(QStringLiteral("/opt/x/share/nimbrel"), std::nullopt),
+            {QStringLiteral("6.10.2"), QStringLiteral("134.0.6998.208")});
+        QCOMPARE(version, QStringLiteral("Nimbrel " NIMBREL_VERSION
+                                         "\nWeb engine: Qt WebEngine 6.10.2 (Chromium 134.0.6998.208)"
+                                         "\nResources: /opt/x/share/nimbrel\n"));
+    }
+
+    // The engine's age decides whether the first start warns that services may not work.
+    void engineOlderThanServicesExpect_data()
+    {
+        QTest::addColumn<QString>("chromium");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("Qt 6.4's") << QStringLiteral("102.0.5005.177") << 102 << true;
+        QTest::newRow("just below") << QStringLiteral("119.0.6045.214") << 119 << true;
+        QTest::newRow("the threshold") << QStringLiteral("120.0.6099.272") << 120 << false;
+        QTest::newRow("Qt 6.10's") << QStringLiteral("134.0.6998.208") << 134 << false;
+        QTest::newRow("unknown") << QString() << 0 << false;
+        QTest::newRow("not a version") << QStringLiteral("beta") << 0 << false;
+    }
+
+    void engineOlderThanServicesExpect()
+    {
+        QFETCH(QString, chromium);
+        QFETCH(int, major);
+        QFETCH(bool, older);
+        const WebEngineVersion engine{QStringLiteral("6.x"), chromium};
+        QCOMPARE(engine.chromiumMajor(), major);
+        QCOMPARE(engine.olderThanServicesExpect(), older);
     }
 
     // What a later start sends the running one, and what the running one takes.

@@ -22,13 +22,13 @@ const QByteArray defaultsFile = "{\n"
 AppSettings record(const char *allow, const char *analytics, const char *theme, const char *dialog,
                    std::optional<QString> source = std::nullopt)
 {
-    return {QString::fromUtf8(allow),
-            QString::fromUtf8(analytics),
-            QString::fromUtf8(theme),
-            QString::fromUtf8(dialog),
-            std::move(source),
-            std::nullopt,
-            std::nullopt};
+    AppSettings settings;
+    settings.AllowSiteListUpdates = QString::fromUtf8(allow);
+    settings.AnalyticsEnabled = QString::fromUtf8(analytics);
+    settings.AppTheme = QString::fromUtf8(theme);
+    settings.DialogTheme = QString::fromUtf8(dialog);
+    settings.SitesSourceUrl = std::move(source);
+    return settings;
 }
 
 } // namespace
@@ -74,6 +74,15 @@ private slots:
                                            "  \"KeepServicesOpen\" : \"3\"\n"
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
+
+        AppSettings spelling;
+        spelling.SpellCheck = QStringLiteral("On");
+        spelling.SpellCheckLanguages = QStringLiteral("de-DE,fr-FR");
+        QVERIFY(spelling.encode().endsWith("  \"DialogTheme\" : \"default\",\n"
+                                           "  \"SpellCheck\" : \"On\",\n"
+                                           "  \"SpellCheckLanguages\" : \"de-DE,fr-FR\"\n"
+                                           "}"));
+        QCOMPARE(AppSettings::decode(spelling.encode()), std::optional(spelling));
     }
 
     // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
@@ -117,6 +126,14 @@ private slots:
                                                                                  << std::optional(record(
                                                                                         "Off", "On", "System",
                                                                                         "x"));
+        QTest::newRow("spelling taken as written, of another type left out") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"SpellCheck\":\"Off\",\"SpellCheckLanguages\":[\"de-DE\"]}")
+                                                                             << std::optional([] {
+                                                                                    AppSettings spelling;
+                                                                                    spelling.SpellCheck =
+                                                                                        QStringLiteral("Off");
+                                                                                    return spelling;
+                                                                                }());
         QTest::newRow("values kept as written") << QByteArray(
             "{\"AllowSiteListUpdates\":\"true\",\"AnalyticsEnabled\":\"on\",\"AppTheme\":\"dark\",\"DialogTheme\":\"\"}")
                                                 << std::optional(record("true", "on", "dark", ""));

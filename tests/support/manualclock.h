@@ -2,6 +2,8 @@
 
 #include "refresh/clock.h"
 
+#include <QTimeZone>
+
 // A clock that stands still until the test moves it; sleepers wake when it passes their
 // deadline.
 class ManualClock : public Clock
@@ -9,7 +11,7 @@ class ManualClock : public Clock
     Q_OBJECT
 
 public:
-    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc()));
     ~ManualClock() override;
 
     QDateTime now() const override { return m_now; }

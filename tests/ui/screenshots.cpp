@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -83,7 +84,7 @@ void shootPageGuards(ContentView *window, const QString &folder, const QString &
     PageCapabilities &capabilities = window->pageCapabilities();
     QWebEnginePage *page = window->browser().page();
     capabilities.captureIndicator().add(page, QUrl(QStringLiteral("https://chat.example.com")),
-                                        QWebEnginePage::MediaAudioCapture);
+                                        SitePermission::microphone);
     save(window, folder, QStringLiteral("capture-indicator") + suffix);
     capabilities.captureIndicator().ended(page);
     page->runJavaScript(QStringLiteral("window.open('/popup', 'x', 'width=300,height=300')"));
@@ -143,6 +144,45 @@ QUrl refusedAddress()
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
 }
 
+// In the language of the locale (translations loaded as the program loads them): the main
+// window with its View menu open and the settings dialog, in the Light and the Dark window
+// themes, named after the language ("settings-de-dark").
+int shootInLanguage(const QString &folder)
+{
+    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+    TestProfile profile;
+    profile.skipStartQuestions();
+    profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Local Help"));
+    NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
+                    profile.folders(), profile.openPreferences(), false});
+    app.showMainWindow();
+    ContentView *window = app.mainWindow();
+    window->move(0, 0);
+    QTest::qWait(6000);
+    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = theme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        QMenu *view = window->menuBar()->actions().value(2)->menu();
+        QTimer::singleShot(1000, [&] {
+            save(window, folder, QStringLiteral("main-window") + suffix, view);
+            view->close();
+        });
+        window->menuBar()->setActiveAction(window->menuBar()->actions().value(2));
+        (void)QTest::qWaitFor([view] { return !view->isVisible(); }, 10000);
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (QDialog *dialog = window->openDialog()) {
+            save(dialog, folder, QStringLiteral("settings") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -151,8 +191,12 @@ int main(int argc, char *argv[])
     setUpWebEngineTestProcess(home);
     QApplication application(argc, argv);
     ProcessSetup::afterApplication();
+    // In the locale's language, as the program shows itself.
+    ProcessSetup::installTranslations();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "--language") == 0)
+        return shootInLanguage(folder);
 
     TestProfile profile;
     profile.skipStartQuestions();

@@ -16,6 +16,8 @@
 #include "settings/aboutview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "spelling/enginedictionaries.h"
+#include "spelling/spellinglanguages.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/dialogpalette.h"
@@ -28,6 +30,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QListWidget>
+#include <QLocale>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,6 +45,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QToolButton>
 
 // Catches the addresses handed to the desktop for a scheme.
@@ -295,6 +299,56 @@ private slots:
         QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
         QTest::keyClick(again.keptServices(), Qt::Key_Up);
         QCOMPARE(again.keptServices()->value(), KeptPagesLimits::maxKeepLimit);
+    }
+
+    // The locale's languages are shown ticked until the user chooses; the choice and the
+    // switch are stored on "OK" only.
+    void spellingChoice()
+    {
+        TestProfile profile;
+        SettingsManager settings(profile.folders());
+        SettingsView view(settings, m_analytics, m_colors, {});
+        view.show();
+        QListWidget *languages = view.spellingLanguages();
+        QVERIFY(languages->count() >= 10);
+        const auto itemIn = [](QListWidget *list, const QString &code) -> QListWidgetItem * {
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->data(Qt::UserRole).toString() == code)
+                    return list->item(row);
+            }
+            return nullptr;
+        };
+        const auto item = [&](const QString &code) { return itemIn(languages, code); };
+        QVERIFY(item(QStringLiteral("de-DE")) && item(QStringLiteral("fr-FR")));
+        QCOMPARE(item(QStringLiteral("de-DE"))->text(), QStringLiteral("Deutsch (Deutschland)"));
+        const QStringList locale = SpellingLanguages::forLocale(
+            QLocale::system().uiLanguages(),
+            SpellingLanguages::installedIn(EngineDictionaries::current().path));
+        for (int row = 0; row < languages->count(); ++row) {
+            QListWidgetItem *entry = languages->item(row);
+            QCOMPARE(entry->checkState() == Qt::Checked,
+                     locale.contains(entry->data(Qt::UserRole).toString()));
+        }
+        QVERIFY(view.spellingSwitch()->isChecked());
+
+        for (const QString &code : locale)
+            item(code)->setCheckState(Qt::Unchecked);
+        item(QStringLiteral("fr-FR"))->setCheckState(Qt::Checked);
+        item(QStringLiteral("de-DE"))->setCheckState(Qt::Checked);
+        QCOMPARE(settings.settings().SpellCheckLanguages, std::nullopt);
+        view.okButton()->click();
+        QCOMPARE(settings.settings().SpellCheckLanguages, std::optional(QStringLiteral("de-DE,fr-FR")));
+        QCOMPARE(settings.settings().SpellCheck, std::nullopt);
+
+        SettingsView again(settings, m_analytics, m_colors, {});
+        again.show();
+        QCOMPARE(itemIn(again.spellingLanguages(), QStringLiteral("de-DE"))->checkState(), Qt::Checked);
+        QCOMPARE(itemIn(again.spellingLanguages(), QStringLiteral("en-US"))->checkState(), Qt::Unchecked);
+        QTest::mouseClick(again.spellingSwitch(), Qt::LeftButton);
+        QVERIFY(!again.spellingLanguages()->isEnabled());
+        again.okButton()->click();
+        QCOMPARE(settings.settings().SpellCheck, std::optional(QStringLiteral("Off")));
+        QCOMPARE(settings.settings().SpellCheckLanguages, std::optional(QStringLiteral("de-DE,fr-FR")));
     }
 
     void consentReturnEnables()
@@ -557,6 +611,12 @@ private slots:
         QCOMPARE(view.width(), 460);
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("versionLine"))->text(),
                  QStringLiteral("Version " NIMBREL_VERSION "  |  Aug 12, 2026"));
+        // The engine's line names the library this test is linked with.
+        const QString engine = view.findChild<QLabel *>(QStringLiteral("webEngineLine"))->text();
+        QVERIFY2(engine.startsWith(QStringLiteral("Web engine: Qt WebEngine ")
+                                   + QLatin1String(qWebEngineVersion()) + QStringLiteral(" (Chromium ")
+                                   + QLatin1String(qWebEngineChromiumVersion())),
+                 qPrintable(engine));
         QCOMPARE(AboutText::supportMailURL(QStringLiteral("help@nimbrel.example")).query(QUrl::FullyDecoded),
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();

@@ -64,8 +64,8 @@ void prepareEnvironment()
     qputenv("LC_ALL", "de_AT.UTF-8");
     // A camera and microphone that exist under the virtual display; asking still goes through
     // the application's prompt.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --use-fake-device-for-media-stream";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 // The test's pages, from tests/ui/pages.

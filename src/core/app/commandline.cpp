@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "browser/navigation.h"
+#include "browser/webengineversion.h"
 #include "platform/packageresources.h"
 
 #include <QCommandLineParser>
@@ -84,14 +85,14 @@ QString CommandLine::helpText()
     return Parser().parser.helpText();
 }
 
-QString CommandLine::versionText(const PackageResources &resources)
+QString CommandLine::versionText(const PackageResources &resources, const WebEngineVersion &engine)
 {
     return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
-           + QStringLiteral("\nResources: ") + QDir::toNativeSeparators(resources.directory())
-           + QLatin1Char('\n');
+           + QLatin1Char('\n') + engine.line() + QStringLiteral("\nResources: ")
+           + QDir::toNativeSeparators(resources.directory()) + QLatin1Char('\n');
 }
 
-std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)
+std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv, const WebEngineVersion &engine)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -107,7 +108,7 @@ std::optional<int> CommandLine::answerWithoutWindow(int &argc, char **argv)
     if (line.showHelp)
         print(stdout, helpText());
     else
-        print(stdout, versionText(PackageResources::forRunningApplication()));
+        print(stdout, versionText(PackageResources::forRunningApplication(), engine));
     return 0;
 }
 

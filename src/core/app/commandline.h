@@ -7,6 +7,7 @@
 #include <optional>
 
 class PackageResources;
+struct WebEngineVersion;
 
 // What the program was asked on its command line: `nimbrel [--help] [--version] [URL]`.
 struct CommandLine
@@ -28,13 +29,13 @@ struct CommandLine
 
     // The texts printed for --help and --version; they need the application object.
     static QString helpText();
-    // The version, and where the package resources were found (an installed package must find
-    // its own, not a source tree's).
-    static QString versionText(const PackageResources &resources);
+    // The version, the web engine that runs the pages, and where the package resources were
+    // found (an installed package must find its own, not a source tree's).
+    static QString versionText(const PackageResources &resources, const WebEngineVersion &engine);
 
     // For --help and --version: prints the answer without any window (so without a display)
     // and gives the exit code; none when the program is to start its window.
-    static std::optional<int> answerWithoutWindow(int &argc, char **argv);
+    static std::optional<int> answerWithoutWindow(int &argc, char **argv, const WebEngineVersion &engine);
     // Prints why the line was not understood and gives the exit code.
     static int reportError(const QString &error);
 };

@@ -31,10 +31,10 @@ Endpoints::Endpoints(BuildSettings settings, std::optional<QString> bundleShortV
         m_registrationPageURL = registrationURL(page);
     } else {
         const QByteArray encoded = QUrl::toPercentEncoding(m_appVersion, queryAllowed);
-        m_registrationPageURL = QUrl::fromEncoded(
+        const QByteArray address =
             (withoutTrailingSlash(m_settings.registrationServer) + page + QLatin1String("&version=")).toUtf8()
-                + encoded,
-            QUrl::StrictMode);
+            + encoded;
+        m_registrationPageURL = QUrl::fromEncoded(address, QUrl::StrictMode);
     }
 }
 

@@ -1,10 +1,15 @@
 #include "app/toolbarmodel.h"
 
+#include <QCoreApplication>
+
 namespace ToolbarModel {
 
 namespace {
 
-const QString checking = QStringLiteral("Checking\u2026");
+QString checking()
+{
+    return QCoreApplication::translate("ToolbarModel", "Checking…");
+}
 
 template<typename Kind>
 QString outcome(Kind kind)
@@ -21,22 +26,25 @@ QString outcome(Kind kind)
 ItemLabel listCheckLabel(bool isChecking, bool badge)
 {
     if (isChecking)
-        return {checking, false, QStringLiteral("arrow.down.circle")};
+        return {checking(), false, QStringLiteral("arrow.down.circle")};
     if (badge)
-        return {QStringLiteral("Check for List Updates"), true, QStringLiteral("arrow.down.circle.fill")};
-    return {QStringLiteral("Check for List Updates"), false, QStringLiteral("arrow.down.circle")};
+        return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), true,
+                QStringLiteral("arrow.down.circle.fill")};
+    return {QCoreApplication::translate("ToolbarModel", "Check for List Updates"), false,
+            QStringLiteral("arrow.down.circle")};
 }
 
 ItemLabel appCheckLabel(bool isChecking, bool badge)
 {
     if (isChecking)
-        return {checking, false, QStringLiteral("sparkles")};
-    return {QStringLiteral("Check for App Updates"), badge, QStringLiteral("sparkles")};
+        return {checking(), false, QStringLiteral("sparkles")};
+    return {QCoreApplication::translate("ToolbarModel", "Check for App Updates"), badge,
+            QStringLiteral("sparkles")};
 }
 
 ItemLabel notificationsLabel(bool badge)
 {
-    return {QStringLiteral("Notifications"), badge,
+    return {QCoreApplication::translate("ToolbarModel", "Notifications"), badge,
             badge ? QStringLiteral("bell.fill") : QStringLiteral("bell")};
 }
 

@@ -1,5 +1,6 @@
 #include "browser/filechoice.h"
 
+#include <QCoreApplication>
 #include <QMimeDatabase>
 
 namespace {
@@ -33,8 +34,10 @@ QStringList fileDialogNameFilters(const QStringList &acceptedTypes)
                 patterns.append(pattern);
         }
     }
-    const QString all = QStringLiteral("All files (*)");
+    const QString all = QCoreApplication::translate("FileChoice", "All files (*)");
     if (patterns.isEmpty())
         return {all};
-    return {QStringLiteral("Accepted files (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'), all};
+    return {
+        QCoreApplication::translate("FileChoice", "Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))),
+        all};
 }

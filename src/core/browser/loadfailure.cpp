@@ -1,5 +1,7 @@
 #include "browser/loadfailure.h"
 
+#include <QCoreApplication>
+
 namespace LoadFailure {
 
 namespace {
@@ -28,28 +30,38 @@ enum NetError {
 QString reason(int netError)
 {
     if (netError >= certificateFirst && netError <= certificateLast)
-        return QStringLiteral("The server's identity could not be verified.");
+        return QCoreApplication::translate("LoadFailure", "The server's identity could not be verified.");
     switch (netError) {
-    case connectionRefused: return QStringLiteral("The server refused the connection.");
+    case connectionRefused:
+        return QCoreApplication::translate("LoadFailure", "The server refused the connection.");
     case nameNotResolved:
-    case nameResolutionFailed: return QStringLiteral("The address could not be found.");
+    case nameResolutionFailed:
+        return QCoreApplication::translate("LoadFailure", "The address could not be found.");
     case connectionClosed:
     case connectionReset:
     case connectionAborted:
-    case emptyResponse: return QStringLiteral("The server closed the connection without answering.");
+    case emptyResponse:
+        return QCoreApplication::translate("LoadFailure",
+                                           "The server closed the connection without answering.");
     case timedOut:
-    case connectionTimedOut: return QStringLiteral("The server did not answer in time.");
+    case connectionTimedOut:
+        return QCoreApplication::translate("LoadFailure", "The server did not answer in time.");
     case connectionFailed:
-    case addressUnreachable: return QStringLiteral("The server could not be reached.");
-    case internetDisconnected: return QStringLiteral("This computer is not connected to a network.");
-    case unsafePort: return QStringLiteral("This address uses a port that browsers do not open.");
-    default: return QStringLiteral("The page could not be opened.");
+    case addressUnreachable:
+        return QCoreApplication::translate("LoadFailure", "The server could not be reached.");
+    case internetDisconnected:
+        return QCoreApplication::translate("LoadFailure", "This computer is not connected to a network.");
+    case unsafePort:
+        return QCoreApplication::translate("LoadFailure",
+                                           "This address uses a port that browsers do not open.");
+    default: return QCoreApplication::translate("LoadFailure", "The page could not be opened.");
     }
 }
 
 QString noAnswerReason(std::chrono::seconds timeout)
 {
-    return QStringLiteral("No answer for %1 seconds.").arg(timeout.count());
+    return QCoreApplication::translate("LoadFailure", "No answer for %n seconds.", nullptr,
+                                       int(timeout.count()));
 }
 
 } // namespace LoadFailure

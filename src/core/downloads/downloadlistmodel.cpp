@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,7 +15,9 @@ namespace {
 
 using State = DownloadItem::State;
 
-const QString interruptedReason = QStringLiteral("Nimbrel quit before the download finished");
+// Kept in the list's file as written here; shown in the user's language (statusText).
+const QString interruptedReason = QStringLiteral(
+    QT_TRANSLATE_NOOP("DownloadListModel", "Nimbrel quit before the download finished"));
 
 // Speeds are measured over windows of this length, so one burst does not show as the speed.
 constexpr qint64 speedWindowMs = 1000;
@@ -254,18 +257,25 @@ QString DownloadListModel::statusText(const DownloadItem &item)
     const QString separator = QStringLiteral(" \u00B7 ");
     switch (item.state) {
     case State::running: {
-        QString text = item.totalBytes > 0
-                           ? dataSize(item.receivedBytes) + QStringLiteral(" of ") + dataSize(item.totalBytes)
-                           : dataSize(item.receivedBytes);
+        QString text = item.totalBytes > 0 ? QCoreApplication::translate("DownloadListModel", "%1 of %2")
+                                                 .arg(dataSize(item.receivedBytes), dataSize(item.totalBytes))
+                                           : dataSize(item.receivedBytes);
         if (item.bytesPerSecond > 0)
-            text += separator + dataSize(item.bytesPerSecond) + QStringLiteral("/s");
+            text +=
+                separator
+                + QCoreApplication::translate("DownloadListModel", "%1/s").arg(dataSize(item.bytesPerSecond));
         return text;
     }
-    case State::finished: return QStringLiteral("Finished") + separator + dataSize(item.totalBytes);
+    case State::finished:
+        return QCoreApplication::translate("DownloadListModel", "Finished") + separator
+               + dataSize(item.totalBytes);
     case State::failed:
-        return item.failureReason.isEmpty() ? QStringLiteral("Failed")
-                                            : QStringLiteral("Failed") + separator + item.failureReason;
-    case State::cancelled: return QStringLiteral("Cancelled");
+        return item.failureReason.isEmpty()
+                   ? QCoreApplication::translate("DownloadListModel", "Failed")
+                   : QCoreApplication::translate("DownloadListModel", "Failed") + separator
+                         + QCoreApplication::translate("DownloadListModel",
+                                                       item.failureReason.toUtf8().constData());
+    case State::cancelled: return QCoreApplication::translate("DownloadListModel", "Cancelled");
     }
     return {};
 }

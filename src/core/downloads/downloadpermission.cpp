@@ -3,6 +3,8 @@
 #include "browser/navigation.h"
 #include "permissions/sitepermission.h"
 
+#include <QCoreApplication>
+
 QString downloadOrigin(const QUrl &download, const QUrl &page)
 {
     const QString scheme = download.scheme();
@@ -29,5 +31,6 @@ DownloadVerdict decideDownload(const DownloadFacts &facts)
 
 QString downloadQuestion(const QUrl &origin, const QString &fileName)
 {
-    return promptHost(origin) + QStringLiteral(" wants to download ") + fileName;
+    return QCoreApplication::translate("DownloadPermission", "%1 wants to download %2")
+        .arg(promptHost(origin), fileName);
 }

@@ -1,5 +1,6 @@
 #include "notifications/notificationtext.h"
 
+#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -252,7 +253,8 @@ QString previewText(const QString &body, int maximum)
 
 QString displayTitle(const PendingNotification &notification)
 {
-    return notification.title.isEmpty() ? QStringLiteral("Notification") : notification.title;
+    return notification.title.isEmpty() ? QCoreApplication::translate("NotificationText", "Notification")
+                                        : notification.title;
 }
 
 QString rowCopyText(const PendingNotification &notification)

@@ -1,5 +1,7 @@
 #include "permissions/sitepermission.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -9,23 +11,27 @@ struct Wording
     SitePermission permission;
     const char *key;
     const char *title;
-    const char *request; // completes "<host> wants to …"
+    const char *request; // %1 is the host
 };
 
 constexpr std::array<Wording, 10> wordings{{
-    {SitePermission::microphone, "microphone", "Microphone", "use your microphone"},
-    {SitePermission::camera, "camera", "Camera", "use your camera"},
-    {SitePermission::cameraAndMicrophone, "camera-and-microphone", "Camera and microphone",
-     "use your camera and microphone"},
-    {SitePermission::screenSharing, "screen-sharing", "Screen sharing", "share your screen"},
-    {SitePermission::notifications, "notifications", "Notifications", "show notifications"},
-    {SitePermission::location, "location", "Location", "know your location"},
-    {SitePermission::pointerLock, "pointer-lock", "Pointer lock", "lock and hide your pointer"},
-    {SitePermission::clipboardRead, "clipboard-read", "Clipboard",
-     "see text and images copied to the clipboard"},
-    {SitePermission::popups, "pop-ups", "Pop-ups", "open pop-up windows"},
-    {SitePermission::multipleDownloads, "multiple-downloads", "Multiple downloads",
-     "download multiple files"},
+    {SitePermission::microphone, "microphone", QT_TRANSLATE_NOOP("SitePermission", "Microphone"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your microphone")},
+    {SitePermission::camera, "camera", QT_TRANSLATE_NOOP("SitePermission", "Camera"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your camera")},
+    {SitePermission::cameraAndMicrophone, "camera-and-microphone",
+     QT_TRANSLATE_NOOP("SitePermission", "Camera and microphone"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your camera and microphone")},
+    {SitePermission::screenSharing, "screen-sharing", QT_TRANSLATE_NOOP("SitePermission", "Screen sharing"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to share your screen")},
+    {SitePermission::notifications, "notifications", QT_TRANSLATE_NOOP("SitePermission", "Notifications"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to show notifications")},
+    {SitePermission::location, "location", QT_TRANSLATE_NOOP("SitePermission", "Location"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to know your location")},
+    {SitePermission::pointerLock, "pointer-lock", QT_TRANSLATE_NOOP("SitePermission", "Pointer lock"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to lock and hide your pointer")},
+    {SitePermission::clipboardRead, "clipboard-read", QT_TRANSLATE_NOOP("SitePermission", "Clipboard"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to see text and images copied to the clipboard")},
 }};
 
 const Wording &wordingOf(SitePermission permission)
@@ -55,7 +61,7 @@ std::optional<SitePermission> permissionFromKey(const QString &key)
 
 QString permissionTitle(SitePermission permission)
 {
-    return QString::fromLatin1(wordingOf(permission).title);
+    return QCoreApplication::translate("SitePermission", wordingOf(permission).title);
 }
 
 QString promptHost(const QUrl &origin)
@@ -66,6 +72,6 @@ QString promptHost(const QUrl &origin)
 
 QString permissionQuestion(const QUrl &origin, SitePermission permission)
 {
-    return promptHost(origin) + QStringLiteral(" wants to ")
-           + QString::fromLatin1(wordingOf(permission).request);
+    return QCoreApplication::translate("SitePermission", wordingOf(permission).request)
+        .arg(promptHost(origin));
 }

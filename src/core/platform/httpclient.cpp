@@ -24,7 +24,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 HttpResponse shutDownResponse()
 {
     HttpResponse response;
-    response.errorString = QStringLiteral("The application is quitting");
+    response.errorString = QCoreApplication::translate("HttpClient", "The application is quitting");
     return response;
 }
 
@@ -125,8 +125,8 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
         }
     } else if (tooLarge) {
         response = HttpResponse{};
-        response.errorString =
-            QStringLiteral("The answer is larger than %1 MiB.").arg(maxDocumentBytes / (1024 * 1024));
+        response.errorString = QCoreApplication::translate("HttpClient", "The answer is larger than %1 MiB.")
+                                   .arg(maxDocumentBytes / (1024 * 1024));
     } else {
         response.body = reply->isOpen() ? reply->readAll() : QByteArray(); // closed when aborted
     }

@@ -49,3 +49,11 @@ std::optional<QByteArray> PackageResources::read(const QString &name, const QStr
         return std::nullopt;
     return f.readAll();
 }
+
+QString PackageResources::builtFolder(const QString &name) const
+{
+    const QString installed = QDir(m_directory).filePath(name);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QDir(QStringLiteral(NIMBREL_BUILT_DATA_DIR)).filePath(name);
+}

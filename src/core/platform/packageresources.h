@@ -22,6 +22,10 @@ public:
     // package has no such file.
     std::optional<QString> path(const QString &name, const QString &extension) const;
     std::optional<QByteArray> read(const QString &name, const QString &extension) const;
+    // The folder `name` of files the build makes for the package (the spelling dictionaries,
+    // the translations): beside the resources when installed, in the build folder when run from
+    // the build tree.
+    QString builtFolder(const QString &name) const;
     std::optional<QString> shortVersion() const { return m_shortVersion; }
 
 private:

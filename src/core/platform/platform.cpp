@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <QCoreApplication>
+
 QString Platform::defaultUpdateFileName() const
 {
     return QStringLiteral("Nimbrel.") + updateFileExtension;
@@ -17,7 +19,8 @@ Platform Platform::forMacOS()
             QStringLiteral("/Nimbrel/mac/"),
             true,
             QStringLiteral("dmg"),
-            QStringLiteral("Nimbrel will quit so you can drag the new version into Applications.")};
+            QCoreApplication::translate(
+                "Platform", "Nimbrel will quit so you can drag the new version into Applications.")};
 }
 
 Platform Platform::forLinux()
@@ -27,7 +30,8 @@ Platform Platform::forLinux()
             QStringLiteral("/Nimbrel/linux/"),
             false,
             QStringLiteral("deb"),
-            QStringLiteral("Nimbrel will quit so that you can install the new version.")};
+            QCoreApplication::translate("Platform",
+                                        "Nimbrel will quit so that you can install the new version.")};
 }
 
 Platform Platform::forWindows()
@@ -37,7 +41,8 @@ Platform Platform::forWindows()
             QStringLiteral("/Nimbrel/windows/"),
             false,
             QStringLiteral("msi"),
-            QStringLiteral("Nimbrel will quit so that you can install the new version.")};
+            QCoreApplication::translate("Platform",
+                                        "Nimbrel will quit so that you can install the new version.")};
 }
 
 Platform Platform::current()

@@ -5,6 +5,7 @@
 #include "platform/jsonvalue.h"
 #include "services/contentaddress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,14 +146,17 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::performCheck(std::opt
 
     const auto startURL = parseAddress(cacheBustedURL(start, timestamp));
     if (!startURL)
-        co_return failed(QStringLiteral("Invalid sites URL: ") + start);
+        co_return failed(QCoreApplication::translate("SiteListManager", "Invalid sites URL: %1").arg(start));
     HttpResponse response = co_await m_http.get(*startURL);
     if (!response.transportOk)
-        co_return failed(QStringLiteral("Network request failed \u2014 check your connection."));
+        co_return failed(QCoreApplication::translate("SiteListManager",
+                                                     "Network request failed — check your connection."));
 
     QString listAddress = start;
     if (const auto target = redirectTarget(response.body)) {
-        const QString redirectFailed = QStringLiteral("Failed to fetch redirected sites URL: ") + *target;
+        const QString redirectFailed = QCoreApplication::translate("SiteListManager",
+                                                                   "Failed to fetch redirected sites URL: %1")
+                                           .arg(*target);
         const auto targetURL = parseAddress(cacheBustedURL(*target, timestamp));
         if (!targetURL || !keepsTheSecurityOf(*startURL, *targetURL))
             co_return failed(redirectFailed);
@@ -164,7 +168,8 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::performCheck(std::opt
 
     const auto fetched = decodeSiteList(response.body);
     if (!fetched)
-        co_return failed(QStringLiteral("Remote sites.json could not be parsed."));
+        co_return failed(
+            QCoreApplication::translate("SiteListManager", "Remote sites.json could not be parsed."));
     if (!self)
         co_return failed(QString());
     const bool same = *fetched == m_sites;

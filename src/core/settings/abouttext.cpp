@@ -2,11 +2,14 @@
 
 #include "app/endpoints.h"
 
+#include <QCoreApplication>
+
 namespace AboutText {
 
 QString versionLine(const QString &version)
 {
-    return QStringLiteral("Version ") + version + QStringLiteral("  |  ") + Endpoints::buildDate();
+    return QCoreApplication::translate("AboutText", "Version %1").arg(version) + QStringLiteral("  |  ")
+           + Endpoints::buildDate();
 }
 
 QUrl supportMailURL(const QString &supportAddress)

@@ -76,6 +76,8 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     };
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
+    optionalText("SpellCheck", settings.SpellCheck);
+    optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
 }
 
@@ -91,6 +93,8 @@ QByteArray AppSettings::encode() const
         {"SitesSourceUrl", SitesSourceUrl},
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+        {"SpellCheck", SpellCheck},
+        {"SpellCheckLanguages", SpellCheckLanguages},
     };
     for (const auto &[key, value] : optionalMembers) {
         if (value)

@@ -18,13 +18,18 @@ struct AppSettings
     // Absent in files written before pages were kept; read through KeptPagesLimits.
     std::optional<QString> KeepServicesOpen;
     std::optional<QString> FreezeHiddenPagesAfter;
+    // Spell checking while typing: "On" or "Off" (absent is on), and the chosen dictionaries
+    // as codes separated by commas (absent: the languages of the user's locale). Read through
+    // SpellingLanguages.
+    std::optional<QString> SpellCheck;
+    std::optional<QString> SpellCheckLanguages;
 
     bool operator==(const AppSettings &) const = default;
 
     static bool isOn(const QString &switchText) { return switchText == QLatin1String("On"); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
-    // The page-keeping members are taken when they are strings and otherwise left absent, so
+    // The page-keeping and spelling members are taken when they are strings and otherwise left absent, so
     // that a stray value there never resets the user's other settings. Other members are ignored. None when
     // the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);

@@ -4,22 +4,34 @@
 #include "platform/preferences.h"
 #include "settings/settingsmanager.h"
 
+#include <QCoreApplication>
+
 namespace SettingsDialogModel {
 
 QList<QPair<QString, QString>> dialogThemeOptions()
 {
     return {
-        {QStringLiteral("Default"), QStringLiteral("default")},
-        {QStringLiteral("Light"), QStringLiteral("light")},
-        {QStringLiteral("Dark"), QStringLiteral("dark")},
-        {QStringLiteral("Chiseled Steel"), QStringLiteral("chiseled_steel")},
-        {QStringLiteral("Nimbrel"), QStringLiteral("nimbrel")},
+        {QCoreApplication::translate("SettingsDialogModel", "Default"), QStringLiteral("default")},
+        {QCoreApplication::translate("SettingsDialogModel", "Light"), QStringLiteral("light")},
+        {QCoreApplication::translate("SettingsDialogModel", "Dark"), QStringLiteral("dark")},
+        {QCoreApplication::translate("SettingsDialogModel", "Chiseled Steel"),
+         QStringLiteral("chiseled_steel")},
+        {QCoreApplication::translate("SettingsDialogModel", "Nimbrel"), QStringLiteral("nimbrel")},
     };
 }
 
 QStringList windowThemeChoices()
 {
     return {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+}
+
+QString windowThemeLabel(const QString &choice)
+{
+    // The stored words, as the user reads them.
+    [[maybe_unused]] static const char *const labels[] = {QT_TRANSLATE_NOOP("SettingsDialogModel", "System"),
+                                                          QT_TRANSLATE_NOOP("SettingsDialogModel", "Light"),
+                                                          QT_TRANSLATE_NOOP("SettingsDialogModel", "Dark")};
+    return QCoreApplication::translate("SettingsDialogModel", choice.toUtf8().constData());
 }
 
 void confirm(const AppSettings &draft, SettingsManager &settings, AnalyticsManager &analytics)

@@ -14,7 +14,9 @@ namespace SettingsDialogModel {
 
 // The dialog themes offered, as (label, stored value), in menu order.
 QList<QPair<QString, QString>> dialogThemeOptions();
+// The window themes offered: the stored words, each shown by windowThemeLabel.
 QStringList windowThemeChoices();
+QString windowThemeLabel(const QString &choice);
 
 // "OK": the analytics events around the change, in the order that lets each still be sent,
 // then the store, then the analytics switch.

@@ -4,6 +4,7 @@
 #include "platform/jsonvalue.h"
 #include "services/contentaddress.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -35,7 +36,8 @@ QList<qint64> versionNumbers(const QString &text)
 AppUpdateManager::CheckResult failed()
 {
     AppUpdateManager::CheckResult result;
-    result.message = QStringLiteral("Could not fetch release notes \u2014 check your connection.");
+    result.message = QCoreApplication::translate("AppUpdateManager",
+                                                 "Could not fetch release notes — check your connection.");
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/httpclient.h"
 #include "updates/hashingsink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +41,9 @@ std::optional<QString> moveTo(const QString &temporary, const QString &target)
 
 QString checksumMismatchMessage()
 {
-    return QStringLiteral("The downloaded update does not match the SHA-256 checksum published with it, "
-                          "so it was deleted. Try again later.");
+    return QCoreApplication::translate("DMGDownloadHelper",
+                                       "The downloaded update does not match the SHA-256 checksum published "
+                                       "with it, so it was deleted. Try again later.");
 }
 
 QString fileNameFor(const QUrl &address, const Platform &platform)
@@ -63,7 +65,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
                              Platform platform, std::optional<QString> sha256)
 {
     if (!isAllowedSource(address, contentServer))
-        co_return failure(QStringLiteral(
+        co_return failure(QCoreApplication::translate(
+            "DMGDownloadHelper",
             "The update could not be downloaded: its address is not a secure (HTTPS) address."));
 
     // Removed when this ends, on every way out: after the move into place nothing is left
@@ -80,7 +83,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     if (!response.transportOk)
         co_return failure(response.errorString);
     if (response.status != 0 && (response.status < 200 || response.status > 299))
-        co_return failure(QStringLiteral("Server returned status %1.").arg(response.status));
+        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Server returned status %1.")
+                              .arg(response.status));
     // A file that is not the published one is never offered for installing, nor kept.
     if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());
@@ -97,10 +101,12 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     }
 
     if (folders.nimbrelData().isEmpty())
-        co_return failure(QStringLiteral("No folder is available to store the update."));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
     const QString updates = QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
     if (!makeFolder(updates))
-        co_return failure(QStringLiteral("Could not create the folder %1.").arg(updates));
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
     const QString target = QDir(updates).filePath(name);
     if (const auto error = removeEarlier(target))
         co_return failure(*error);

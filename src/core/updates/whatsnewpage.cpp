@@ -5,20 +5,23 @@
 #include "platform/packageresources.h"
 #include "services/contentaddress.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace WhatsNewPage {
 
 QList<ManifestEntry> manifest(const std::optional<WhatsNewContext> &context)
 {
-    QString title = QStringLiteral("What's New in Nimbrel");
+    QString title = QCoreApplication::translate("WhatsNewPage", "What's New in Nimbrel");
     if (context) {
         if (context->isSiteListUpdate)
-            title = context->hasSiteUpdate ? QStringLiteral("What's New \u2013 Service List")
-                                           : QStringLiteral("Service List \u2013 Up to Date");
+            title = context->hasSiteUpdate
+                        ? QCoreApplication::translate("WhatsNewPage", "What's New – Service List")
+                        : QCoreApplication::translate("WhatsNewPage", "Service List – Up to Date");
         else if (context->isAppUpdate)
-            title = context->hasAppUpdate ? QStringLiteral("What's New \u2013 Nimbrel")
-                                          : QStringLiteral("Release Notes \u2013 Nimbrel");
+            title = context->hasAppUpdate
+                        ? QCoreApplication::translate("WhatsNewPage", "What's New – Nimbrel")
+                        : QCoreApplication::translate("WhatsNewPage", "Release Notes – Nimbrel");
     }
     QList<ManifestEntry> entries{{title, std::nullopt}};
     if (context) {
@@ -39,20 +42,21 @@ std::optional<QString> statusLine(const std::optional<WhatsNewContext> &context,
                                   const QString &runningVersion)
 {
     if (context && context->isSiteListUpdate)
-        return context->hasSiteUpdate
-                   ? std::nullopt
-                   : std::optional(QStringLiteral("Your service list is already up to date."));
+        return context->hasSiteUpdate ? std::nullopt
+                                      : std::optional(QCoreApplication::translate(
+                                          "WhatsNewPage", "Your service list is already up to date."));
     if (context && context->isAppUpdate && !context->hasAppUpdate)
-        return QStringLiteral("Your app is up to date \u2014 v") + runningVersion;
+        return QCoreApplication::translate("WhatsNewPage", "Your app is up to date — v%1")
+            .arg(runningVersion);
     if (context && context->availableAppVersion)
-        return QStringLiteral("Version ") + *context->availableAppVersion;
-    return QStringLiteral("New version available");
+        return QCoreApplication::translate("WhatsNewPage", "Version %1").arg(*context->availableAppVersion);
+    return QCoreApplication::translate("WhatsNewPage", "New version available");
 }
 
 QString pageTitle(const QList<ManifestEntry> &manifest, int index)
 {
     if (index < 0 || index >= manifest.size())
-        return QStringLiteral("What's New");
+        return QCoreApplication::translate("WhatsNewPage", "What's New");
     return manifest.at(index).title;
 }
 

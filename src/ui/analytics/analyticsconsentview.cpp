@@ -64,32 +64,29 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
     bodyColumn->setSpacing(12);
-    auto *intro = new QLabel(
-        QStringLiteral("Nimbrel collects anonymous usage analytics to help improve the application "
-                       "and provide a better user experience."),
-        body);
+    auto *intro = new QLabel(tr("Nimbrel collects anonymous usage analytics to help improve the application "
+                                "and provide a better user experience."),
+                             body);
     intro->setWordWrap(true);
     bodyColumn->addWidget(intro);
     bodyColumn->addWidget(labelledItem(
-        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22),
-        QStringLiteral("What we collect"),
-        QStringLiteral(
-            "Anonymous usage patterns, feature usage statistics, and application performance metrics."),
+        DialogPalette::tinted(symbols(QStringLiteral("list.bullet")), primary, 22), tr("What we collect"),
+        tr("Anonymous usage patterns, feature usage statistics, and application performance metrics."),
         body));
-    bodyColumn->addWidget(labelledItem(
-        symbols(QStringLiteral("lock.shield")).pixmap(22, 22), QStringLiteral("Privacy & Control"),
-        QStringLiteral("All data is anonymous and cannot identify you personally. "
-                       "Analytics can be changed at any time in Settings."),
-        body));
+    bodyColumn->addWidget(labelledItem(symbols(QStringLiteral("lock.shield")).pixmap(22, 22),
+                                       tr("Privacy & Control"),
+                                       tr("All data is anonymous and cannot identify you personally. "
+                                          "Analytics can be changed at any time in Settings."),
+                                       body));
     bodyColumn->addWidget(DialogPalette::divider(body));
-    m_privacy = new QPushButton(QStringLiteral("View Privacy Policy \u2013 Usage Data"), body);
+    m_privacy = new QPushButton(tr("View Privacy Policy – Usage Data"), body);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
     m_privacy->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
             .arg(linkColour(colors.link, body->palette().color(body->backgroundRole()))));
     bodyColumn->addWidget(m_privacy, 0, Qt::AlignLeft);
-    auto *note = new QLabel(QStringLiteral("You can change this setting later in Settings."), body);
+    auto *note = new QLabel(tr("You can change this setting later in Settings."), body);
     note->setForegroundRole(QPalette::PlaceholderText);
     bodyColumn->addWidget(note);
     scroll->setWidget(body);
@@ -106,7 +103,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("analyticsConsentView"));
-    setWindowTitle(QStringLiteral("Analytics Data Collection"));
+    setWindowTitle(tr("Analytics Data Collection"));
     setFixedWidth(440);
     DialogFrame frame(this, colors);
 
@@ -114,7 +111,7 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     look.titlePointSize = 13;
     look.headingColour = false;
     const DialogFrame::Header header = frame.addHeader(look);
-    header.title->setText(QStringLiteral("Analytics Data Collection"));
+    header.title->setText(tr("Analytics Data Collection"));
     auto *chart = new QLabel(header.strip);
     chart->setPixmap(DialogPalette::tinted(symbols(QStringLiteral("chart.bar.xaxis")),
                                            DialogPalette::color(colors.buttonPrimary), 28));
@@ -124,8 +121,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     frame.addDivider();
 
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"), 12);
-    m_disable = frame.addButton(bar, QStringLiteral("Disable Analytics"));
-    m_enable = frame.addButton(bar, QStringLiteral("Enable Analytics"), DialogFrame::Button::primary);
+    m_disable = frame.addButton(bar, tr("Disable Analytics"));
+    m_enable = frame.addButton(bar, tr("Enable Analytics"), DialogFrame::Button::primary);
     m_enable->setAutoDefault(true);
 
     const auto choose = [this, &settings, &analytics, &preferences](bool enable) {

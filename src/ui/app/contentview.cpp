@@ -52,7 +52,7 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     progress->setRange(0, 0); // indeterminate
     progress->setTextVisible(false);
     layout->addWidget(progress);
-    layout->addWidget(new QLabel(QStringLiteral("Downloading update\u2026"), card), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(ContentView::tr("Downloading update…"), card), 0, Qt::AlignHCenter);
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
     overlay->hide();
     return overlay;
@@ -136,7 +136,8 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     installServiceShortcuts();
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL()},
+                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
+                             parts.spelling},
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);

@@ -17,6 +17,7 @@ class PageCapabilities;
 class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
+class SpellChecking;
 
 class QGridLayout;
 class QWebEngineProfile;
@@ -46,6 +47,7 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
     explicit ContentView(Parts parts, QWidget *parent = nullptr);

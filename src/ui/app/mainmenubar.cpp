@@ -20,18 +20,16 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
                 menu->addAction(action);
         }
     };
-    fill(QStringLiteral("&File"),
+    fill(tr("&File"),
          {QStringLiteral("savePageAsPdf"), QStringLiteral("print"), QString(), QStringLiteral("quit")});
-    fill(QStringLiteral("&Edit"),
-         {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
-          QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"), QString(),
-          QStringLiteral("find"), QString(), QStringLiteral("settings")});
-    fill(QStringLiteral("&View"),
-         {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
-          QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(), QStringLiteral("fullScreen"),
-          QStringLiteral("addressMode")});
-    fill(QStringLiteral("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
-    fill(QStringLiteral("&Help"),
+    fill(tr("&Edit"), {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
+                       QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"),
+                       QString(), QStringLiteral("find"), QString(), QStringLiteral("settings")});
+    fill(tr("&View"), {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
+                       QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(),
+                       QStringLiteral("fullScreen"), QStringLiteral("addressMode")});
+    fill(tr("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
+    fill(tr("&Help"),
          {QStringLiteral("help"), QStringLiteral("checkForAppUpdates"), QString(), QStringLiteral("about")});
 }
 

@@ -21,6 +21,10 @@
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
+#include "spelling/enginedictionaries.h"
+#include "spelling/personaldictionary.h"
+#include "spelling/spellchecking.h"
+#include "spelling/spellinglanguages.h"
 #include "theme/thememanager.h"
 #include "theme/windowappearance.h"
 #include "updates/appupdatemanager.h"
@@ -29,6 +33,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QWebEngineProfile>
 
@@ -73,6 +78,13 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_personalDictionary(std::make_unique<PersonalDictionary>(
+          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("spelling/words.txt")),
+          EngineDictionaries::current().own ? EngineDictionaries::current().path : QString()))
+    , m_spellChecking(std::make_unique<SpellChecking>(
+          SpellChecking::Inputs{*m_browserProfile, *m_settingsManager, *m_personalDictionary,
+                                SpellingLanguages::installedIn(EngineDictionaries::current().path),
+                                QLocale::system().uiLanguages()}))
 {
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
@@ -183,7 +195,8 @@ ContentView *NimbrelApp::createMainWindow()
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,
-         serviceIconsFolder(m_services.folders)});
+         serviceIconsFolder(m_services.folders),
+         m_spellChecking.get()});
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);

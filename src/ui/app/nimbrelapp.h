@@ -29,7 +29,9 @@ class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
+class PersonalDictionary;
 class SettingsManager;
+class SpellChecking;
 class SiteListManager;
 class SitePermissionStore;
 class ThemeManager;
@@ -82,6 +84,8 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
+    SpellChecking &spellChecking() { return *m_spellChecking; }
+    PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
 
 signals:
@@ -114,6 +118,8 @@ private:
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
+    std::unique_ptr<PersonalDictionary> m_personalDictionary;
+    std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;
     KeyMonitor *m_keyMonitor = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "downloads/downloadname.h"
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
+#include "spelling/spellchecking.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,62 +111,60 @@ void PageTools::makeActions()
 {
     using Key = QKeySequence;
     AppState &state = in.controller.state();
-    add(QStringLiteral("savePageAsPdf"), QStringLiteral("Save Page as PDF\u2026"), {Key::SaveAs},
-        [this] { savePageAsPdf(); });
-    add(QStringLiteral("print"), QStringLiteral("Print\u2026"), {Key::Print}, [this] { print(); });
-    add(QStringLiteral("quit"), QStringLiteral("Quit"), {Key::Quit}, [this] {
+    add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs}, [this] { savePageAsPdf(); });
+    add(QStringLiteral("print"), tr("Print…"), {Key::Print}, [this] { print(); });
+    add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [this] {
         if (confirmQuit())
             QCoreApplication::quit();
     })->setMenuRole(QAction::QuitRole);
 
-    add(QStringLiteral("undo"), QStringLiteral("Undo"), {Key::Undo},
+    add(QStringLiteral("undo"), tr("Undo"), {Key::Undo},
         [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
-    add(QStringLiteral("redo"), QStringLiteral("Redo"), {Key::Redo},
+    add(QStringLiteral("redo"), tr("Redo"), {Key::Redo},
         [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
-    add(QStringLiteral("cut"), QStringLiteral("Cut"), {Key::Cut},
+    add(QStringLiteral("cut"), tr("Cut"), {Key::Cut},
         [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
-    add(QStringLiteral("copy"), QStringLiteral("Copy"), {Key::Copy},
+    add(QStringLiteral("copy"), tr("Copy"), {Key::Copy},
         [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
-    add(QStringLiteral("paste"), QStringLiteral("Paste"), {Key::Paste},
+    add(QStringLiteral("paste"), tr("Paste"), {Key::Paste},
         [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
-    add(QStringLiteral("selectAll"), QStringLiteral("Select All"), {Key::SelectAll},
+    add(QStringLiteral("selectAll"), tr("Select All"), {Key::SelectAll},
         [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
-    add(QStringLiteral("find"), QStringLiteral("Find\u2026"), {Key::Find}, [this] { m_findBar->open(); });
-    add(QStringLiteral("settings"), QStringLiteral("Settings\u2026"), {Key::Preferences}, [this] {
+    add(QStringLiteral("find"), tr("Find…"), {Key::Find}, [this] { m_findBar->open(); });
+    add(QStringLiteral("settings"), tr("Settings…"), {Key::Preferences}, [this] {
         in.controller.showSettings();
     })->setMenuRole(QAction::PreferencesRole);
 
-    add(QStringLiteral("reload"), QStringLiteral("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
+    add(QStringLiteral("reload"), tr("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
         [&state] { state.setPendingAction(WebViewAction::reload); });
-    add(QStringLiteral("stop"), QStringLiteral("Stop"), {},
-        [&state] { state.setPendingAction(WebViewAction::stop); });
-    add(QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
+    add(QStringLiteral("stop"), tr("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
+    add(QStringLiteral("zoomIn"), tr("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
         [this] { m_zoom->zoomIn(); });
-    add(QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
-    add(QStringLiteral("actualSize"), QStringLiteral("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
+    add(QStringLiteral("zoomOut"), tr("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
+    add(QStringLiteral("actualSize"), tr("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
         [this] { m_zoom->resetZoom(); });
     // F11 on every desktop, besides the platform's own key.
-    add(QStringLiteral("fullScreen"), QStringLiteral("Full Screen"), {Key(Qt::Key_F11), Key::FullScreen},
-        [this] { toggleFullScreen(); })
-        ->setCheckable(true);
+    add(QStringLiteral("fullScreen"), tr("Full Screen"), {Key(Qt::Key_F11), Key::FullScreen}, [this] {
+        toggleFullScreen();
+    })->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
-    add(QStringLiteral("addressMode"), QStringLiteral("Address Mode"),
-        {Key(physicalControl | Qt::SHIFT | Qt::Key_U)}, [this] { in.controller.toggleURLMode(); })
+    add(QStringLiteral("addressMode"), tr("Address Mode"), {Key(physicalControl | Qt::SHIFT | Qt::Key_U)},
+        [this] { in.controller.toggleURLMode(); })
         ->setCheckable(true);
 
-    add(QStringLiteral("back"), QStringLiteral("Back"), {Key::Back},
+    add(QStringLiteral("back"), tr("Back"), {Key::Back},
         [&state] { state.setPendingAction(WebViewAction::goBack); });
-    add(QStringLiteral("forward"), QStringLiteral("Forward"), {Key::Forward},
+    add(QStringLiteral("forward"), tr("Forward"), {Key::Forward},
         [&state] { state.setPendingAction(WebViewAction::goForward); });
-    add(QStringLiteral("home"), QStringLiteral("Home"), {Key(Qt::ALT | Qt::Key_Home)},
+    add(QStringLiteral("home"), tr("Home"), {Key(Qt::ALT | Qt::Key_Home)},
         [&state] { state.setPendingAction(WebViewAction::goHome); });
 
-    add(QStringLiteral("help"), QStringLiteral("Help"), {Key::HelpContents},
+    add(QStringLiteral("help"), tr("Help"), {Key::HelpContents},
         [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
-    add(QStringLiteral("checkForAppUpdates"), QStringLiteral("Check for App Updates"), {},
+    add(QStringLiteral("checkForAppUpdates"), tr("Check for App Updates"), {},
         [this] { in.toolbar.runAppUpdateCheck(); });
-    add(QStringLiteral("about"), QStringLiteral("About Nimbrel"), {}, [this] {
+    add(QStringLiteral("about"), tr("About Nimbrel"), {}, [this] {
         in.controller.showAbout();
     })->setMenuRole(QAction::AboutRole);
 }
@@ -185,8 +184,8 @@ bool PageTools::confirmQuit()
                     QStringLiteral("A download is still running. Quit anyway?"), QMessageBox::NoButton,
                     &in.window);
     box.setObjectName(QStringLiteral("quitWithDownloadQuestion"));
-    QPushButton *quit = box.addButton(QStringLiteral("Quit"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    QPushButton *quit = box.addButton(tr("Quit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == quit;
 }
@@ -235,7 +234,7 @@ void PageTools::editCommand(int pageAction, void (*fieldCommand)(QLineEdit *))
 
 void PageTools::savePageAsPdf()
 {
-    auto *dialog = new QFileDialog(&in.window, QStringLiteral("Save Page as PDF"), in.downloads.folder());
+    auto *dialog = new QFileDialog(&in.window, tr("Save Page as PDF"), in.downloads.folder());
     dialog->setObjectName(QStringLiteral("savePdfDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -258,8 +257,8 @@ void PageTools::savePageAsPdf()
                         return;
                     delete pending;
                     if (!success)
-                        QMessageBox::warning(&in.window, QStringLiteral("Could Not Save the Page"),
-                                             QStringLiteral("The page could not be saved as %1.").arg(path));
+                        QMessageBox::warning(&in.window, tr("Could Not Save the Page"),
+                                             tr("The page could not be saved as %1.").arg(path));
                 });
         page->printToPdf(path);
     });
@@ -281,8 +280,8 @@ void PageTools::print()
             view, &QWebEngineView::printFinished, this,
             [this, printer](bool success) {
                 if (!success)
-                    QMessageBox::warning(&in.window, QStringLiteral("Could Not Print"),
-                                         QStringLiteral("The page could not be printed."));
+                    QMessageBox::warning(&in.window, tr("Could Not Print"),
+                                         tr("The page could not be printed."));
             },
             Qt::SingleShotConnection);
         view->print(printer.get());
@@ -301,21 +300,23 @@ void PageTools::showContextMenu(const QPoint &position)
     QAction *first = menu->actions().value(0);
     if (request && LinkDestination::opensInDesktopBrowser(request->linkUrl())) {
         const QUrl link = request->linkUrl();
-        auto *open = new QAction(QStringLiteral("Open Link in Browser"), menu);
+        auto *open = new QAction(tr("Open Link in Browser"), menu);
         connect(open, &QAction::triggered, this, [link] { QDesktopServices::openUrl(link); });
         menu->insertAction(first, open);
     }
-    page->action(QWebEnginePage::CopyLinkToClipboard)->setText(QStringLiteral("Copy Link Address"));
-    page->action(QWebEnginePage::CopyImageToClipboard)->setText(QStringLiteral("Copy Image"));
+    page->action(QWebEnginePage::CopyLinkToClipboard)->setText(tr("Copy Link Address"));
+    page->action(QWebEnginePage::CopyImageToClipboard)->setText(tr("Copy Image"));
     if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk);
         menu->actions().contains(engineSave)) {
         // "Save Image As…" asks where; the engine's own entry would save without asking.
         const QUrl image = request->mediaUrl();
-        auto *saveAs = new QAction(QStringLiteral("Save Image As\u2026"), menu);
+        auto *saveAs = new QAction(tr("Save Image As…"), menu);
         connect(saveAs, &QAction::triggered, this, [this, image] { saveImageAs(image); });
         menu->insertAction(engineSave, saveAs);
         menu->removeAction(engineSave);
     }
+    if (request && in.spelling)
+        in.spelling->extendContextMenu(*menu, *request);
     // Page inspection is always offered; the engine lists it only once the tools are open.
     if (QAction *inspect = page->action(QWebEnginePage::InspectElement); !menu->actions().contains(inspect)) {
         menu->addSeparator();
@@ -326,7 +327,7 @@ void PageTools::showContextMenu(const QPoint &position)
 
 void PageTools::saveImageAs(const QUrl &image)
 {
-    auto *dialog = new QFileDialog(&in.window, QStringLiteral("Save Image As"), in.downloads.folder());
+    auto *dialog = new QFileDialog(&in.window, tr("Save Image As"), in.downloads.folder());
     dialog->setObjectName(QStringLiteral("saveImageDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -20,6 +20,7 @@ class QAction;
 class QMainWindow;
 class QPrinter;
 class QWebEngineView;
+class SpellChecking;
 class ToolbarView;
 class ZoomController;
 
@@ -41,6 +42,7 @@ public:
         const PackageResources &resources;
         QString zoomFile;
         QUrl helpPage;
+        SpellChecking *spelling = nullptr;
     };
 
     explicit PageTools(Inputs inputs, QObject *parent = nullptr);

@@ -9,7 +9,12 @@ namespace ProcessSetup {
 
 void beforeApplication();
 
-// Before the first web view.
+// Before the first web view: how pages are composed, and where the engine finds its spelling
+// dictionaries.
 void afterApplication();
+
+// The program's texts, and Qt's own, in the user's language (QLocale::system()); the layout
+// mirrors for a right-to-left language. Tests that compare the English texts do not call it.
+void installTranslations();
 
 } // namespace ProcessSetup

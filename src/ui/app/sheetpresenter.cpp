@@ -104,21 +104,21 @@ void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
     QMessageBox box(m_window);
     box.setWindowModality(Qt::WindowModal);
     if (outcome.success) {
-        box.setWindowTitle(QStringLiteral("Update Ready to Install"));
-        box.setText(QStringLiteral("Update Ready to Install"));
+        box.setWindowTitle(tr("Update Ready to Install"));
+        box.setText(tr("Update Ready to Install"));
         box.setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
         // "&&": one "&", no mnemonic
-        QPushButton *install = box.addButton(QStringLiteral("Quit && Install"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        QPushButton *install = box.addButton(tr("Quit && Install"), QMessageBox::AcceptRole);
+        box.addButton(tr("Later"), QMessageBox::RejectRole);
         box.setDefaultButton(install);
         box.exec();
         if (box.clickedButton() == install)
             DMGDownloadHelper::openImageAndQuit(outcome.file);
     } else {
-        box.setWindowTitle(QStringLiteral("Download failed"));
-        box.setText(QStringLiteral("Download failed"));
+        box.setWindowTitle(tr("Download failed"));
+        box.setText(tr("Download failed"));
         box.setInformativeText(outcome.message);
-        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
         box.exec();
     }
 }

@@ -117,16 +117,13 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(2);
-    m_back = addNavButton(row, QStringLiteral("chevron.left"), QStringLiteral("Back"), QStringLiteral("Back"),
-                          WebViewAction::goBack);
-    m_home = addNavButton(row, QStringLiteral("house"), QStringLiteral("Home"), QStringLiteral("Home"),
-                          WebViewAction::goHome);
-    m_forward = addNavButton(row, QStringLiteral("chevron.right"), QStringLiteral("Forward"),
-                             QStringLiteral("Forward"), WebViewAction::goForward);
-    m_reload = addNavButton(row, QStringLiteral("arrow.clockwise"), QStringLiteral("Reload"),
-                            QStringLiteral("Reload"), WebViewAction::reload);
-    m_stop = addNavButton(row, QStringLiteral("xmark"), QStringLiteral("Stop"), QStringLiteral("Cancel"),
-                          WebViewAction::stop);
+    m_back = addNavButton(row, QStringLiteral("chevron.left"), tr("Back"), tr("Back"), WebViewAction::goBack);
+    m_home = addNavButton(row, QStringLiteral("house"), tr("Home"), tr("Home"), WebViewAction::goHome);
+    m_forward = addNavButton(row, QStringLiteral("chevron.right"), tr("Forward"), tr("Forward"),
+                             WebViewAction::goForward);
+    m_reload = addNavButton(row, QStringLiteral("arrow.clockwise"), tr("Reload"), tr("Reload"),
+                            WebViewAction::reload);
+    m_stop = addNavButton(row, QStringLiteral("xmark"), tr("Stop"), tr("Cancel"), WebViewAction::stop);
     addWidget(row);
     addSeparator();
 
@@ -144,7 +141,7 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     m_menu->setStyle(menuStyle);
     m_menuButton = new NavButtonStyle(this);
     m_menuButton->setIcon(symbolIcon(m_managers.resources, QStringLiteral("ellipsis.circle")));
-    m_menuButton->setToolTip(QStringLiteral("Menu"));
+    m_menuButton->setToolTip(tr("Menu"));
     m_menuButton->setMenu(m_menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     addWidget(m_menuButton);
@@ -188,20 +185,16 @@ QAction *ToolbarView::addMenuItem(const QString &analyticsLabel, const QString &
 void ToolbarView::buildMenu()
 {
     // The three check and notification items take their texts and symbols from refresh().
-    m_profile = addMenuItem(QStringLiteral("Profile"), QStringLiteral("Profile"),
-                            QStringLiteral("person.crop.circle"));
+    m_profile = addMenuItem(tr("Profile"), tr("Profile"), QStringLiteral("person.crop.circle"));
     m_menu->addSeparator();
-    m_listCheck = addMenuItem(QStringLiteral("Check for List Updates"));
-    m_appCheck = addMenuItem(QStringLiteral("Check for App Updates"));
-    m_notifications = addMenuItem(QStringLiteral("Notifications"));
+    m_listCheck = addMenuItem(tr("Check for List Updates"));
+    m_appCheck = addMenuItem(tr("Check for App Updates"));
+    m_notifications = addMenuItem(tr("Notifications"));
     m_menu->addSeparator();
-    m_settingsItem = addMenuItem(QStringLiteral("Settings"), QStringLiteral("Settings"),
-                                 QStringLiteral("gearshape"));
+    m_settingsItem = addMenuItem(tr("Settings"), tr("Settings"), QStringLiteral("gearshape"));
     m_menu->addSeparator();
-    m_help = addMenuItem(QStringLiteral("Help"), QStringLiteral("Help"),
-                         QStringLiteral("questionmark.circle"));
-    m_about = addMenuItem(QStringLiteral("About"), QStringLiteral("About Nimbrel"),
-                          QStringLiteral("info.circle"));
+    m_help = addMenuItem(tr("Help"), tr("Help"), QStringLiteral("questionmark.circle"));
+    m_about = addMenuItem(tr("About"), tr("About Nimbrel"), QStringLiteral("info.circle"));
 
     connect(m_profile, &QAction::triggered, this,
             [this] { m_state.setPendingLoadURL(m_managers.endpoints.registrationPageURL()); });
@@ -219,8 +212,8 @@ void ToolbarView::openNotifications()
     if (m_notificationBadge)
         m_state.setShowNotifications(true);
     else
-        QMessageBox::information(window(), QStringLiteral("Notifications"),
-                                 QStringLiteral("There are no unread notifications."), QMessageBox::Ok);
+        QMessageBox::information(window(), tr("Notifications"), tr("There are no unread notifications."),
+                                 QMessageBox::Ok);
 }
 
 void ToolbarView::setBadges(bool siteUpdate, bool appUpdate, bool notifications)
@@ -253,7 +246,7 @@ void ToolbarView::refresh()
 
 void ToolbarView::showCheckFailure(const QString &message)
 {
-    QMessageBox::warning(window(), QStringLiteral("Could Not Check for Updates"), message, QMessageBox::Ok);
+    QMessageBox::warning(window(), tr("Could Not Check for Updates"), message, QMessageBox::Ok);
 }
 
 void ToolbarView::runListUpdateCheck()

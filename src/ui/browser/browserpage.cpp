@@ -30,15 +30,15 @@ BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
 void BrowserPage::javaScriptAlert(const QUrl &, const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, dialogParent(this));
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
 }
 
 bool BrowserPage::javaScriptConfirm(const QUrl &, const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, dialogParent(this));
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == ok;
 }
@@ -54,8 +54,8 @@ bool BrowserPage::javaScriptPrompt(const QUrl &, const QString &message, const Q
     field->setFixedSize(240, 24);
     layout->addWidget(field);
     auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);

@@ -133,8 +133,8 @@ void DesktopNotifier::notifyOnBus(const Shared &notification)
     const QString body = markup ? notification->message().toHtmlEscaped() : notification->message();
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
     call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString()
-         << QString(sender + QStringLiteral(": ") + notification->title()) << body
-         << QStringList{defaultAction, QStringLiteral("Show ") + sender} << hints << int(-1);
+         << tr("%1: %2").arg(sender, notification->title()) << body
+         << QStringList{defaultAction, tr("Show %1").arg(sender)} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();
@@ -177,7 +177,7 @@ void DesktopNotifier::showInTray(const Shared &notification)
     m_tray->show();
     m_inTray = notification;
     notification->show();
-    m_tray->showMessage(QString(sourceOf(*notification) + QStringLiteral(": ") + notification->title()),
+    m_tray->showMessage(tr("%1: %2").arg(sourceOf(*notification), notification->title()),
                         notification->message(),
                         notification->icon().isNull() ? QApplication::windowIcon()
                                                       : QIcon(QPixmap::fromImage(notification->icon())));

@@ -33,7 +33,7 @@ FindBar::FindBar(QWebEngineView &view, const PackageResources &resources)
     layout->setContentsMargins(8, 4, 4, 4);
     layout->setSpacing(4);
     m_field = new QLineEdit(this);
-    m_field->setPlaceholderText(QStringLiteral("Find in page"));
+    m_field->setPlaceholderText(tr("Find in page"));
     m_field->setClearButtonEnabled(true);
     m_field->setMinimumWidth(200);
     m_field->installEventFilter(this);
@@ -100,9 +100,8 @@ void FindBar::search(bool backward)
 void FindBar::showResult(const QWebEngineFindTextResult &result)
 {
     const bool none = result.numberOfMatches() == 0;
-    m_count->setText(
-        none ? QStringLiteral("No matches")
-             : QStringLiteral("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
+    m_count->setText(none ? tr("No matches")
+                          : tr("%1 of %2").arg(result.activeMatch()).arg(result.numberOfMatches()));
     if (m_field->property("noMatch").toBool() != none) {
         m_field->setProperty("noMatch", none);
         m_field->style()->polish(m_field);

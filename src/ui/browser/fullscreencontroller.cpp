@@ -14,7 +14,7 @@ FullScreenController::FullScreenController(QMainWindow *window)
     : QObject(window)
     , m_window(window)
     , m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), window))
-    , m_hint(new QLabel(QStringLiteral("Press Esc to leave full screen"), window))
+    , m_hint(new QLabel(tr("Press Esc to leave full screen"), window))
 {
     m_hint->setObjectName(QStringLiteral("fullScreenHint"));
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -35,7 +35,7 @@ LoadFailureNotice::LoadFailureNotice(QWidget *parent)
     m_reasonLabel = new QLabel(m_card);
     m_reasonLabel->setObjectName(QStringLiteral("failureReason"));
     m_reasonLabel->setWordWrap(true);
-    m_tryAgain = new QPushButton(QStringLiteral("Try Again"), m_card);
+    m_tryAgain = new QPushButton(tr("Try Again"), m_card);
     m_tryAgain->setDefault(true);
     column->addWidget(m_addressLabel);
     column->addWidget(m_reasonLabel);

@@ -267,7 +267,7 @@ bool PageCapabilities::askAndWait(QWebEnginePage *page, const QUrl &origin, cons
     auto wait = std::make_shared<Wait>();
     PermissionPrompt::Choice choice;
     if (!multiple)
-        choice = {QStringLiteral("Save"), QStringLiteral("Cancel"), false};
+        choice = {tr("Save"), tr("Cancel"), false};
     std::weak_ptr<Wait> waiting(wait);
     m_permissions->ask(page, origin, question, choice,
                        multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
@@ -320,18 +320,18 @@ QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedM
     QStringList chosen;
     switch (QWebEnginePage::FileSelectionMode(mode)) {
     case QWebEnginePage::FileSelectOpen:
-        chosen = {QFileDialog::getOpenFileName(parent, QStringLiteral("Choose a File"), folder,
+        chosen = {QFileDialog::getOpenFileName(parent, tr("Choose a File"), folder,
                                                filters.join(QStringLiteral(";;")))};
         break;
     case QWebEnginePage::FileSelectOpenMultiple:
-        chosen = QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose Files"), folder,
+        chosen = QFileDialog::getOpenFileNames(parent, tr("Choose Files"), folder,
                                                filters.join(QStringLiteral(";;")));
         break;
     case QWebEnginePage::FileSelectUploadFolder:
-        chosen = {QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a Folder"), folder)};
+        chosen = {QFileDialog::getExistingDirectory(parent, tr("Choose a Folder"), folder)};
         break;
     case QWebEnginePage::FileSelectSave:
-        chosen = {QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), folder)};
+        chosen = {QFileDialog::getSaveFileName(parent, tr("Save As"), folder)};
         break;
     }
     chosen.removeAll(QString());

@@ -21,15 +21,15 @@ PopupBlockedBar::PopupBlockedBar(QWidget *anchor)
         "#popupBlockedBar QToolButton { border: none; padding: 0 4px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 8, 4);
-    m_message = new QLabel(QStringLiteral("Pop-up blocked"), this);
+    m_message = new QLabel(tr("Pop-up blocked"), this);
     row->addWidget(m_message);
     row->addStretch(1);
     m_allow = new QPushButton(this);
     row->addWidget(m_allow);
     m_close = new QToolButton(this);
     m_close->setText(QStringLiteral("\u2715"));
-    m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setToolTip(tr("Close"));
+    m_close->setAccessibleName(tr("Close"));
     row->addWidget(m_close);
     connect(m_allow, &QPushButton::clicked, this, [this] {
         const QUrl origin = m_origin;
@@ -51,7 +51,7 @@ void PopupBlockedBar::blocked(QWebEnginePage *page, const QUrl &origin)
     }
     m_page = page;
     m_origin = origin;
-    m_allow->setText(QStringLiteral("Allow pop-ups from ") + promptHost(origin));
+    m_allow->setText(tr("Allow pop-ups from %1").arg(promptHost(origin)));
     place();
     show();
     raise();

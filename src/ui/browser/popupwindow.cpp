@@ -101,7 +101,7 @@ PopupWindow::PopupWindow(QWebEngineProfile &profile, const QRect &requested, QWi
 
 QString PopupWindow::securityState() const
 {
-    return m_secure ? QStringLiteral("Secure") : QStringLiteral("Not secure");
+    return m_secure ? tr("Secure") : tr("Not secure");
 }
 
 void PopupWindow::showOrigin(const QUrl &url)

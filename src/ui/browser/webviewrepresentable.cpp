@@ -142,7 +142,7 @@ void WebViewRepresentable::showInspector()
         m_inspector = new QWebEngineView(window());
         m_inspector->setWindowFlag(Qt::Window);
         m_inspector->setAttribute(Qt::WA_DeleteOnClose);
-        m_inspector->setWindowTitle(QStringLiteral("Web Inspector"));
+        m_inspector->setWindowTitle(tr("Web Inspector"));
         m_inspector->resize(900, 600);
     }
     if (page()->devToolsPage() != m_inspector->page()) {

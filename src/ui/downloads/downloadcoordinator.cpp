@@ -29,7 +29,8 @@ qint64 monotonicMs()
 QString failureReason(const QWebEngineDownloadRequest &request, bool cancelledHere)
 {
     if (request.interruptReason() == QWebEngineDownloadRequest::UserCanceled && !cancelledHere)
-        return QStringLiteral("The transfer stopped before the file was complete");
+        return QStringLiteral(
+            QT_TRANSLATE_NOOP("DownloadListModel", "The transfer stopped before the file was complete"));
     return request.interruptReasonString();
 }
 

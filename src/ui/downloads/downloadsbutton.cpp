@@ -11,7 +11,7 @@ DownloadsButton::DownloadsButton(DownloadListModel &list, DownloadsListView &lis
     , m_listView(listView)
 {
     setObjectName(QStringLiteral("downloadsButton"));
-    setToolTip(QStringLiteral("Downloads"));
+    setToolTip(tr("Downloads"));
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         m_turnAngle = (m_turnAngle + 12) % 360;

@@ -56,11 +56,10 @@ DownloadRow::DownloadRow(int id, DownloadCoordinator &downloads, std::function<Q
         buttons->addWidget(button);
         m_commands << button;
     };
-    add(QStringLiteral("Open"), [this] { m_downloads.open(m_id); });
-    add(QStringLiteral("Show in Folder"), [this] { m_downloads.showInFolder(m_id); });
-    add(QStringLiteral("Cancel"), [this] { m_downloads.cancel(m_id); });
-    add(QStringLiteral("Retry"),
-        [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
+    add(tr("Open"), [this] { m_downloads.open(m_id); });
+    add(tr("Show in Folder"), [this] { m_downloads.showInFolder(m_id); });
+    add(tr("Cancel"), [this] { m_downloads.cancel(m_id); });
+    add(tr("Retry"), [this, retryPage = std::move(retryPage)] { m_downloads.retry(m_id, retryPage()); });
     layout->addLayout(buttons);
     refresh();
 }
@@ -91,10 +90,10 @@ void DownloadRow::refresh()
     } else {
         m_progress->setRange(0, 0);
     }
-    command(QStringLiteral("Open"))->setVisible(item->state == State::finished);
-    command(QStringLiteral("Show in Folder"))->setVisible(item->state == State::finished);
-    command(QStringLiteral("Cancel"))->setVisible(running);
-    command(QStringLiteral("Retry"))
+    command(tr("Open"))->setVisible(item->state == State::finished);
+    command(tr("Show in Folder"))->setVisible(item->state == State::finished);
+    command(tr("Cancel"))->setVisible(running);
+    command(tr("Retry"))
         ->setVisible((item->state == State::failed || item->state == State::cancelled)
                      && !item->url.isEmpty());
 }
@@ -111,7 +110,7 @@ DownloadsListView::DownloadsListView(DownloadCoordinator &downloads,
     setFixedWidth(listWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
-    auto *title = new QLabel(QStringLiteral("Downloads"), this);
+    auto *title = new QLabel(tr("Downloads"), this);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -155,7 +154,7 @@ void DownloadsListView::rebuild()
         m_rows << widget;
     }
     const QString folder = QDir::toNativeSeparators(m_downloads.folder());
-    m_place->setText(QStringLiteral("Saved in ") + folder);
+    m_place->setText(tr("Saved in %1").arg(folder));
     if (isVisible())
         adjustSize();
 }

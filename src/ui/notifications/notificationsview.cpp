@@ -38,7 +38,7 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
                                                  DialogPalette::color(m_colors.text),
                                                  DialogPalette::color(m_colors.textMuted), 16);
     setObjectName(QStringLiteral("notificationsView"));
-    setWindowTitle(QStringLiteral("Notifications"));
+    setWindowTitle(tr("Notifications"));
     setFixedSize(540, 480);
     DialogFrame frame(this, m_colors);
     frame.fill(DialogFrame::Fill::cards);
@@ -90,23 +90,23 @@ QWidget *NotificationsView::makeContent()
 void NotificationsView::addButtons(DialogFrame &frame)
 {
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"), DialogFrame::Fill::cards);
-    m_back = frame.addButton(bar, QStringLiteral("Back"));
-    m_dismissAll = frame.addButton(bar, QStringLiteral("Dismiss All"));
+    m_back = frame.addButton(bar, tr("Back"));
+    m_dismissAll = frame.addButton(bar, tr("Dismiss All"));
     bar->addStretch(1);
-    m_copy = frame.addButton(bar, QStringLiteral("Copy"));
-    m_copy->setToolTip(QStringLiteral("Copy this notification to the clipboard"));
+    m_copy = frame.addButton(bar, tr("Copy"));
+    m_copy->setToolTip(tr("Copy this notification to the clipboard"));
     // Return presses "Close" only where it marks read: set as the default in refresh().
-    m_closeDetail = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
-    m_closeDetail->setToolTip(QStringLiteral("Mark as read and close"));
-    m_closeList = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::prominent);
-    m_closeList->setToolTip(QStringLiteral("Close without marking as read"));
+    m_closeDetail = frame.addButton(bar, tr("Close"), DialogFrame::Button::prominent);
+    m_closeDetail->setToolTip(tr("Mark as read and close"));
+    m_closeList = frame.addButton(bar, tr("Close"), DialogFrame::Button::prominent);
+    m_closeList->setToolTip(tr("Close without marking as read"));
     for (QPushButton *b : {m_back, m_copy, m_dismissAll})
         b->setAutoDefault(false);
 }
 
 void NotificationsView::makeCopiedNotice()
 {
-    m_copied = new QLabel(QStringLiteral("Copied"), this);
+    m_copied = new QLabel(tr("Copied"), this);
     m_copied->setStyleSheet(
         QStringLiteral("color: white; background: rgba(0,0,0,191); border-radius: 6px; padding: 6px 12px;"));
     auto *fade = new QGraphicsOpacityEffect(m_copied);
@@ -156,7 +156,7 @@ void NotificationsView::refresh()
 {
     const auto current = currentNotification();
     const bool detail = current.has_value();
-    m_title->setText(detail ? NotificationText::displayTitle(*current) : QStringLiteral("Notifications"));
+    m_title->setText(detail ? NotificationText::displayTitle(*current) : tr("Notifications"));
     m_content->setCurrentIndex(detail ? 1 : 0);
     m_back->setVisible(detail && m_manager.pending().size() >= 2);
     m_copy->setVisible(detail);
@@ -176,8 +176,7 @@ void NotificationsView::refresh()
         rowLayout->setSpacing(8);
         auto *open = new QPushButton(row);
         open->setFlat(true);
-        open->setToolTip(
-            QStringLiteral("Open this notification. After you press Close it is removed forever."));
+        open->setToolTip(tr("Open this notification. After you press Close it is removed forever."));
         auto *texts = new QVBoxLayout(open);
         texts->setSpacing(4);
         texts->setContentsMargins(4, 4, 4, 4);
@@ -197,8 +196,8 @@ void NotificationsView::refresh()
         copy->setIconSize(QSize(16, 16));
         copy->setFixedSize(28, 28);
         copy->setAutoRaise(true);
-        copy->setToolTip(QStringLiteral("Copy title and preview to the clipboard"));
-        copy->setAccessibleName(QStringLiteral("Copy notification"));
+        copy->setToolTip(tr("Copy title and preview to the clipboard"));
+        copy->setAccessibleName(tr("Copy notification"));
         connect(copy, &QToolButton::clicked, this,
                 [this, notification] { copyToClipboard(NotificationText::rowCopyText(notification)); });
         rowLayout->addWidget(open, 1);

@@ -3,23 +3,12 @@
 #include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
 #include "permissions/sitepermission.h"
-#include "permissions/sitepermissionbroker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEngineScript>
-
-namespace {
-
-QString captureWord(QWebEnginePage::Feature feature)
-{
-    const auto permission = sitePermissionFor(feature);
-    return permission ? permissionTitle(*permission) : QString();
-}
-
-} // namespace
 
 CaptureIndicator::CaptureIndicator(std::function<QString(const QUrl &)> serviceName, QWidget *parent)
     : QWidget(parent)
@@ -41,17 +30,17 @@ CaptureIndicator::CaptureIndicator(std::function<QString(const QUrl &)> serviceN
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("captureText"));
     row->addWidget(m_label);
-    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop = new QPushButton(tr("Stop"), this);
     m_stop->setFocusPolicy(Qt::TabFocus);
     row->addWidget(m_stop);
     connect(m_stop, &QPushButton::clicked, this, &CaptureIndicator::stop);
     hide();
 }
 
-void CaptureIndicator::add(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature)
+void CaptureIndicator::add(QWebEnginePage *page, const QUrl &origin, SitePermission capture)
 {
     for (const Capture &c : std::as_const(m_captures)) {
-        if (c.page == page && c.origin == origin && c.feature == feature)
+        if (c.page == page && c.origin == origin && c.capture == capture)
             return;
     }
     if (std::none_of(m_captures.cbegin(), m_captures.cend(),
@@ -62,7 +51,7 @@ void CaptureIndicator::add(QWebEnginePage *page, const QUrl &origin, QWebEngineP
             connect(browserPage, &BrowserPage::captureEnded, this, [this, page] { ended(page); });
         connect(page, &QObject::destroyed, this, &CaptureIndicator::refresh);
     }
-    m_captures.append({page, origin, feature});
+    m_captures.append({page, origin, capture});
     refresh();
 }
 
@@ -102,7 +91,7 @@ QString CaptureIndicator::text() const
     for (const Capture &c : m_captures) {
         if (!c.page)
             continue;
-        const QString line = m_serviceName(c.origin) + QStringLiteral(" \u00b7 ") + captureWord(c.feature);
+        const QString line = tr("%1 \u00b7 %2").arg(m_serviceName(c.origin), permissionTitle(c.capture));
         if (!lines.contains(line))
             lines.append(line);
     }
@@ -114,7 +103,7 @@ void CaptureIndicator::refresh()
     m_captures.removeIf([](const Capture &c) { return !c.page; });
     const QString shown = text();
     m_label->setText(shown);
-    setToolTip(shown.isEmpty() ? QString() : QStringLiteral("In use: ") + shown);
+    setToolTip(shown.isEmpty() ? QString() : tr("In use: %1").arg(shown));
     const bool wanted = !m_captures.isEmpty();
     setVisible(wanted);
     if (wanted != m_wanted) {

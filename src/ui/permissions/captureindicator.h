@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
+
+#include "permissions/sitepermission.h"
 #include <QWidget>
 
 #include <functional>
@@ -24,7 +26,7 @@ public:
     explicit CaptureIndicator(std::function<QString(const QUrl &origin)> serviceName,
                               QWidget *parent = nullptr);
 
-    void add(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
+    void add(QWebEnginePage *page, const QUrl &origin, SitePermission capture);
     // The page's documents ended their captures themselves.
     void ended(QWebEnginePage *page);
 
@@ -41,7 +43,7 @@ private:
     {
         QPointer<QWebEnginePage> page;
         QUrl origin;
-        QWebEnginePage::Feature feature;
+        SitePermission capture;
     };
 
     void stop();

@@ -41,20 +41,20 @@ PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor, con
     top->addWidget(m_question, 1);
     m_close = new QToolButton(this);
     m_close->setText(QStringLiteral("\u2715"));
-    m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setToolTip(tr("Close"));
+    m_close->setAccessibleName(tr("Close"));
     top->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(top);
 
-    m_remember = new QCheckBox(QStringLiteral("Remember for this site"), this);
+    m_remember = new QCheckBox(tr("Remember for this site"), this);
     m_remember->setChecked(choice.offerRemember);
     m_remember->setVisible(choice.offerRemember);
     column->addWidget(m_remember);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_deny = new QPushButton(choice.deny, this);
-    m_allow = new QPushButton(choice.allow, this);
+    m_deny = new QPushButton(choice.deny.isEmpty() ? tr("Don't Allow") : choice.deny, this);
+    m_allow = new QPushButton(choice.allow.isEmpty() ? tr("Allow") : choice.allow, this);
     m_allow->setDefault(true);
     buttons->addWidget(m_deny);
     buttons->addWidget(m_allow);

@@ -17,11 +17,12 @@ class PermissionPrompt : public QFrame
     Q_OBJECT
 
 public:
-    // The buttons' words and whether the answer may be kept for the site.
+    // The buttons' words (empty: "Allow" and "Don't Allow") and whether the answer may be
+    // kept for the site.
     struct Choice
     {
-        QString allow = QStringLiteral("Allow");
-        QString deny = QStringLiteral("Don't Allow");
+        QString allow;
+        QString deny;
         bool offerRemember = true;
     };
 

@@ -1,48 +1,22 @@
 #include "permissions/sitepermissionbroker.h"
 
 #include "browser/navigation.h"
+#include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionstore.h"
 #include "permissions/usergestures.h"
 
 #include <QWebEngineView>
 
-std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature)
-{
-    switch (feature) {
-    case QWebEnginePage::Notifications: return SitePermission::notifications;
-    case QWebEnginePage::Geolocation: return SitePermission::location;
-    case QWebEnginePage::MediaAudioCapture: return SitePermission::microphone;
-    case QWebEnginePage::MediaVideoCapture: return SitePermission::camera;
-    case QWebEnginePage::MediaAudioVideoCapture: return SitePermission::cameraAndMicrophone;
-    case QWebEnginePage::MouseLock: return SitePermission::pointerLock;
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return SitePermission::screenSharing;
-    }
-    return std::nullopt;
-}
-
 namespace {
 
-// The permissions whose state the engine itself keeps per origin for the run, and that the
-// page can read (Notification.permission, the Permissions API).
-std::optional<QWebEnginePage::Feature> engineKeptFeature(SitePermission permission)
+bool isCapture(SitePermission permission)
 {
     switch (permission) {
-    case SitePermission::notifications: return QWebEnginePage::Notifications;
-    case SitePermission::location: return QWebEnginePage::Geolocation;
-    default: return std::nullopt;
-    }
-}
-
-bool isCapture(QWebEnginePage::Feature feature)
-{
-    switch (feature) {
-    case QWebEnginePage::MediaAudioCapture:
-    case QWebEnginePage::MediaVideoCapture:
-    case QWebEnginePage::MediaAudioVideoCapture:
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture: return true;
+    case SitePermission::microphone:
+    case SitePermission::camera:
+    case SitePermission::cameraAndMicrophone:
+    case SitePermission::screenSharing: return true;
     default: return false;
     }
 }
@@ -76,19 +50,15 @@ void SitePermissionBroker::tellEngine()
     QWebEnginePage *page = m_pages.first(); // the record is the profile's, shared by its pages
     QList<SitePermissionDecision> kept;
     for (const SitePermissionDecision &d : m_store.decisions()) {
-        if (engineKeptFeature(d.permission))
+        if (EnginePermissions::engineKeeps(d.permission))
             kept.append(d);
     }
     for (const SitePermissionDecision &was : std::as_const(m_toldEngine)) {
         if (!kept.contains(was) && !m_store.decision(was.origin, was.permission))
-            page->setFeaturePermission(QUrl(was.origin), *engineKeptFeature(was.permission),
-                                       QWebEnginePage::PermissionUnknown);
+            EnginePermissions::setKept(page, QUrl(was.origin), was.permission, std::nullopt);
     }
-    for (const SitePermissionDecision &d : std::as_const(kept)) {
-        page->setFeaturePermission(QUrl(d.origin), *engineKeptFeature(d.permission),
-                                   d.allowed ? QWebEnginePage::PermissionGrantedByUser
-                                             : QWebEnginePage::PermissionDeniedByUser);
-    }
+    for (const SitePermissionDecision &d : std::as_const(kept))
+        EnginePermissions::setKept(page, QUrl(d.origin), d.permission, d.allowed);
     m_toldEngine = kept;
 }
 
@@ -98,16 +68,17 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
     m_gestures.watch(page);
     const bool first = m_pages.isEmpty();
     m_pages.append(page);
-    if (first)
+    if (first) {
+        EnginePermissions::keepDecisionsInMemory(page);
         tellEngine();
-    connect(page, &QWebEnginePage::featurePermissionRequested, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
-                onFeatureRequested(page, origin, feature);
-            });
-    connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
-            [this, page](const QUrl &origin, QWebEnginePage::Feature feature) {
-                onFeatureCanceled(page, origin, feature);
-            });
+    }
+    QPointer<QWebEnginePage> target(page);
+    EnginePermissions::watch(
+        page, this,
+        [this, target](EnginePermissions::Request request) { onEngineRequest(target, std::move(request)); },
+        [this, page](const QUrl &origin, SitePermission permission) {
+            onEngineWithdrawn(page, origin, permission);
+        });
     // A question belongs to the document that asked it.
     connect(page, &QWebEnginePage::loadStarted, this, [this, page] { dropRequestsOf(page); });
     connect(page, &QObject::destroyed, this, [this] { dropRequestsOf(nullptr); });
@@ -159,38 +130,35 @@ void SitePermissionBroker::viewChanged()
     showNext();
 }
 
-void SitePermissionBroker::onFeatureRequested(QWebEnginePage *page, const QUrl &origin,
-                                              QWebEnginePage::Feature feature)
+void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request)
 {
-    QPointer<QWebEnginePage> target(page);
-    const auto permission = sitePermissionFor(feature);
-    const auto reply = [this, target, origin, feature, permission](Answer answer) {
-        if (!target)
-            return;
-        target->setFeaturePermission(origin, feature,
-                                     answer == Answer::allowed ? QWebEnginePage::PermissionGrantedByUser
-                                                               : QWebEnginePage::PermissionDeniedByUser);
-        // Closed unanswered: the request is denied this once, and an origin whose state the
-        // engine keeps reads "prompt" again (the engine answers no pending request with that).
-        if (answer == Answer::dismissed && permission && engineKeptFeature(*permission))
-            target->setFeaturePermission(origin, feature, QWebEnginePage::PermissionUnknown);
-        if (answer == Answer::allowed && isCapture(feature))
-            emit captureAllowed(target, origin, feature);
-    };
-    if (!permission) {
-        reply(Answer::denied);
+    if (!request.permission) {
+        request.answer(false);
         return;
     }
-    enqueue({target, origin, *permission, permissionQuestion(origin, *permission), {}, reply, feature});
+    const SitePermission permission = *request.permission;
+    const QUrl origin = request.origin;
+    const auto reply = [this, page, origin, permission, answer = std::move(request.answer)](Answer given) {
+        answer(given == Answer::allowed);
+        if (!page)
+            return;
+        // Closed unanswered: denied this once, and an origin whose state the engine keeps reads
+        // "prompt" again.
+        if (given == Answer::dismissed && EnginePermissions::engineKeeps(permission))
+            EnginePermissions::setKept(page, origin, permission, std::nullopt);
+        if (given == Answer::allowed && isCapture(permission))
+            emit captureAllowed(page, origin, permission);
+    };
+    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, reply, permission});
 }
 
-void SitePermissionBroker::onFeatureCanceled(QWebEnginePage *page, const QUrl &origin,
-                                             QWebEnginePage::Feature feature)
+void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin,
+                                             SitePermission permission)
 {
     // The page no longer wants it: a waiting request goes unasked, a shown prompt goes away.
     for (qsizetype i = 0; i < m_waiting.size(); ++i) {
         const Request &r = m_waiting[i];
-        if (r.page != page || r.origin != origin || r.feature != feature)
+        if (r.page != page || r.origin != origin || r.engineAsked != permission)
             continue;
         if (m_prompt && r.id == m_promptedId)
             dropPrompt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/permissionrules.h"
 #include "permissions/sitepermission.h"
@@ -15,9 +16,6 @@
 #include <optional>
 
 class UserGestures;
-
-// The engine's feature in this application's words; none for a feature it does not ask for.
-std::optional<SitePermission> sitePermissionFor(QWebEnginePage::Feature feature);
 
 // Answers the permission requests of the pages it is given: from a remembered decision at
 // once, or else by asking the user in a prompt over the page's view. Requests wait in turn,
@@ -51,9 +49,9 @@ public slots:
     void viewChanged();
 
 signals:
-    // The engine was told that `page` may capture `feature` (the microphone, the camera, the
-    // screen) for `origin`.
-    void captureAllowed(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
+    // The engine was told that `page` may capture (the microphone, the camera, the screen) for
+    // `origin`.
+    void captureAllowed(QWebEnginePage *page, const QUrl &origin, SitePermission capture);
 
 private:
     struct Request
@@ -64,12 +62,12 @@ private:
         QString question;
         PermissionPrompt::Choice choice;
         Reply reply;
-        std::optional<QWebEnginePage::Feature> feature; // engine requests, for cancellation
+        std::optional<SitePermission> engineAsked; // engine requests, for withdrawal
         quint64 id = 0;
     };
 
-    void onFeatureRequested(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
-    void onFeatureCanceled(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
+    void onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request);
+    void onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin, SitePermission permission);
     void dropRequestsOf(QWebEnginePage *page);
     void dropPrompt();
     void tellEngine();

@@ -8,6 +8,7 @@
 #include "services/siteicons.h"
 #include "services/sitelistmanager.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,14 +19,17 @@
 
 namespace {
 
-const QString urlPlaceholderText = QStringLiteral("Type URL and press Enter");
+QString urlPlaceholderText()
+{
+    return QCoreApplication::translate("SiteSelectorView", "Type URL and press Enter");
+}
 
 } // namespace
 
 URLModeTextFieldRepresentable::URLModeTextFieldRepresentable(QWidget *parent)
     : QLineEdit(parent)
 {
-    setPlaceholderText(urlPlaceholderText);
+    setPlaceholderText(urlPlaceholderText());
     setMinimumSize(320, 26);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
@@ -62,7 +66,7 @@ void URLBarPlaceholder::paintEvent(QPaintEvent *)
     font.setPointSize(13);
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, urlPlaceholderText);
+    painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, urlPlaceholderText());
 }
 
 void URLBarPlaceholder::mousePressEvent(QMouseEvent *)
@@ -239,7 +243,7 @@ void SiteSelectorView::rebuildMenu()
 {
     m_menu->clear();
     if (m_includeServicePlaceholder)
-        m_menu->addItem(QStringLiteral("Select a service\u2026"));
+        m_menu->addItem(tr("Select a service…"));
     for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
         if (m_icons && start)
@@ -255,7 +259,7 @@ void SiteSelectorView::rebuildMenu()
 
 void SiteSelectorView::refresh()
 {
-    m_label->setText(m_state.isURLMode() ? QStringLiteral("Service/URL:") : QStringLiteral("Service:"));
+    m_label->setText(m_state.isURLMode() ? tr("Service/URL:") : tr("Service:"));
     rebuildMenu();
     m_menu->setEnabled(!m_state.isFirstUse());
     m_stack->setCurrentWidget(!m_state.isURLMode() ? static_cast<QWidget *>(m_menu)

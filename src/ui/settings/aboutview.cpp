@@ -2,6 +2,7 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "browser/runningwebengine.h"
 #include "settings/abouttext.h"
 #include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
@@ -43,7 +44,7 @@ AboutView::AboutView(Inputs inputs, QWidget *parent)
 {
     const DialogThemeColors &c = m_inputs.colors;
     setObjectName(QStringLiteral("aboutView"));
-    setWindowTitle(QStringLiteral("About Nimbrel"));
+    setWindowTitle(tr("About Nimbrel"));
     setFixedWidth(460);
     DialogFrame frame(this, c, QMargins(20, 20, 20, 20), 10);
     frame.fill(DialogFrame::Fill::backgrounds,
@@ -64,8 +65,7 @@ void AboutView::addIdentity(QVBoxLayout *column)
     name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: %1;")
                             .arg(DialogPalette::css(c.headingText)));
     column->addWidget(name, 0, Qt::AlignHCenter);
-    auto *tagline = new QLabel(
-        QStringLiteral("Your gateway to the world's most powerful Large Language Models."), this);
+    auto *tagline = new QLabel(tr("Your gateway to the world's most powerful Large Language Models."), this);
     tagline->setWordWrap(true);
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setStyleSheet(
@@ -75,6 +75,13 @@ void AboutView::addIdentity(QVBoxLayout *column)
     version->setObjectName(QStringLiteral("versionLine"));
     version->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
     column->addWidget(version, 0, Qt::AlignHCenter);
+    // Which engine runs the pages tells a user (and a bug report) why a service may not work.
+    auto *engine = new QLabel(runningWebEngine().line(), this);
+    engine->setObjectName(QStringLiteral("webEngineLine"));
+    engine->setWordWrap(true);
+    engine->setAlignment(Qt::AlignCenter);
+    engine->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(c.textMuted)));
+    column->addWidget(engine);
 }
 
 void AboutView::addContactAndLinks(QVBoxLayout *column)
@@ -82,15 +89,14 @@ void AboutView::addContactAndLinks(QVBoxLayout *column)
     const DialogThemeColors &c = m_inputs.colors;
     const QString linkColour = AboutText::linksAreWhite(m_inputs.dialogTheme) ? QStringLiteral("#ffffff")
                                                                               : DialogPalette::css(c.text);
-    column->addWidget(new QLabel(QStringLiteral("Support, Feedback or Questions:"), this), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new QLabel(tr("Support, Feedback or Questions:"), this), 0, Qt::AlignHCenter);
     auto *support = linkButton(m_inputs.supportAddress, linkColour, this);
     column->addWidget(support, 0, Qt::AlignHCenter);
     column->addWidget(divider(c.textMuted, this));
     auto *links = new QHBoxLayout;
     links->setSpacing(12);
-    auto *privacy = linkButton(QStringLiteral("Privacy Policy"), linkColour, this);
-    auto *license = linkButton(QStringLiteral("Software License"), linkColour, this);
+    auto *privacy = linkButton(tr("Privacy Policy"), linkColour, this);
+    auto *license = linkButton(tr("Software License"), linkColour, this);
     links->addStretch(1);
     links->addWidget(privacy);
     links->addWidget(license);
@@ -117,12 +123,12 @@ void AboutView::addButtons(DialogFrame &frame)
     auto *buttons = new QHBoxLayout;
     frame.column()->addLayout(buttons);
     buttons->addStretch(1);
-    auto *donate = new QPushButton(m_inputs.donateIcon, QStringLiteral("Donate with PayPal"), this);
+    auto *donate = new QPushButton(m_inputs.donateIcon, tr("Donate with PayPal"), this);
     DialogFrame::makeProminent(
         donate, c.buttonDonate, c.buttonCornerRadius,
         QStringLiteral("QPushButton { color: %1; }").arg(DialogPalette::css(c.buttonDonateText)));
     buttons->addWidget(donate);
-    QPushButton *ok = frame.addButton(buttons, QStringLiteral("OK"), DialogFrame::Button::primary);
+    QPushButton *ok = frame.addButton(buttons, tr("OK"), DialogFrame::Button::primary);
     buttons->addStretch(1);
 
     connect(donate, &QPushButton::clicked, this, [this] {

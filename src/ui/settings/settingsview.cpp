@@ -4,6 +4,8 @@
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
+#include "spelling/enginedictionaries.h"
+#include "spelling/spellinglanguages.h"
 #include "theme/dialogframe.h"
 
 #include <QButtonGroup>
@@ -14,6 +16,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -36,7 +40,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     , m_analyticsManager(analytics)
 {
     setObjectName(QStringLiteral("settingsView"));
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     setFixedWidth(400);
     DialogFrame frame(this, colors, QMargins(0, 12, 0, 0));
 
@@ -47,14 +51,15 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeSpellingGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
 
     frame.addDivider();
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"));
-    m_cancel = frame.addButton(bar, QStringLiteral("Cancel"));
-    m_ok = frame.addButton(bar, QStringLiteral("OK"), DialogFrame::Button::primary);
+    m_cancel = frame.addButton(bar, tr("Cancel"));
+    m_ok = frame.addButton(bar, tr("OK"), DialogFrame::Button::primary);
 
     // Controls change only the draft; "OK" stores it.
     connect(m_siteList, &QCheckBox::clicked, this,
@@ -75,20 +80,20 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
 
 QWidget *SettingsView::makeUpdatesGroup(QWidget *form)
 {
-    auto *updates = new QGroupBox(QStringLiteral("Updates"), form);
+    auto *updates = new QGroupBox(tr("Updates"), form);
     auto *updatesLayout = new QVBoxLayout(updates);
-    m_siteList = new QCheckBox(QStringLiteral("Allow service list updates"), updates);
+    m_siteList = new QCheckBox(tr("Allow service list updates"), updates);
     updatesLayout->addWidget(m_siteList);
     return updates;
 }
 
 QWidget *SettingsView::makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy)
 {
-    auto *privacy = new QGroupBox(QStringLiteral("Privacy && Analytics"), form) /* && shows one "&" */;
+    auto *privacy = new QGroupBox(tr("Privacy && Analytics"), form) /* && shows one "&" */;
     auto *privacyLayout = new QVBoxLayout(privacy);
-    m_analytics = new QCheckBox(QStringLiteral("Enable analytics"), privacy);
+    m_analytics = new QCheckBox(tr("Enable analytics"), privacy);
     privacyLayout->addWidget(m_analytics);
-    m_privacy = new QPushButton(QStringLiteral("Privacy Policy"), privacy);
+    m_privacy = new QPushButton(tr("Privacy Policy"), privacy);
     m_privacy->setFlat(true);
     m_privacy->setCursor(Qt::PointingHandCursor);
     // The form keeps the window's own background, so the link takes the window's link colour.
@@ -108,7 +113,7 @@ QWidget *SettingsView::makePrivacyGroup(QWidget *form, std::function<void()> onP
 
 QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
 {
-    auto *appearance = new QGroupBox(QStringLiteral("Appearance"), form);
+    auto *appearance = new QGroupBox(tr("Appearance"), form);
     auto *appearanceLayout = new QFormLayout(appearance);
     auto *segments = new QWidget(appearance);
     auto *segmentRow = new QHBoxLayout(segments);
@@ -117,17 +122,17 @@ QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
     m_windowTheme = new QButtonGroup(this);
     m_windowTheme->setExclusive(true);
     for (const QString &choice : SettingsDialogModel::windowThemeChoices()) {
-        auto *segment = new QPushButton(choice, segments);
+        auto *segment = new QPushButton(SettingsDialogModel::windowThemeLabel(choice), segments);
         segment->setCheckable(true);
         segment->setProperty("value", choice);
         m_windowTheme->addButton(segment);
         segmentRow->addWidget(segment);
     }
-    appearanceLayout->addRow(QStringLiteral("Window theme"), segments);
+    appearanceLayout->addRow(tr("Window theme"), segments);
     m_dialogTheme = new QComboBox(appearance);
     for (const auto &[label, value] : SettingsDialogModel::dialogThemeOptions())
         m_dialogTheme->addItem(label, value);
-    appearanceLayout->addRow(QStringLiteral("Dialog theme"), m_dialogTheme);
+    appearanceLayout->addRow(tr("Dialog theme"), m_dialogTheme);
     return appearance;
 }
 
@@ -140,18 +145,79 @@ void SettingsView::showEvent(QShowEvent *event)
 QWidget *SettingsView::makeServicesGroup(QWidget *form)
 {
     // Each open service keeps its page, and so its memory; the oldest beyond this many go.
-    auto *services = new QGroupBox(QStringLiteral("Services"), form);
+    auto *services = new QGroupBox(tr("Services"), form);
     auto *row = new QHBoxLayout(services);
-    row->addWidget(new QLabel(QStringLiteral("Keep up to"), services));
+    row->addWidget(new QLabel(tr("Keep up to"), services));
     m_keptServices = new QSpinBox(services);
     m_keptServices->setObjectName(QStringLiteral("keptServices"));
     m_keptServices->setRange(KeptPagesLimits::minKeepLimit, KeptPagesLimits::maxKeepLimit);
     row->addWidget(m_keptServices);
-    row->addWidget(new QLabel(QStringLiteral("services open"), services));
+    row->addWidget(new QLabel(tr("services open"), services));
     row->addStretch(1);
     connect(m_keptServices, &QSpinBox::valueChanged, this,
             [this](int count) { m_draft.KeepServicesOpen = QString::number(count); });
     return services;
+}
+
+QWidget *SettingsView::makeSpellingGroup(QWidget *form)
+{
+    auto *spelling = new QGroupBox(tr("Spelling"), form);
+    auto *column = new QVBoxLayout(spelling);
+    m_spelling = new QCheckBox(tr("Check spelling while typing"), spelling);
+    m_spelling->setObjectName(QStringLiteral("spellingSwitch"));
+    column->addWidget(m_spelling);
+    m_spellingLanguages = new QListWidget(spelling);
+    m_spellingLanguages->setObjectName(QStringLiteral("spellingLanguages"));
+    m_uiLanguages = QLocale::system().uiLanguages();
+    for (const QString &language : SpellingLanguages::installedIn(EngineDictionaries::current().path)) {
+        auto *item = new QListWidgetItem(SpellingLanguages::displayName(language), m_spellingLanguages);
+        item->setData(Qt::UserRole, language);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    // About four entries show; the rest scroll.
+    m_spellingLanguages->setFixedHeight(m_spellingLanguages->sizeHintForRow(0) * 4
+                                        + 2 * m_spellingLanguages->frameWidth());
+    column->addWidget(m_spellingLanguages);
+    if (m_spellingLanguages->count() == 0) {
+        m_spelling->setEnabled(false);
+        m_spellingLanguages->hide();
+    }
+    connect(m_spelling, &QCheckBox::clicked, this, [this](bool on) {
+        m_draft.SpellCheck = onOff(on);
+        m_spellingLanguages->setEnabled(on);
+    });
+    connect(m_spellingLanguages, &QListWidget::itemChanged, this, [this] {
+        QStringList chosen;
+        for (int row = 0; row < m_spellingLanguages->count(); ++row) {
+            const QListWidgetItem *item = m_spellingLanguages->item(row);
+            if (item->checkState() == Qt::Checked)
+                chosen.append(item->data(Qt::UserRole).toString());
+        }
+        m_draft.SpellCheckLanguages = SpellingLanguages::toSetting(chosen);
+    });
+    return spelling;
+}
+
+void SettingsView::loadSpelling()
+{
+    // Shown as in force: the locale's languages until the user chose; spelling is on unless
+    // switched off.
+    const bool on = !m_draft.SpellCheck || AppSettings::isOn(*m_draft.SpellCheck);
+    m_spelling->setChecked(on && m_spellingLanguages->count() > 0);
+    m_spellingLanguages->setEnabled(on);
+    AppSettings shown = m_draft;
+    shown.SpellCheck.reset();
+    QStringList installed;
+    for (int row = 0; row < m_spellingLanguages->count(); ++row)
+        installed.append(m_spellingLanguages->item(row)->data(Qt::UserRole).toString());
+    const QStringList chosen = SpellingLanguages::chosen(shown, m_uiLanguages, installed);
+    const QSignalBlocker quiet(m_spellingLanguages);
+    for (int row = 0; row < m_spellingLanguages->count(); ++row) {
+        QListWidgetItem *item = m_spellingLanguages->item(row);
+        item->setCheckState(chosen.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+    }
 }
 
 void SettingsView::loadDraft()
@@ -168,4 +234,5 @@ void SettingsView::loadDraft()
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);
+    loadSpelling();
 }

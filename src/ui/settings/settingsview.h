@@ -11,6 +11,7 @@ class AnalyticsManager;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class SettingsManager;
@@ -34,6 +35,9 @@ public:
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
     QSpinBox *keptServices() const { return m_keptServices; }
+    QCheckBox *spellingSwitch() const { return m_spelling; }
+    // One checkable entry per installed dictionary, its code as Qt::UserRole.
+    QListWidget *spellingLanguages() const { return m_spellingLanguages; }
     QPushButton *privacyButton() const { return m_privacy; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -46,6 +50,8 @@ private:
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeSpellingGroup(QWidget *form);
+    void loadSpelling();
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -56,6 +62,9 @@ private:
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
     QSpinBox *m_keptServices;
+    QCheckBox *m_spelling;
+    QListWidget *m_spellingLanguages;
+    QStringList m_uiLanguages;
     QPushButton *m_privacy;
     QPushButton *m_ok;
     QPushButton *m_cancel;

@@ -15,7 +15,7 @@ constexpr int visibleRows = 4;
 } // namespace
 
 SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidget *parent)
-    : QGroupBox(QStringLiteral("Site permissions"), parent)
+    : QGroupBox(tr("Site permissions"), parent)
     , m_store(store)
 {
     setObjectName(QStringLiteral("sitePermissions"));
@@ -46,7 +46,7 @@ void SitePermissionsSection::rebuild()
     QWidget *list = m_rows->parentWidget();
     const auto &decisions = m_store.decisions();
     if (decisions.isEmpty()) {
-        auto *empty = new QLabel(QStringLiteral("No site has a remembered permission."), list);
+        auto *empty = new QLabel(tr("No site has a remembered permission."), list);
         empty->setObjectName(QStringLiteral("noSitePermissions"));
         empty->setEnabled(false);
         m_rows->addWidget(empty);
@@ -63,14 +63,13 @@ void SitePermissionsSection::rebuild()
         grid->setVerticalSpacing(0);
         auto *origin = new QLabel(decision.origin, row);
         origin->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *what = new QLabel(
-            permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
-                + (decision.allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed")),
-            row);
+        auto *what = new QLabel(permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
+                                    + (decision.allowed ? tr("Allowed") : tr("Not allowed")),
+                                row);
         what->setEnabled(false); // the secondary line in the palette's quieter colour
-        auto *remove = new QPushButton(QStringLiteral("Remove"), row);
-        remove->setAccessibleName(QStringLiteral("Remove ") + permissionTitle(decision.permission)
-                                  + QStringLiteral(" for ") + decision.origin);
+        auto *remove = new QPushButton(tr("Remove"), row);
+        remove->setAccessibleName(
+            tr("Remove %1 for %2").arg(permissionTitle(decision.permission), decision.origin));
         grid->addWidget(origin, 0, 0);
         grid->addWidget(what, 1, 0);
         grid->addWidget(remove, 0, 1, 2, 1, Qt::AlignVCenter);

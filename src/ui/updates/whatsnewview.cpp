@@ -44,8 +44,8 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
 
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("footer"));
     if (WhatsNewPage::hasUpdate(m_context)) {
-        QPushButton *cancel = frame.addButton(bar, QStringLiteral("Cancel"));
-        QPushButton *update = frame.addButton(bar, QStringLiteral("Update"), DialogFrame::Button::primary);
+        QPushButton *cancel = frame.addButton(bar, tr("Cancel"));
+        QPushButton *update = frame.addButton(bar, tr("Update"), DialogFrame::Button::primary);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(update, &QPushButton::clicked, this, [this] {
             if (m_onUpdate)
@@ -54,7 +54,7 @@ WhatsNewView::WhatsNewView(Inputs inputs, WhatsNewContext context, std::function
         });
         m_buttons = {cancel, update};
     } else {
-        QPushButton *close = frame.addButton(bar, QStringLiteral("Close"), DialogFrame::Button::primary);
+        QPushButton *close = frame.addButton(bar, tr("Close"), DialogFrame::Button::primary);
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
         m_buttons = {close};
     }
@@ -73,10 +73,10 @@ QHBoxLayout *WhatsNewView::makePaging(QWidget *header)
     };
     m_older = new QToolButton(header);
     m_older->setIcon(symbol("chevron.left"));
-    m_older->setToolTip(QStringLiteral("Older update"));
+    m_older->setToolTip(tr("Older update"));
     m_newer = new QToolButton(header);
     m_newer->setIcon(symbol("chevron.right"));
-    m_newer->setToolTip(QStringLiteral("Newer update"));
+    m_newer->setToolTip(tr("Newer update"));
     for (QToolButton *button : {m_older, m_newer}) {
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);

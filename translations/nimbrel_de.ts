@@ -1,0 +1,994 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>AboutText</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>AboutView</name>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>Über Nimbrel</translation>
+    </message>
+    <message>
+        <source>Your gateway to the world&apos;s most powerful Large Language Models.</source>
+        <translation>Ihr Zugang zu den leistungsfähigsten großen Sprachmodellen der Welt.</translation>
+    </message>
+    <message>
+        <source>Support, Feedback or Questions:</source>
+        <translation>Hilfe, Rückmeldungen oder Fragen:</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Software License</source>
+        <translation>Softwarelizenz</translation>
+    </message>
+    <message>
+        <source>Donate with PayPal</source>
+        <translation>Mit PayPal spenden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AnalyticsConsentView</name>
+    <message>
+        <source>What we collect</source>
+        <translation>Was wir erfassen</translation>
+    </message>
+    <message>
+        <source>Privacy &amp; Control</source>
+        <translation>Datenschutz &amp; Kontrolle</translation>
+    </message>
+    <message>
+        <source>View Privacy Policy – Usage Data</source>
+        <translation>Datenschutzerklärung – Nutzungsdaten ansehen</translation>
+    </message>
+    <message>
+        <source>You can change this setting later in Settings.</source>
+        <translation>Sie können dies später in den Einstellungen ändern.</translation>
+    </message>
+    <message>
+        <source>Analytics Data Collection</source>
+        <translation>Erfassung von Nutzungsdaten</translation>
+    </message>
+    <message>
+        <source>Disable Analytics</source>
+        <translation>Analyse deaktivieren</translation>
+    </message>
+    <message>
+        <source>Enable Analytics</source>
+        <translation>Analyse aktivieren</translation>
+    </message>
+    <message>
+        <source>Nimbrel collects anonymous usage analytics to help improve the application and provide a better user experience.</source>
+        <translation>Nimbrel erfasst anonyme Nutzungsdaten, um die Anwendung zu verbessern und sie angenehmer zu machen.</translation>
+    </message>
+    <message>
+        <source>Anonymous usage patterns, feature usage statistics, and application performance metrics.</source>
+        <translation>Anonyme Nutzungsmuster, Statistiken zur Verwendung der Funktionen und Leistungswerte der Anwendung.</translation>
+    </message>
+    <message>
+        <source>All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings.</source>
+        <translation>Alle Daten sind anonym und lassen keine Rückschlüsse auf Ihre Person zu. Die Analyse lässt sich jederzeit in den Einstellungen ändern.</translation>
+    </message>
+</context>
+<context>
+    <name>AppUpdateManager</name>
+    <message>
+        <source>Could not fetch release notes — check your connection.</source>
+        <translation>Versionshinweise konnten nicht geladen werden – prüfen Sie Ihre Verbindung.</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserPage</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>DMGDownloadHelper</name>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Der Server antwortete mit Status %1.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Nimbrel quit before the download finished</source>
+        <translation>Nimbrel wurde beendet, bevor der Download fertig war</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>The transfer stopped before the file was complete</source>
+        <translation>Die Übertragung brach ab, bevor die Datei vollständig war</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadRow</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Wiederholen</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsButton</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsListView</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Gespeichert in %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Accepted files (%1)</source>
+        <translation>Passende Dateien (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find in page</source>
+        <translation>Auf der Seite suchen</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Keine Treffer</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>HttpClient</name>
+    <message>
+        <source>The application is quitting</source>
+        <translation>Die Anwendung wird beendet</translation>
+    </message>
+    <message>
+        <source>The answer is larger than %1 MiB.</source>
+        <translation>Die Antwort ist größer als %1 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailure</name>
+    <message>
+        <source>The server&apos;s identity could not be verified.</source>
+        <translation>Die Identität des Servers konnte nicht bestätigt werden.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Der Server hat die Verbindung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The address could not be found.</source>
+        <translation>Die Adresse wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection without answering.</source>
+        <translation>Der Server hat die Verbindung ohne Antwort geschlossen.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time.</source>
+        <translation>Der Server hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached.</source>
+        <translation>Der Server ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>This computer is not connected to a network.</source>
+        <translation>Dieser Computer ist mit keinem Netzwerk verbunden.</translation>
+    </message>
+    <message>
+        <source>This address uses a port that browsers do not open.</source>
+        <translation>Diese Adresse verwendet einen Port, den Browser nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The page could not be opened.</source>
+        <translation>Die Seite konnte nicht geöffnet werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>No answer for %n seconds.</source>
+        <translation>
+            <numerusform>Seit %n Sekunde keine Antwort.</numerusform>
+            <numerusform>Seit %n Sekunden keine Antwort.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailureNotice</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuBar</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>&amp;Gehe zu</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationText</name>
+    <message>
+        <source>Notification</source>
+        <translation>Mitteilung</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationsView</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Mitteilungen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Dismiss All</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy this notification to the clipboard</source>
+        <translation>Diese Mitteilung in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Mark as read and close</source>
+        <translation>Als gelesen markieren und schließen</translation>
+    </message>
+    <message>
+        <source>Close without marking as read</source>
+        <translation>Schließen, ohne als gelesen zu markieren</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>Open this notification. After you press Close it is removed forever.</source>
+        <translation>Diese Mitteilung öffnen. Nach „Schließen“ ist sie für immer entfernt.</translation>
+    </message>
+    <message>
+        <source>Copy title and preview to the clipboard</source>
+        <translation>Titel und Vorschau in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy notification</source>
+        <translation>Mitteilung kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>PageCapabilities</name>
+    <message>
+        <source>Choose a File</source>
+        <translation>Datei auswählen</translation>
+    </message>
+    <message>
+        <source>Choose Files</source>
+        <translation>Dateien auswählen</translation>
+    </message>
+    <message>
+        <source>Choose a Folder</source>
+        <translation>Ordner auswählen</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>PageTools</name>
+    <message>
+        <source>Save Page as PDF…</source>
+        <translation>Seite als PDF sichern …</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken …</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einsetzen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Suchen …</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Address Mode</source>
+        <translation>Adressmodus</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Nach App-Updates suchen</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>Über Nimbrel</translation>
+    </message>
+    <message>
+        <source>Save Page as PDF</source>
+        <translation>Seite als PDF sichern</translation>
+    </message>
+    <message>
+        <source>Could Not Save the Page</source>
+        <translation>Seite konnte nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>The page could not be saved as %1.</source>
+        <translation>Die Seite konnte nicht als %1 gesichert werden.</translation>
+    </message>
+    <message>
+        <source>Could Not Print</source>
+        <translation>Drucken nicht möglich</translation>
+    </message>
+    <message>
+        <source>The page could not be printed.</source>
+        <translation>Die Seite konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>Open Link in Browser</source>
+        <translation>Link im Browser öffnen</translation>
+    </message>
+    <message>
+        <source>Copy Link Address</source>
+        <translation>Linkadresse kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Save Image As…</source>
+        <translation>Bild sichern unter …</translation>
+    </message>
+    <message>
+        <source>Save Image As</source>
+        <translation>Bild sichern unter</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionPrompt</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Remember for this site</source>
+        <translation>Für diese Website merken</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Allow</source>
+        <translation>Nicht erlauben</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Erlauben</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Nimbrel will quit so you can drag the new version into Applications.</source>
+        <translation>Nimbrel wird beendet, damit Sie die neue Version in „Programme“ ziehen können.</translation>
+    </message>
+    <message>
+        <source>Nimbrel will quit so that you can install the new version.</source>
+        <translation>Nimbrel wird beendet, damit Sie die neue Version installieren können.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialogModel</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Chiseled Steel</source>
+        <translation>Gebürsteter Stahl</translation>
+    </message>
+    <message>
+        <source>Nimbrel</source>
+        <translation>Nimbrel</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Aktualisierungen</translation>
+    </message>
+    <message>
+        <source>Allow service list updates</source>
+        <translation>Aktualisierungen der Dienstliste erlauben</translation>
+    </message>
+    <message>
+        <source>Privacy &amp;&amp; Analytics</source>
+        <translation>Datenschutz &amp;&amp; Analyse</translation>
+    </message>
+    <message>
+        <source>Enable analytics</source>
+        <translation>Analyse aktivieren</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
+    <message>
+        <source>Window theme</source>
+        <translation>Fensterdesign</translation>
+    </message>
+    <message>
+        <source>Dialog theme</source>
+        <translation>Dialogdesign</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>Dienste</translation>
+    </message>
+    <message>
+        <source>Keep up to</source>
+        <translation>Bis zu</translation>
+    </message>
+    <message>
+        <source>services open</source>
+        <translation>Dienste offen halten</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Rechtschreibung</translation>
+    </message>
+    <message>
+        <source>Check spelling while typing</source>
+        <translation>Rechtschreibung beim Tippen prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>SheetPresenter</name>
+    <message>
+        <source>Update Ready to Install</source>
+        <translation>Update bereit zur Installation</translation>
+    </message>
+    <message>
+        <source>Quit &amp;&amp; Install</source>
+        <translation>Beenden &amp;&amp; installieren</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>Laden fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SiteListManager</name>
+    <message>
+        <source>Invalid sites URL: %1</source>
+        <translation>Ungültige Adresse der Dienstliste: %1</translation>
+    </message>
+    <message>
+        <source>Network request failed — check your connection.</source>
+        <translation>Netzwerkanfrage fehlgeschlagen – prüfen Sie Ihre Verbindung.</translation>
+    </message>
+    <message>
+        <source>Failed to fetch redirected sites URL: %1</source>
+        <translation>Die umgeleitete Adresse der Dienstliste konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>Remote sites.json could not be parsed.</source>
+        <translation>Die geladene sites.json konnte nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SitePermission</name>
+    <message>
+        <source>Microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your microphone</source>
+        <translation>%1 möchte Ihr Mikrofon verwenden</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your camera</source>
+        <translation>%1 möchte Ihre Kamera verwenden</translation>
+    </message>
+    <message>
+        <source>Camera and microphone</source>
+        <translation>Kamera und Mikrofon</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your camera and microphone</source>
+        <translation>%1 möchte Ihre Kamera und Ihr Mikrofon verwenden</translation>
+    </message>
+    <message>
+        <source>Screen sharing</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>%1 wants to share your screen</source>
+        <translation>%1 möchte Ihren Bildschirm freigeben</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Mitteilungen</translation>
+    </message>
+    <message>
+        <source>%1 wants to show notifications</source>
+        <translation>%1 möchte Mitteilungen anzeigen</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Standort</translation>
+    </message>
+    <message>
+        <source>%1 wants to know your location</source>
+        <translation>%1 möchte Ihren Standort erfahren</translation>
+    </message>
+    <message>
+        <source>Pointer lock</source>
+        <translation>Zeigersperre</translation>
+    </message>
+    <message>
+        <source>%1 wants to lock and hide your pointer</source>
+        <translation>%1 möchte Ihren Mauszeiger sperren und ausblenden</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Zwischenablage</translation>
+    </message>
+    <message>
+        <source>%1 wants to see text and images copied to the clipboard</source>
+        <translation>%1 möchte in die Zwischenablage kopierte Texte und Bilder sehen</translation>
+    </message>
+</context>
+<context>
+    <name>SitePermissionsSection</name>
+    <message>
+        <source>Site permissions</source>
+        <translation>Website-Berechtigungen</translation>
+    </message>
+    <message>
+        <source>No site has a remembered permission.</source>
+        <translation>Für keine Website ist eine Berechtigung gespeichert.</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Erlaubt</translation>
+    </message>
+    <message>
+        <source>Not allowed</source>
+        <translation>Nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1 for %2</source>
+        <translation>%1 für %2 entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>SiteSelectorView</name>
+    <message>
+        <source>Type URL and press Enter</source>
+        <translation>Adresse eingeben und Eingabe drücken</translation>
+    </message>
+    <message>
+        <source>Select a service…</source>
+        <translation>Dienst auswählen …</translation>
+    </message>
+    <message>
+        <source>Service/URL:</source>
+        <translation>Dienst/Adresse:</translation>
+    </message>
+    <message>
+        <source>Service:</source>
+        <translation>Dienst:</translation>
+    </message>
+</context>
+<context>
+    <name>SpellChecking</name>
+    <message>
+        <source>Add to Dictionary</source>
+        <translation>Zum Wörterbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Rechtschreibung</translation>
+    </message>
+    <message>
+        <source>Check Spelling While Typing</source>
+        <translation>Rechtschreibung beim Tippen prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>ToolbarModel</name>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Check for List Updates</source>
+        <translation>Dienstliste aktualisieren</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Nach App-Updates suchen</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Mitteilungen</translation>
+    </message>
+</context>
+<context>
+    <name>ToolbarView</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Check for List Updates</source>
+        <translation>Dienstliste aktualisieren</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Nach App-Updates suchen</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Mitteilungen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>Über Nimbrel</translation>
+    </message>
+    <message>
+        <source>There are no unread notifications.</source>
+        <translation>Es gibt keine ungelesenen Mitteilungen.</translation>
+    </message>
+    <message>
+        <source>Could Not Check for Updates</source>
+        <translation>Suche nach Updates nicht möglich</translation>
+    </message>
+</context>
+<context>
+    <name>WebViewRepresentable</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Web-Inspektor</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNewPage</name>
+    <message>
+        <source>What&apos;s New in Nimbrel</source>
+        <translation>Neu in Nimbrel</translation>
+    </message>
+    <message>
+        <source>What&apos;s New – Service List</source>
+        <translation>Neuigkeiten – Dienstliste</translation>
+    </message>
+    <message>
+        <source>Service List – Up to Date</source>
+        <translation>Dienstliste – aktuell</translation>
+    </message>
+    <message>
+        <source>What&apos;s New – Nimbrel</source>
+        <translation>Neuigkeiten – Nimbrel</translation>
+    </message>
+    <message>
+        <source>Release Notes – Nimbrel</source>
+        <translation>Versionshinweise – Nimbrel</translation>
+    </message>
+    <message>
+        <source>Your service list is already up to date.</source>
+        <translation>Ihre Dienstliste ist bereits aktuell.</translation>
+    </message>
+    <message>
+        <source>Your app is up to date — v%1</source>
+        <translation>Ihre App ist aktuell – v%1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation>Neue Version verfügbar</translation>
+    </message>
+    <message>
+        <source>What&apos;s New</source>
+        <translation>Neuigkeiten</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNewView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Older update</source>
+        <translation>Älteres Update</translation>
+    </message>
+    <message>
+        <source>Newer update</source>
+        <translation>Neueres Update</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,994 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>AboutText</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>AboutView</name>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>À propos de Nimbrel</translation>
+    </message>
+    <message>
+        <source>Your gateway to the world&apos;s most powerful Large Language Models.</source>
+        <translation>Votre accès aux grands modèles de langage les plus puissants du monde.</translation>
+    </message>
+    <message>
+        <source>Support, Feedback or Questions:</source>
+        <translation>Assistance, avis ou questions :</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>Software License</source>
+        <translation>Licence du logiciel</translation>
+    </message>
+    <message>
+        <source>Donate with PayPal</source>
+        <translation>Faire un don avec PayPal</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AnalyticsConsentView</name>
+    <message>
+        <source>What we collect</source>
+        <translation>Ce que nous collectons</translation>
+    </message>
+    <message>
+        <source>Privacy &amp; Control</source>
+        <translation>Confidentialité et contrôle</translation>
+    </message>
+    <message>
+        <source>View Privacy Policy – Usage Data</source>
+        <translation>Politique de confidentialité – données d’utilisation</translation>
+    </message>
+    <message>
+        <source>You can change this setting later in Settings.</source>
+        <translation>Vous pourrez modifier ce choix plus tard dans les Réglages.</translation>
+    </message>
+    <message>
+        <source>Analytics Data Collection</source>
+        <translation>Collecte de statistiques d’utilisation</translation>
+    </message>
+    <message>
+        <source>Disable Analytics</source>
+        <translation>Désactiver les statistiques</translation>
+    </message>
+    <message>
+        <source>Enable Analytics</source>
+        <translation>Activer les statistiques</translation>
+    </message>
+    <message>
+        <source>Nimbrel collects anonymous usage analytics to help improve the application and provide a better user experience.</source>
+        <translation>Nimbrel collecte des statistiques d’utilisation anonymes pour améliorer l’application et votre expérience.</translation>
+    </message>
+    <message>
+        <source>Anonymous usage patterns, feature usage statistics, and application performance metrics.</source>
+        <translation>Habitudes d’utilisation anonymes, statistiques d’utilisation des fonctions et mesures de performance de l’application.</translation>
+    </message>
+    <message>
+        <source>All data is anonymous and cannot identify you personally. Analytics can be changed at any time in Settings.</source>
+        <translation>Toutes les données sont anonymes et ne permettent pas de vous identifier. Vous pouvez modifier ce choix à tout moment dans les Réglages.</translation>
+    </message>
+</context>
+<context>
+    <name>AppUpdateManager</name>
+    <message>
+        <source>Could not fetch release notes — check your connection.</source>
+        <translation>Impossible de charger les notes de version — vérifiez votre connexion.</translation>
+    </message>
+</context>
+<context>
+    <name>BrowserPage</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+</context>
+<context>
+    <name>DMGDownloadHelper</name>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Le serveur a répondu avec le statut %1.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadListModel</name>
+    <message>
+        <source>Nimbrel quit before the download finished</source>
+        <translation>Nimbrel s’est fermé avant la fin du téléchargement</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>The transfer stopped before the file was complete</source>
+        <translation>Le transfert s’est interrompu avant la fin du fichier</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadRow</name>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsButton</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadsListView</name>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Enregistré dans %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileChoice</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Accepted files (%1)</source>
+        <translation>Fichiers acceptés (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find in page</source>
+        <translation>Rechercher dans la page</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>Aucun résultat</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>HttpClient</name>
+    <message>
+        <source>The application is quitting</source>
+        <translation>L’application se ferme</translation>
+    </message>
+    <message>
+        <source>The answer is larger than %1 MiB.</source>
+        <translation>La réponse dépasse %1 Mio.</translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailure</name>
+    <message>
+        <source>The server&apos;s identity could not be verified.</source>
+        <translation>L’identité du serveur n’a pas pu être vérifiée.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection.</source>
+        <translation>Le serveur a refusé la connexion.</translation>
+    </message>
+    <message>
+        <source>The address could not be found.</source>
+        <translation>L’adresse est introuvable.</translation>
+    </message>
+    <message>
+        <source>The server closed the connection without answering.</source>
+        <translation>Le serveur a fermé la connexion sans répondre.</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time.</source>
+        <translation>Le serveur n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <source>The server could not be reached.</source>
+        <translation>Le serveur est injoignable.</translation>
+    </message>
+    <message>
+        <source>This computer is not connected to a network.</source>
+        <translation>Cet ordinateur n’est connecté à aucun réseau.</translation>
+    </message>
+    <message>
+        <source>This address uses a port that browsers do not open.</source>
+        <translation>Cette adresse utilise un port que les navigateurs n’ouvrent pas.</translation>
+    </message>
+    <message>
+        <source>The page could not be opened.</source>
+        <translation>Impossible d’ouvrir la page.</translation>
+    </message>
+    <message numerus="yes">
+        <source>No answer for %n seconds.</source>
+        <translation>
+            <numerusform>Aucune réponse depuis %n seconde.</numerusform>
+            <numerusform>Aucune réponse depuis %n secondes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailureNotice</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Réessayer</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuBar</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Édition</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>A&amp;ller</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ai&amp;de</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationText</name>
+    <message>
+        <source>Notification</source>
+        <translation>Notification</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationsView</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Dismiss All</source>
+        <translation>Tout effacer</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Copy this notification to the clipboard</source>
+        <translation>Copier cette notification dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Mark as read and close</source>
+        <translation>Marquer comme lue et fermer</translation>
+    </message>
+    <message>
+        <source>Close without marking as read</source>
+        <translation>Fermer sans marquer comme lue</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>Open this notification. After you press Close it is removed forever.</source>
+        <translation>Ouvrir cette notification. Après « Fermer », elle est supprimée définitivement.</translation>
+    </message>
+    <message>
+        <source>Copy title and preview to the clipboard</source>
+        <translation>Copier le titre et l’aperçu dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Copy notification</source>
+        <translation>Copier la notification</translation>
+    </message>
+</context>
+<context>
+    <name>PageCapabilities</name>
+    <message>
+        <source>Choose a File</source>
+        <translation>Choisir un fichier</translation>
+    </message>
+    <message>
+        <source>Choose Files</source>
+        <translation>Choisir des fichiers</translation>
+    </message>
+    <message>
+        <source>Choose a Folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+</context>
+<context>
+    <name>PageTools</name>
+    <message>
+        <source>Save Page as PDF…</source>
+        <translation>Enregistrer la page en PDF…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Rechercher…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>Address Mode</source>
+        <translation>Mode adresse</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>À propos de Nimbrel</translation>
+    </message>
+    <message>
+        <source>Save Page as PDF</source>
+        <translation>Enregistrer la page en PDF</translation>
+    </message>
+    <message>
+        <source>Could Not Save the Page</source>
+        <translation>Impossible d’enregistrer la page</translation>
+    </message>
+    <message>
+        <source>The page could not be saved as %1.</source>
+        <translation>La page n’a pas pu être enregistrée sous %1.</translation>
+    </message>
+    <message>
+        <source>Could Not Print</source>
+        <translation>Impossible d’imprimer</translation>
+    </message>
+    <message>
+        <source>The page could not be printed.</source>
+        <translation>La page n’a pas pu être imprimée.</translation>
+    </message>
+    <message>
+        <source>Open Link in Browser</source>
+        <translation>Ouvrir le lien dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Copy Link Address</source>
+        <translation>Copier l’adresse du lien</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Copier l’image</translation>
+    </message>
+    <message>
+        <source>Save Image As…</source>
+        <translation>Enregistrer l’image sous…</translation>
+    </message>
+    <message>
+        <source>Save Image As</source>
+        <translation>Enregistrer l’image sous</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionPrompt</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Remember for this site</source>
+        <translation>Mémoriser pour ce site</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Allow</source>
+        <translation>Refuser</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Autoriser</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Nimbrel will quit so you can drag the new version into Applications.</source>
+        <translation>Nimbrel va se fermer pour que vous puissiez glisser la nouvelle version dans Applications.</translation>
+    </message>
+    <message>
+        <source>Nimbrel will quit so that you can install the new version.</source>
+        <translation>Nimbrel va se fermer pour que vous puissiez installer la nouvelle version.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialogModel</name>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>Chiseled Steel</source>
+        <translation>Acier ciselé</translation>
+    </message>
+    <message>
+        <source>Nimbrel</source>
+        <translation>Nimbrel</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Système</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Mises à jour</translation>
+    </message>
+    <message>
+        <source>Allow service list updates</source>
+        <translation>Autoriser les mises à jour de la liste</translation>
+    </message>
+    <message>
+        <source>Privacy &amp;&amp; Analytics</source>
+        <translation>Confidentialité &amp;&amp; statistiques</translation>
+    </message>
+    <message>
+        <source>Enable analytics</source>
+        <translation>Activer les statistiques</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Apparence</translation>
+    </message>
+    <message>
+        <source>Window theme</source>
+        <translation>Thème de la fenêtre</translation>
+    </message>
+    <message>
+        <source>Dialog theme</source>
+        <translation>Thème des dialogues</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Keep up to</source>
+        <translation>Garder jusqu’à</translation>
+    </message>
+    <message>
+        <source>services open</source>
+        <translation>services ouverts</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Orthographe</translation>
+    </message>
+    <message>
+        <source>Check spelling while typing</source>
+        <translation>Vérifier l’orthographe pendant la saisie</translation>
+    </message>
+</context>
+<context>
+    <name>SheetPresenter</name>
+    <message>
+        <source>Update Ready to Install</source>
+        <translation>Mise à jour prête à être installée</translation>
+    </message>
+    <message>
+        <source>Quit &amp;&amp; Install</source>
+        <translation>Quitter et installer</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Plus tard</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>Échec du téléchargement</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SiteListManager</name>
+    <message>
+        <source>Invalid sites URL: %1</source>
+        <translation>Adresse de la liste des services non valable : %1</translation>
+    </message>
+    <message>
+        <source>Network request failed — check your connection.</source>
+        <translation>Échec de la requête réseau — vérifiez votre connexion.</translation>
+    </message>
+    <message>
+        <source>Failed to fetch redirected sites URL: %1</source>
+        <translation>Impossible de charger l’adresse redirigée de la liste des services : %1</translation>
+    </message>
+    <message>
+        <source>Remote sites.json could not be parsed.</source>
+        <translation>Le fichier sites.json téléchargé est illisible.</translation>
+    </message>
+</context>
+<context>
+    <name>SitePermission</name>
+    <message>
+        <source>Microphone</source>
+        <translation>Micro</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your microphone</source>
+        <translation>%1 veut utiliser votre micro</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your camera</source>
+        <translation>%1 veut utiliser votre caméra</translation>
+    </message>
+    <message>
+        <source>Camera and microphone</source>
+        <translation>Caméra et micro</translation>
+    </message>
+    <message>
+        <source>%1 wants to use your camera and microphone</source>
+        <translation>%1 veut utiliser votre caméra et votre micro</translation>
+    </message>
+    <message>
+        <source>Screen sharing</source>
+        <translation>Partage d’écran</translation>
+    </message>
+    <message>
+        <source>%1 wants to share your screen</source>
+        <translation>%1 veut partager votre écran</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>%1 wants to show notifications</source>
+        <translation>%1 veut afficher des notifications</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>%1 wants to know your location</source>
+        <translation>%1 veut connaître votre position</translation>
+    </message>
+    <message>
+        <source>Pointer lock</source>
+        <translation>Verrouillage du pointeur</translation>
+    </message>
+    <message>
+        <source>%1 wants to lock and hide your pointer</source>
+        <translation>%1 veut verrouiller et masquer votre pointeur</translation>
+    </message>
+    <message>
+        <source>Clipboard</source>
+        <translation>Presse-papiers</translation>
+    </message>
+    <message>
+        <source>%1 wants to see text and images copied to the clipboard</source>
+        <translation>%1 veut voir les textes et images copiés dans le presse-papiers</translation>
+    </message>
+</context>
+<context>
+    <name>SitePermissionsSection</name>
+    <message>
+        <source>Site permissions</source>
+        <translation>Autorisations des sites</translation>
+    </message>
+    <message>
+        <source>No site has a remembered permission.</source>
+        <translation>Aucun site n’a d’autorisation mémorisée.</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Autorisé</translation>
+    </message>
+    <message>
+        <source>Not allowed</source>
+        <translation>Refusé</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Remove %1 for %2</source>
+        <translation>Retirer %1 pour %2</translation>
+    </message>
+</context>
+<context>
+    <name>SiteSelectorView</name>
+    <message>
+        <source>Type URL and press Enter</source>
+        <translation>Saisissez une adresse puis Entrée</translation>
+    </message>
+    <message>
+        <source>Select a service…</source>
+        <translation>Choisir un service…</translation>
+    </message>
+    <message>
+        <source>Service/URL:</source>
+        <translation>Service/adresse :</translation>
+    </message>
+    <message>
+        <source>Service:</source>
+        <translation>Service :</translation>
+    </message>
+</context>
+<context>
+    <name>SpellChecking</name>
+    <message>
+        <source>Add to Dictionary</source>
+        <translation>Ajouter au dictionnaire</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Orthographe</translation>
+    </message>
+    <message>
+        <source>Check Spelling While Typing</source>
+        <translation>Vérifier l’orthographe pendant la saisie</translation>
+    </message>
+</context>
+<context>
+    <name>ToolbarModel</name>
+    <message>
+        <source>Checking…</source>
+        <translation>Vérification…</translation>
+    </message>
+    <message>
+        <source>Check for List Updates</source>
+        <translation>Mettre à jour la liste</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+</context>
+<context>
+    <name>ToolbarView</name>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Check for List Updates</source>
+        <translation>Mettre à jour la liste</translation>
+    </message>
+    <message>
+        <source>Check for App Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>À propos de Nimbrel</translation>
+    </message>
+    <message>
+        <source>There are no unread notifications.</source>
+        <translation>Aucune notification non lue.</translation>
+    </message>
+    <message>
+        <source>Could Not Check for Updates</source>
+        <translation>Impossible de rechercher des mises à jour</translation>
+    </message>
+</context>
+<context>
+    <name>WebViewRepresentable</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Inspecteur web</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNewPage</name>
+    <message>
+        <source>What&apos;s New in Nimbrel</source>
+        <translation>Nouveautés de Nimbrel</translation>
+    </message>
+    <message>
+        <source>What&apos;s New – Service List</source>
+        <translation>Nouveautés – liste des services</translation>
+    </message>
+    <message>
+        <source>Service List – Up to Date</source>
+        <translation>Liste des services – à jour</translation>
+    </message>
+    <message>
+        <source>What&apos;s New – Nimbrel</source>
+        <translation>Nouveautés – Nimbrel</translation>
+    </message>
+    <message>
+        <source>Release Notes – Nimbrel</source>
+        <translation>Notes de version – Nimbrel</translation>
+    </message>
+    <message>
+        <source>Your service list is already up to date.</source>
+        <translation>Votre liste des services est déjà à jour.</translation>
+    </message>
+    <message>
+        <source>Your app is up to date — v%1</source>
+        <translation>Votre application est à jour — v%1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation>Nouvelle version disponible</translation>
+    </message>
+    <message>
+        <source>What&apos;s New</source>
+        <translation>Nouveautés</translation>
+    </message>
+</context>
+<context>
+    <name>WhatsNewView</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Older update</source>
+        <translation>Mise à jour précédente</translation>
+    </message>
+    <message>
+        <source>Newer update</source>
+        <translation>Mise à jour suivante</translation>
+    </message>
+</context>
+</TS>
