@@ -101,6 +101,21 @@
     </message>
 </context>
 <context>
+    <name>CaptureIndicator</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>In use: %1</source>
+        <translation>In Verwendung: %1</translation>
+    </message>
+</context>
+<context>
     <name>ContentView</name>
     <message>
         <source>Downloading update…</source>
@@ -136,6 +151,10 @@
         <source>Show %1</source>
         <translation>%1 zeigen</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DownloadListModel</name>
@@ -166,6 +185,13 @@
     <message>
         <source>The transfer stopped before the file was complete</source>
         <translation>Die Übertragung brach ab, bevor die Datei vollständig war</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadPermission</name>
+    <message>
+        <source>%1 wants to download %2</source>
+        <translation>%1 möchte %2 herunterladen</translation>
     </message>
 </context>
 <context>
@@ -229,6 +255,13 @@
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenController</name>
+    <message>
+        <source>Press Esc to leave full screen</source>
+        <translation>Drücken Sie Esc, um den Vollbildmodus zu verlassen</translation>
     </message>
 </context>
 <context>
@@ -394,6 +427,14 @@
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>PageTools</name>
@@ -533,6 +574,14 @@
         <source>Save Image As</source>
         <translation>Bild sichern unter</translation>
     </message>
+    <message>
+        <source>A download is still running. Quit anyway?</source>
+        <translation>Ein Download läuft noch. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>PermissionPrompt</name>
@@ -562,6 +611,32 @@
     <message>
         <source>Nimbrel will quit so that you can install the new version.</source>
         <translation>Nimbrel wird beendet, damit Sie die neue Version installieren können.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupBlockedBar</name>
+    <message>
+        <source>Pop-up blocked</source>
+        <translation>Pop-up blockiert</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Allow pop-ups from %1</source>
+        <translation>Pop-ups von %1 erlauben</translation>
+    </message>
+</context>
+<context>
+    <name>PopupWindow</name>
+    <message>
+        <source>Secure</source>
+        <translation>Sicher</translation>
+    </message>
+    <message>
+        <source>Not secure</source>
+        <translation>Nicht sicher</translation>
     </message>
 </context>
 <context>
@@ -765,6 +840,22 @@
     <message>
         <source>%1 wants to see text and images copied to the clipboard</source>
         <translation>%1 möchte in die Zwischenablage kopierte Texte und Bilder sehen</translation>
+    </message>
+    <message>
+        <source>Pop-ups</source>
+        <translation>Pop-ups</translation>
+    </message>
+    <message>
+        <source>%1 wants to open pop-up windows</source>
+        <translation>%1 möchte Pop-up-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Multiple downloads</source>
+        <translation>Mehrere Downloads</translation>
+    </message>
+    <message>
+        <source>%1 wants to download multiple files</source>
+        <translation>%1 möchte mehrere Dateien herunterladen</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,11 @@ constexpr std::array<Wording, 10> wordings{{
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to lock and hide your pointer")},
     {SitePermission::clipboardRead, "clipboard-read", QT_TRANSLATE_NOOP("SitePermission", "Clipboard"),
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to see text and images copied to the clipboard")},
+    {SitePermission::popups, "pop-ups", QT_TRANSLATE_NOOP("SitePermission", "Pop-ups"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to open pop-up windows")},
+    {SitePermission::multipleDownloads, "multiple-downloads",
+     QT_TRANSLATE_NOOP("SitePermission", "Multiple downloads"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to download multiple files")},
 }};
 
 const Wording &wordingOf(SitePermission permission)

@@ -180,9 +180,8 @@ bool PageTools::confirmQuit()
     // A running download would end as a broken file.
     if (!in.downloads.hasRunningDownloads())
         return true;
-    QMessageBox box(QMessageBox::Warning, QString(),
-                    QStringLiteral("A download is still running. Quit anyway?"), QMessageBox::NoButton,
-                    &in.window);
+    QMessageBox box(QMessageBox::Warning, QString(), tr("A download is still running. Quit anyway?"),
+                    QMessageBox::NoButton, &in.window);
     box.setObjectName(QStringLiteral("quitWithDownloadQuestion"));
     QPushButton *quit = box.addButton(tr("Quit"), QMessageBox::DestructiveRole);
     box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
