@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -226,11 +227,19 @@ int main(int argc, char *argv[])
     running.closeAfterCutOffMs = 600'000;
     files.setResponse(QStringLiteral("/running"), running);
     DownloadListModel &downloads = app.downloads().list();
+    // A download no click started is asked for: this tool says Save.
+    QTimer saveWhenAsked;
+    QObject::connect(&saveWhenAsked, &QTimer::timeout, [window] {
+        if (PermissionPrompt *prompt = window->pageCapabilities().permissions().prompt())
+            prompt->allowButton()->click();
+    });
+    saveWhenAsked.start(100);
     window->browser().page()->download(files.url(QStringLiteral("/finished")));
     (void)QTest::qWaitFor([&] { return downloads.rowCount() == 1 && !downloads.hasRunning(); }, 20000);
     window->browser().page()->download(files.url(QStringLiteral("/running")));
     (void)QTest::qWaitFor(
         [&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
+    saveWhenAsked.stop();
     QTest::qWait(1500); // a speed to show
     for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         AppSettings settings = app.settingsManager().settings();

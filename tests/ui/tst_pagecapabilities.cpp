@@ -691,6 +691,20 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(quitting.size(), 0);
         QVERIFY(m_window->isVisible());
+        // Closing the window ends the application too: asked the same.
+        asked.clear();
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            asked = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Cancel"))
+                    button->click();
+            }
+        });
+        QVERIFY(!m_window->close());
+        QCOMPARE(asked, QStringLiteral("A download is still running. Quit anyway?"));
+        QVERIFY(m_window->isVisible());
         m_app->downloads().cancel(m_app->downloads().list().items().first().id);
     }
 

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QWebEngineDownloadRequest>
 #include <QDesktopServices>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -251,6 +252,16 @@ void ContentView::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_controller.windowActivated();
+}
+
+void ContentView::closeEvent(QCloseEvent *event)
+{
+    // Closing the window ends the application, as Quit does.
+    if (!m_tools->confirmQuit()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void ContentView::resizeEvent(QResizeEvent *event)
