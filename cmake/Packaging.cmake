@@ -24,11 +24,16 @@ endforeach()
 
 configure_file(packaging/${NIMBREL_APP_ID}.metainfo.xml "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" @ONLY)
 configure_file(packaging/nimbrel.1 "${NIMBREL_PACKAGING_DIR}/nimbrel.1" @ONLY)
-# Debian installs man pages compressed, without a time stamp in the gzip header (-n).
-add_custom_command(OUTPUT "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz"
-  COMMAND ${NIMBREL_GZIP} -9 -n -f -k "${NIMBREL_PACKAGING_DIR}/nimbrel.1"
-  DEPENDS "${NIMBREL_PACKAGING_DIR}/nimbrel.1" VERBATIM)
-list(APPEND nimbrel_packaging_outputs "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz")
+# A native package's changelog (the version has no Debian revision): doc/nimbrel/changelog.gz.
+configure_file(packaging/changelog.in "${NIMBREL_PACKAGING_DIR}/changelog" @ONLY)
+# Debian installs man pages and changelogs compressed, without a time stamp in the gzip
+# header (-n).
+foreach(document nimbrel.1 changelog)
+  add_custom_command(OUTPUT "${NIMBREL_PACKAGING_DIR}/${document}.gz"
+    COMMAND ${NIMBREL_GZIP} -9 -n -f -k "${NIMBREL_PACKAGING_DIR}/${document}"
+    DEPENDS "${NIMBREL_PACKAGING_DIR}/${document}" VERBATIM)
+  list(APPEND nimbrel_packaging_outputs "${NIMBREL_PACKAGING_DIR}/${document}.gz")
+endforeach()
 add_custom_target(nimbrel_packaging_files ALL DEPENDS ${nimbrel_packaging_outputs})
 
 install(TARGETS nimbrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -38,17 +43,19 @@ install(FILES "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" DESTINAT
 install(FILES "${NIMBREL_ICON_SVG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel RENAME copyright)
+install(FILES "${NIMBREL_PACKAGING_DIR}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nimbrel)
 set(CPACK_PACKAGE_VENDOR Kestmoor)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one window for the web front ends of chat services")
+# The extended description only: CPack puts the summary above it as the synopsis. Lines of at
+# most 80 characters.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-       "one window for the web front ends of chat services\n"
-       "Nimbrel keeps the web front ends of chat services in one desktop window: a curated\n"
-       "list of services, a URL mode for any address, release notes and checked updates, and\n"
-       "the notifications sent to the installation.")
+       "Nimbrel keeps the web front ends of chat services in one desktop window: a\n"
+       "curated list of services, a URL mode for any address, release notes and checked\n"
+       "updates, and the notifications sent to the installation.")
 set(CPACK_PACKAGE_CONTACT "Kestmoor <${NIMBREL_SUPPORT_ADDRESS}>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # nimbrel_VERSION_ARCH.deb

@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/processsetup.h"
 #include "app/singleinstance.h"
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     ProcessSetup::installTranslations();
     // Ties the windows to the installed desktop entry (its name and icon in the shell).
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestmoor.nimbrel"));
+    QGuiApplication::setDesktopFileName(DesktopEntry::id());
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);
@@ -26,6 +27,9 @@ int main(int argc, char *argv[])
     const auto instance = SingleInstance::forStandardProfile();
     switch (instance->claim(line.address)) {
     case SingleInstance::Role::handedOver: return 0;
+    case SingleInstance::Role::addressTooLong:
+        std::fputs("nimbrel: The address is too long to hand over to the running Nimbrel.\n", stderr);
+        return 2;
     case SingleInstance::Role::noAnswer:
         std::fputs("nimbrel: Nimbrel is already running with this profile but does not answer.\n", stderr);
         return 1;

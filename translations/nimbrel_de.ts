@@ -144,6 +144,10 @@
         <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
         <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
     </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
@@ -274,6 +278,10 @@
         <source>The answer is larger than %1 MiB.</source>
         <translation>Die Antwort ist größer als %1 MiB.</translation>
     </message>
+    <message>
+        <source>The download was redirected to an address that is not secure (HTTPS): %1</source>
+        <translation>Der Download wurde an eine Adresse umgeleitet, die nicht sicher (HTTPS) ist: %1</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailure</name>
@@ -352,6 +360,29 @@
     </message>
 </context>
 <context>
+    <name>ManualInstallView</name>
+    <message>
+        <source>Install the Update</source>
+        <translation>Update installieren</translation>
+    </message>
+    <message>
+        <source>No software installer on this desktop took the update. The package is shown in its folder; this command installs it:</source>
+        <translation>Kein Software-Installationsprogramm dieses Desktops hat das Update übernommen. Das Paket wird in seinem Ordner gezeigt; dieser Befehl installiert es:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+</context>
+<context>
     <name>NotificationText</name>
     <message>
         <source>Notification</source>
@@ -407,6 +438,25 @@
     <message>
         <source>Copy notification</source>
         <translation>Mitteilung kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>PackageInstaller</name>
+    <message>
+        <source>The software installer stopped.</source>
+        <translation>Das Installationsprogramm wurde beendet.</translation>
+    </message>
+    <message>
+        <source>The software installer gave no transaction.</source>
+        <translation>Das Installationsprogramm hat keinen Vorgang angelegt.</translation>
+    </message>
+    <message>
+        <source>The installation was cancelled.</source>
+        <translation>Die Installation wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The installation did not finish.</source>
+        <translation>Die Installation wurde nicht abgeschlossen.</translation>
     </message>
 </context>
 <context>
@@ -612,6 +662,10 @@
         <source>Nimbrel will quit so that you can install the new version.</source>
         <translation>Nimbrel wird beendet, damit Sie die neue Version installieren können.</translation>
     </message>
+    <message>
+        <source>Nimbrel will hand the new version to your software installer and quit once it is installed.</source>
+        <translation>Nimbrel übergibt die neue Version an Ihr Installationsprogramm und wird beendet, sobald sie installiert ist.</translation>
+    </message>
 </context>
 <context>
     <name>PopupBlockedBar</name>
@@ -754,6 +808,18 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Update Not Installed</source>
+        <translation>Update nicht installiert</translation>
+    </message>
+    <message>
+        <source>The software installer did not install the update: %1
+
+The package stays in %2.</source>
+        <translation>Das Installationsprogramm hat das Update nicht installiert: %1
+
+Das Paket bleibt in %2.</translation>
     </message>
 </context>
 <context>

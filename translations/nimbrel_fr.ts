@@ -144,6 +144,10 @@
         <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
         <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
     </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
@@ -274,6 +278,10 @@
         <source>The answer is larger than %1 MiB.</source>
         <translation>La réponse dépasse %1 Mio.</translation>
     </message>
+    <message>
+        <source>The download was redirected to an address that is not secure (HTTPS): %1</source>
+        <translation>Le téléchargement a été redirigé vers une adresse qui n’est pas sécurisée (HTTPS) : %1</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailure</name>
@@ -352,6 +360,29 @@
     </message>
 </context>
 <context>
+    <name>ManualInstallView</name>
+    <message>
+        <source>Install the Update</source>
+        <translation>Installer la mise à jour</translation>
+    </message>
+    <message>
+        <source>No software installer on this desktop took the update. The package is shown in its folder; this command installs it:</source>
+        <translation>Aucun installateur de logiciels de ce bureau n’a pris la mise à jour. Le paquet est affiché dans son dossier ; cette commande l’installe :</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Copié</translation>
+    </message>
+</context>
+<context>
     <name>NotificationText</name>
     <message>
         <source>Notification</source>
@@ -407,6 +438,25 @@
     <message>
         <source>Copy notification</source>
         <translation>Copier la notification</translation>
+    </message>
+</context>
+<context>
+    <name>PackageInstaller</name>
+    <message>
+        <source>The software installer stopped.</source>
+        <translation>L’installateur de logiciels s’est arrêté.</translation>
+    </message>
+    <message>
+        <source>The software installer gave no transaction.</source>
+        <translation>L’installateur de logiciels n’a créé aucune transaction.</translation>
+    </message>
+    <message>
+        <source>The installation was cancelled.</source>
+        <translation>L’installation a été annulée.</translation>
+    </message>
+    <message>
+        <source>The installation did not finish.</source>
+        <translation>L’installation ne s’est pas terminée.</translation>
     </message>
 </context>
 <context>
@@ -612,6 +662,10 @@
         <source>Nimbrel will quit so that you can install the new version.</source>
         <translation>Nimbrel va se fermer pour que vous puissiez installer la nouvelle version.</translation>
     </message>
+    <message>
+        <source>Nimbrel will hand the new version to your software installer and quit once it is installed.</source>
+        <translation>Nimbrel va confier la nouvelle version à votre installateur de logiciels et quitter une fois qu’elle sera installée.</translation>
+    </message>
 </context>
 <context>
     <name>PopupBlockedBar</name>
@@ -754,6 +808,18 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Update Not Installed</source>
+        <translation>Mise à jour non installée</translation>
+    </message>
+    <message>
+        <source>The software installer did not install the update: %1
+
+The package stays in %2.</source>
+        <translation>L’installateur de logiciels n’a pas installé la mise à jour : %1
+
+Le paquet reste dans %2.</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,14 @@ private slots:
             << linux_ << QStringLiteral("https://h/N-1.4.DEB?x=1") << QStringLiteral("N-1.4.DEB");
         QTest::newRow("linux: dmg") << linux_ << QStringLiteral("https://h/Nimbrel-1.4.dmg")
                                     << QStringLiteral("Nimbrel.deb");
+        QTest::newRow("linux: NUL before the extension")
+            << linux_ << QStringLiteral("https://h/report.pdf%00.deb") << QStringLiteral("report.pdf.deb");
+        QTest::newRow("linux: encoded folders and a leading dot")
+            << linux_ << QStringLiteral("https://h/..%2F..%2F.bashrc.deb") << QStringLiteral("bashrc.deb");
+        QTest::newRow("linux: a control character")
+            << linux_ << QStringLiteral("https://h/nim%0Abrel.deb") << QStringLiteral("nimbrel.deb");
+        QTest::newRow("linux: only the extension")
+            << linux_ << QStringLiteral("https://h/.deb") << QStringLiteral("Nimbrel.deb");
         QTest::newRow("linux: bare word")
             << linux_ << QStringLiteral("https://h/latest?os=linux") << QStringLiteral("Nimbrel.deb");
     }
@@ -298,63 +306,86 @@ private slots:
         QCOMPARE(DMGDownloadHelper::fileNameFor(QUrl(address), platformNamed(platform)), name);
     }
 
-    void downloadReplacesAFileInDownloads()
+    // The update goes to the application's own folder under a name of its own: a file of the
+    // same name, the user's in Downloads or an earlier update, stays as it was.
+    void downloadNeverReplacesAFile()
     {
         TestProfile profile;
         const QByteArray image(3 * 1024 * 1024, 'i');
-        m_server->setResponse(QStringLiteral("/files/Nimbrel-1.4.DMG"),
-                              {200, image, "application/octet-stream", {}, 0, false});
-        profile.writeFile(QStringLiteral("Downloads/Nimbrel-1.4.DMG"), "old");
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.4.DMG")),
-            m_server->url(QString()), Platform::forMacOS()));
+        profile.writeFile(QStringLiteral("Downloads/Nimbrel-1.4.DMG"), "the user's");
+        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
+        QCOMPARE(updates, profile.nimbrelData() + QStringLiteral("/Updates"));
+        profile.writeFile(QDir(profile.root()).relativeFilePath(updates + QStringLiteral("/Nimbrel-1.4.DMG")),
+                          "earlier");
+        const auto result = downloadServed(profile, QStringLiteral("/files/Nimbrel-1.4.DMG"), image,
+                                           Platform::forMacOS());
         QVERIFY2(result.success, qPrintable(result.message));
-        QCOMPARE(result.file, QDir(profile.folders().downloads).filePath(QStringLiteral("Nimbrel-1.4.DMG")));
+        QCOMPARE(result.file, updates + QStringLiteral("/Nimbrel-1.4 (1).DMG"));
         QCOMPARE(TestProfile::readFile(result.file), image);
+        QCOMPARE(TestProfile::readFile(updates + QStringLiteral("/Nimbrel-1.4.DMG")), QByteArray("earlier"));
+        QCOMPARE(TestProfile::readFile(profile.folders().downloads + QStringLiteral("/Nimbrel-1.4.DMG")),
+                 QByteArray("the user's"));
+        QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
-    void unwritableDownloadsFallsBackToUpdates()
-    {
-        TestProfile profile;
-        m_server->setResponse(QStringLiteral("/latest"),
-                              {200, "image", "application/octet-stream", {}, 0, false});
-        // A plain file where the Downloads folder should be: nothing can be moved into it,
-        // whoever runs the test.
-        profile.writeFile(QStringLiteral("Downloads"), "not a folder");
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/latest?os=mac")),
-            m_server->url(QString()), Platform::forMacOS()));
-        QVERIFY2(result.success, qPrintable(result.message));
-        QCOMPARE(result.file, profile.nimbrelData() + QStringLiteral("/Updates/Nimbrel.dmg"));
-        QCOMPARE(TestProfile::readFile(result.file), QByteArray("image"));
-    }
-
-    // The whole file came, but neither Downloads nor the application's own folder takes it:
-    // the download fails and leaves nothing in the temporary folder either.
+    // The application's own folder cannot be made: the download fails before it starts.
     void updateNoFolderTakesLeavesNoFile()
     {
         TestProfile profile;
-        m_server->setResponse(QStringLiteral("/files/Nimbrel-1.5.dmg"),
-                              {200, QByteArray(64 * 1024, 'u'), "application/octet-stream", {}, 0, false});
-        profile.writeFile(QStringLiteral("Downloads"), "not a folder");
-        profile.writeFile(QDir(profile.root()).relativeFilePath(profile.nimbrelData()),
-                          "not a folder either");
-        QTemporaryDir temporary;
-        const std::optional<QByteArray> previousTemporary = qEnvironmentVariableIsSet("TMPDIR")
-                                                                ? std::optional(qgetenv("TMPDIR"))
-                                                                : std::nullopt;
-        qputenv("TMPDIR", temporary.path().toLocal8Bit());
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
-            m_http, profile.folders(), m_server->url(QStringLiteral("/files/Nimbrel-1.5.dmg")),
-            m_server->url(QString()), Platform::forMacOS()));
-        if (previousTemporary)
-            qputenv("TMPDIR", *previousTemporary);
-        else
-            qunsetenv("TMPDIR");
+        profile.writeFile(QDir(profile.root()).relativeFilePath(profile.nimbrelData()), "not a folder");
+        const auto result = downloadServed(profile, QStringLiteral("/files/Nimbrel-1.5.dmg"),
+                                           QByteArray(64 * 1024, 'u'), Platform::forMacOS());
         QVERIFY(!result.success);
         QVERIFY2(result.message.startsWith(QLatin1String("Could not create the folder")),
                  qPrintable(result.message));
-        QCOMPARE(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/files/Nimbrel-1.5.dmg")), 0);
+    }
+
+    // Redirects lead only to HTTPS, even from a plain-HTTP development server.
+    void downloadRedirectsOnlyToHttps_data()
+    {
+        QTest::addColumn<bool>("fromTls");
+        QTest::addColumn<bool>("toTls");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("HTTP to HTTP") << false << false << false;
+        QTest::newRow("HTTP to HTTPS") << false << true << true;
+        QTest::newRow("HTTPS to HTTPS") << true << true << true;
+        QTest::newRow("HTTPS to HTTP") << true << false << false;
+    }
+
+    void downloadRedirectsOnlyToHttps()
+    {
+        QFETCH(bool, fromTls);
+        QFETCH(bool, toTls);
+        QFETCH(bool, followed);
+        TestHttpServer::trustTestCertificate();
+        TestHttpServer from, to;
+        QVERIFY(fromTls ? from.startTls() : from.start());
+        QVERIFY(toTls ? to.startTls() : to.start());
+        const QByteArray body(256 * 1024, 'r');
+        const QString sha = QString::fromLatin1(
+            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+        to.setResponse(QStringLiteral("/real.deb"), {200, body, "application/octet-stream", {}, 0, false});
+        from.setResponse(QStringLiteral("/nimbrel_1.5_amd64.deb"),
+                         TestHttpServer::redirect(to.url(QStringLiteral("/real.deb")).toEncoded()));
+        TestProfile profile;
+        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+            m_http, profile.folders(), from.url(QStringLiteral("/nimbrel_1.5_amd64.deb")),
+            from.url(QString()), Platform::forLinux(), sha));
+        QCOMPARE(result.success, followed);
+        QCOMPARE(to.requestCount(QStringLiteral("/real.deb")), followed ? 1 : 0);
+        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
+        if (followed) {
+            // Named from the address asked for, not from the redirect's target.
+            QCOMPARE(result.file, updates + QStringLiteral("/nimbrel_1.5_amd64.deb"));
+            QCOMPARE(TestProfile::readFile(result.file), body);
+        } else {
+            QVERIFY2(
+                result.message.startsWith(QLatin1String("The download was redirected to an address that is "
+                                                        "not secure (HTTPS): http://127.0.0.1:")),
+                qPrintable(result.message));
+            QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
     }
 
     void failedDownloadsLeaveNoFile_data()
@@ -390,9 +421,10 @@ private slots:
         else
             QCOMPARE(result.message, message);
         QVERIFY(!QFileInfo::exists(profile.folders().downloads));
-        QVERIFY(!QFileInfo::exists(profile.nimbrelData()));
-        if (message == QLatin1String("Server returned status 404."))
-            QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
+        QCOMPARE(
+            QDir(DMGDownloadHelper::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden),
+            QStringList());
+        QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
     }
 
     void checksumDecidesWhetherTheDownloadIsKept_data()
@@ -404,7 +436,7 @@ private slots:
             QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
         QString wrong = right;
         wrong[0] = wrong[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-        QTest::newRow("no checksum") << std::optional<QString>() << true;
+        QTest::newRow("no checksum: refused on Linux") << std::optional<QString>() << false;
         QTest::newRow("matching") << std::optional(right) << true;
         QTest::newRow("matching, upper case") << std::optional(right.toUpper()) << true;
         QTest::newRow("one digit off") << std::optional(wrong) << false;
@@ -425,17 +457,21 @@ private slots:
         const auto result = downloadServed(profile, QStringLiteral("/files/nimbrel_1.4_amd64.deb"), body,
                                            Platform::forLinux(), sha256);
         QCOMPARE(result.success, kept);
+        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
         if (kept) {
-            QCOMPARE(result.file,
-                     QDir(profile.folders().downloads).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
+            QCOMPARE(result.file, QDir(updates).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
             QCOMPARE(TestProfile::readFile(result.file), body);
+        } else if (!sha256) {
+            // Nothing to check it against: not even asked for.
+            QCOMPARE(result.message, DMGDownloadHelper::uncheckedUpdateMessage());
+            QCOMPARE(m_server->requestCount(QStringLiteral("/files/nimbrel_1.4_amd64.deb")), 0);
         } else {
             QCOMPARE(result.message, DMGDownloadHelper::checksumMismatchMessage());
             QVERIFY(result.message.contains(QLatin1String("SHA-256")));
-            QVERIFY(QDir(profile.folders().downloads).isEmpty());
-            QVERIFY(!QFileInfo::exists(profile.nimbrelData()));
-            QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
+            QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden), QStringList());
         }
+        QVERIFY(QDir(profile.folders().downloads).isEmpty());
+        QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
     }
 
     // The same check code with each platform's description: its own channel, a store asked

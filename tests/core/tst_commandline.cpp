@@ -5,6 +5,9 @@
 #include "platform/packageresources.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject
@@ -42,6 +45,23 @@ private slots:
                                       << QString() << QStringLiteral("Not a web address: file:///etc/passwd");
         QTest::newRow("other scheme") << QStringList{QStringLiteral("ftp://files.example/")} << false << false
                                       << QString() << QStringLiteral("Not a web address");
+        QTest::newRow("bare word") << QStringList{QStringLiteral("notes")} << false << false << QString()
+                                   << QStringLiteral("Not a web address: notes");
+        QTest::newRow("mailto") << QStringList{QStringLiteral("mailto:someone@chat.example")} << false
+                                << false << QString() << QStringLiteral("Not a web address");
+        QTest::newRow("user in a bare host") << QStringList{QStringLiteral("me@chat.example")} << false
+                                             << false << QString() << QStringLiteral("Not a web address");
+        QTest::newRow("empty label") << QStringList{QStringLiteral("chat..example")} << false << false
+                                     << QString() << QStringLiteral("Not a web address");
+        QTest::newRow("bare IP address and port")
+            << QStringList{QStringLiteral("127.0.0.1:8470/x")} << false << false
+            << QStringLiteral("https://127.0.0.1:8470/x") << QString();
+        QTest::newRow("bare international host")
+            << QStringList{QStringLiteral("b\u00fccher.example")} << false << false
+            << QStringLiteral("https://xn--bcher-kva.example") << QString();
+        QTest::newRow("localhost with its scheme")
+            << QStringList{QStringLiteral("http://localhost:3002/")} << false << false
+            << QStringLiteral("http://localhost:3002/") << QString();
         QTest::newRow("two addresses")
             << QStringList{QStringLiteral("a.example"), QStringLiteral("b.example")} << false << false
             << QString() << QStringLiteral("Only one address");
@@ -67,6 +87,29 @@ private slots:
             QCOMPARE(parsed.address->toString(), address);
         QVERIFY2(error.isEmpty() ? parsed.error.isEmpty() : parsed.error.startsWith(error),
                  qPrintable(parsed.error));
+    }
+
+    // A word that names an existing file is refused, whether it could be a host or not.
+    void wordsThatNameFilesAreRefused()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile notes(folder.filePath(QStringLiteral("notes.md")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const CommandLine relative = CommandLine::parse(line({QStringLiteral("notes.md")}));
+        const CommandLine absolute = CommandLine::parse(line({notes.fileName()}));
+        const CommandLine folderItself = CommandLine::parse(line({QStringLiteral(".")}));
+        const CommandLine other = CommandLine::parse(line({QStringLiteral("other.md")}));
+        QDir::setCurrent(before);
+        QCOMPARE(relative.error, QStringLiteral("Not a web address: notes.md is a file."));
+        QVERIFY(!relative.address);
+        QVERIFY(absolute.error.endsWith(QLatin1String("is a file.")));
+        QCOMPARE(folderItself.error, QStringLiteral("Not a web address: . is a folder."));
+        // No file of that name: a host in a real top-level domain.
+        QCOMPARE(other.address, std::optional(QUrl(QStringLiteral("https://other.md"))));
     }
 
     void helpAndVersionTexts()

@@ -141,6 +141,24 @@ private slots:
             m_http.get(QUrl(m_content + QStringLiteral("/../devserver.cpp"))));
         QCOMPARE(outside.status, 404);
     }
+
+    // Each platform's help button opens a page the development server has.
+    void eachPlatformsHelpPageIsServed_data()
+    {
+        QTest::addColumn<Platform>("platform");
+        QTest::newRow("macOS") << Platform::forMacOS();
+        QTest::newRow("Linux") << Platform::forLinux();
+        QTest::newRow("Windows") << Platform::forWindows();
+    }
+
+    void eachPlatformsHelpPageIsServed()
+    {
+        QFETCH(Platform, platform);
+        const Endpoints endpoints(localServerSettings(m_content), QStringLiteral(NIMBREL_VERSION), platform);
+        const HttpResponse page = QCoro::waitFor(m_http.get(endpoints.helpPageURL()));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("<h1>Nimbrel Help</h1>"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevServer)

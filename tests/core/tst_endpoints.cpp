@@ -4,8 +4,6 @@
 #include <QTest>
 #include <QUrlQuery>
 
-Q_DECLARE_METATYPE(Platform)
-
 namespace {
 
 BuildSettings settings()
@@ -137,6 +135,10 @@ private slots:
         const Endpoints endpoints(settings(), QStringLiteral(NIMBREL_VERSION), Platform::forMacOS());
         QCOMPARE(endpoints.helpPageURL().toString(),
                  QStringLiteral("https://content.example/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
+        QCOMPARE(Endpoints(settings(), QStringLiteral(NIMBREL_VERSION), Platform::forLinux())
+                     .helpPageURL()
+                     .toString(),
+                 QStringLiteral("https://content.example/Nimbrel/help/linux/help_linux_v0.75.xx.html"));
         QCOMPARE(endpoints.pendingNotificationsURL().toString(),
                  QStringLiteral("https://register.example:3002/api/notifications/pending"));
         QCOMPARE(endpoints.appWhatsNewBaseURL().toString(),

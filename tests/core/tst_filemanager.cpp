@@ -1,35 +1,11 @@
 #include "platform/filemanager.h"
+#include "filemanagerstandin.h"
 #include "sessionbus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QTest>
-
-// Stands in for the desktop's file manager on the test's own bus: records what it is asked to
-// show, or refuses.
-class FileManagerRecorder
-    : public QObject
-    , protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QList<QStringList> shown;
-    bool refuses = false;
-
-public slots:
-    void ShowItems(const QStringList &uris, const QString &startupId)
-    {
-        Q_UNUSED(startupId);
-        if (refuses) {
-            sendErrorReply(QDBusError::NotSupported, QStringLiteral("not here"));
-            return;
-        }
-        shown.append(uris);
-    }
-};
 
 // Show in Folder on Linux: the desktop's file manager is asked over the session bus to show the
 // file; where none takes it, the caller's fallback runs instead.
@@ -38,7 +14,7 @@ class TestFileManager : public QObject
     Q_OBJECT
 
     static inline const QString service = QStringLiteral("org.freedesktop.FileManager1");
-    FileManagerRecorder m_recorder;
+    FileManagerStandIn m_recorder;
 
     void offerFileManager()
     {

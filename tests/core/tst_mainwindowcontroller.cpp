@@ -329,10 +329,26 @@ private slots:
         const auto result = outcome.first().first().value<DMGDownloadOutcome>();
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
+        const QString updates = DMGDownloadHelper::updatesFolder(m_stack->folders);
         if (success)
-            QCOMPARE(result.file, m_stack->folders.downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
+            QCOMPARE(result.file, updates + path.mid(path.lastIndexOf(QLatin1Char('/'))));
         else
-            QVERIFY(QDir(m_stack->folders.downloads).isEmpty());
+            QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(m_stack->folders.downloads).isEmpty());
+    }
+
+    // Where the update file is opened rather than handed to an installer, "Quit & Install"
+    // asks the window to open it and quit; no installer is asked.
+    void quitAndInstallOpensTheImageOnMacOS()
+    {
+        QVERIFY(startAs(Platform::forMacOS()));
+        QSignalSpy open(m_controller.get(), &MainWindowController::openUpdateFileAndQuit);
+        QSignalSpy notInstalled(m_controller.get(), &MainWindowController::updateNotInstalled);
+        m_controller->quitAndInstall(QStringLiteral("/x/Updates/Nimbrel-0.76.0.dmg"));
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().first().toString(), QStringLiteral("/x/Updates/Nimbrel-0.76.0.dmg"));
+        QTest::qWait(100);
+        QCOMPARE(notInstalled.size(), 0);
     }
 
     // The background work starts one turn after the first page's load ends, once; a page

@@ -40,7 +40,7 @@ class TestTheme : public QObject
 {
     Q_OBJECT
 
-    const PackageResources m_packaged{QStringLiteral(NIMBREL_SOURCE_RESOURCES_DIR), std::nullopt};
+    const PackageResources m_packaged{PackageResources::forRunningApplication().directory(), std::nullopt};
 
 private slots:
     void builtInThemeWithoutAnyFile()

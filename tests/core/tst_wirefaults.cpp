@@ -301,7 +301,8 @@ private slots:
     void imageDownload_data() { addFaultRows(QByteArray(300, 'i')); }
 
     // The image streams to disk, so its size is not capped; a broken transfer leaves no
-    // file behind, neither in Downloads nor in the temporary folder.
+    // file behind, neither in the updates folder (not even its part) nor in the temporary
+    // folder, and nothing goes to Downloads.
     void imageDownload()
     {
         QFETCH(Response, answer);
@@ -321,8 +322,10 @@ private slots:
         qputenv("TMPDIR", previousTemporary);
         QCOMPARE(result.success, stored);
         QCOMPARE(result.message.isEmpty(), stored);
-        const QStringList downloads = QDir(profile.folders().downloads).entryList(QDir::Files);
-        QCOMPARE(downloads, stored ? QStringList{QStringLiteral("Nimbrel-2.0.dmg")} : QStringList());
+        const QStringList updates =
+            QDir(DMGDownloadHelper::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(updates, stored ? QStringList{QStringLiteral("Nimbrel-2.0.dmg")} : QStringList());
+        QCOMPARE(QDir(profile.folders().downloads).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(temporary.path()).entryList(QDir::Files), QStringList());
         if (stored) {
             const qint64 size = QFileInfo(result.file).size();

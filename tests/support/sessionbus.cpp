@@ -8,7 +8,13 @@
 #include <csignal>
 #include <cstdlib>
 
-bool startOwnSessionBus()
+namespace {
+
+QList<int> daemonPids;
+
+// Starts a daemon with the session bus's configuration (anyone of this user may own names)
+// and names its address in `variable`.
+bool startOwnBus(const char *variable)
 {
     QProcess daemon;
     // The daemon forks; what stays is its address and its process number, a line each.
@@ -19,11 +25,27 @@ bool startOwnSessionBus()
         return false;
     const QList<QByteArray> lines = daemon.readAllStandardOutput().split('\n');
     const QByteArray address = lines.value(0).trimmed();
-    static int daemonPid = 0;
-    daemonPid = lines.value(1).trimmed().toInt();
-    if (address.isEmpty() || daemonPid <= 0)
+    const int pid = lines.value(1).trimmed().toInt();
+    if (address.isEmpty() || pid <= 0)
         return false;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    std::atexit([] { kill(daemonPid, SIGTERM); });
+    qputenv(variable, address);
+    if (daemonPids.isEmpty())
+        std::atexit([] {
+            for (const int pid : std::as_const(daemonPids))
+                kill(pid, SIGTERM);
+        });
+    daemonPids << pid;
     return true;
+}
+
+} // namespace
+
+bool startOwnSessionBus()
+{
+    return startOwnBus("DBUS_SESSION_BUS_ADDRESS");
+}
+
+bool startOwnSystemBus()
+{
+    return startOwnBus("DBUS_SYSTEM_BUS_ADDRESS");
 }

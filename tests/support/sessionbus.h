@@ -4,3 +4,7 @@
 // DBUS_SESSION_BUS_ADDRESS, stopped when the process ends. Call it before anything asks for the
 // session bus (Qt connects once and keeps that connection). False when no daemon could start.
 bool startOwnSessionBus();
+
+// The same for the system bus (DBUS_SYSTEM_BUS_ADDRESS): a second daemon of the test's own,
+// so that nothing reaches the machine's system services.
+bool startOwnSystemBus();

@@ -1,8 +1,9 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
 // find bar, menu bar), the notifications list and detail, the main window after a failed load,
-// and what guards a page (capture indicator, blocked pop-up bar, pop-up origin line), against the
-// local development server. Run by scripts/screenshots; not a test.
+// the update's install command and what guards a page (capture indicator, blocked pop-up bar,
+// pop-up origin line), against the local development server. Run by scripts/screenshots; not a
+// test.
 
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -29,7 +30,9 @@
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
+#include "theme/thememanager.h"
 #include "updates/appupdatemanager.h"
+#include "updates/manualinstallview.h"
 #include "webenginetestmain.h"
 
 #include <QAbstractItemView>
@@ -341,6 +344,15 @@ int main(int argc, char *argv[])
             dialog->reject();
             QTest::qWait(300);
         }
+        // Quit & Install where no software installer takes the package: its place and the
+        // command that installs it.
+        ManualInstallView install(
+            QStringLiteral("/home/user/.local/share/Kestmoor/Nimbrel/Updates/nimbrel_0.76.0_amd64.deb"),
+            app.themeManager().dialogColors(settings.DialogTheme), window);
+        install.setWindowModality(Qt::WindowModal);
+        install.open();
+        save(&install, folder, QStringLiteral("manual-install") + suffix);
+        install.close();
     }
 
     // The service list, each service with its icon: a letter until it has been visited.
@@ -354,5 +366,6 @@ int main(int argc, char *argv[])
         save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
         services->hidePopup();
     }
+
     return 0;
 }

@@ -256,8 +256,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             order, (QStringList{QStringLiteral("address done"), QStringLiteral("command done")}), 5000);
         // Home after first use with no service chosen: the help page.
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(),
-                                  QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), Platform::current().helpPagePath, 10000);
     }
 
     void themeIsAppliedOncePerChange()

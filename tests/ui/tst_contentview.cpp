@@ -49,8 +49,6 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-Q_DECLARE_METATYPE(Platform)
-
 class TestContentView : public QObject
 {
     Q_OBJECT
@@ -314,8 +312,7 @@ private slots:
                              << QStringLiteral("Server returned status 404.");
         QTest::newRow("linux: deb") << Platform::forLinux() << deb
                                     << std::optional(QString::fromLatin1(debSha256())) << true
-                                    << QStringLiteral(
-                                           "Nimbrel will quit so that you can install the new version.");
+                                    << Platform::forLinux().updateReadyMessage;
         QTest::newRow("linux: wrong sha256")
             << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0'))) << false
             << DMGDownloadHelper::checksumMismatchMessage();
@@ -381,13 +378,17 @@ private slots:
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
             QCOMPARE(alertButtons, (QStringList{QStringLiteral("Quit & Install"), QStringLiteral("Later")}));
-            QCOMPARE(result.file, profile.folders().downloads + path.mid(path.lastIndexOf(QLatin1Char('/'))));
+            QCOMPARE(result.file, DMGDownloadHelper::updatesFolder(profile.folders())
+                                      + path.mid(path.lastIndexOf(QLatin1Char('/'))));
             QCOMPARE(result.id(), QStringLiteral("ok-") + result.file);
         } else {
             QCOMPARE(alertTitle, QStringLiteral("Download failed"));
             QCOMPARE(alertButtons, QStringList{QStringLiteral("OK")});
             QCOMPARE(result.id(), QStringLiteral("err-") + message);
             QVERIFY(QDir(profile.folders().downloads).isEmpty());
+            QCOMPARE(QDir(DMGDownloadHelper::updatesFolder(profile.folders()))
+                         .entryList(QDir::Files | QDir::Hidden),
+                     QStringList());
         }
     }
 

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
+#include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/singleinstance.h"
 #include "browser/webviewrepresentable.h"
@@ -8,6 +9,8 @@
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,13 +25,19 @@ class TestInstance : public QObject
     TestHttpServer m_server;
     QTemporaryDir m_runtime;
 
-    // Runs the program as a user would start it again, with the profile's folders.
-    int secondStart(const TestProfile &profile, const QStringList &arguments)
+    // Runs the program as a user would start it again, with the profile's folders and
+    // `runtime` as its runtime folder (none when empty).
+    int secondStart(const TestProfile &profile, const QStringList &arguments,
+                    std::optional<QString> runtime = {})
     {
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.folders().applicationSupport);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        const QString runtimeFolder = runtime.value_or(m_runtime.path());
+        if (runtimeFolder.isEmpty())
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        else
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(NIMBREL_APP), arguments);
         // This process must keep answering while the other one waits for it.
@@ -49,15 +58,23 @@ private slots:
     {
         QTest::addColumn<bool>("firstUse");
         QTest::addColumn<bool>("withAddress");
-        QTest::newRow("address after first use") << false << true;
-        QTest::newRow("no address") << false << false;
-        QTest::newRow("address during first use") << true << true;
+        QTest::addColumn<QString>("runtime"); // the second start's: "same", "none" or "other"
+        QTest::newRow("address after first use") << false << true << "same";
+        QTest::newRow("no address") << false << false << "same";
+        QTest::newRow("address during first use") << true << true << "same";
+        QTest::newRow("second start without a runtime folder") << false << true << "none";
+        QTest::newRow("second start with another runtime folder") << false << true << "other";
     }
 
     void secondStartHandsItsAddressToTheRunningWindow()
     {
         QFETCH(bool, firstUse);
         QFETCH(bool, withAddress);
+        QFETCH(QString, runtime);
+        QTemporaryDir otherRuntime;
+        const QString secondRuntime = runtime == QLatin1String("same")   ? m_runtime.path()
+                                      : runtime == QLatin1String("none") ? QString()
+                                                                         : otherRuntime.path();
         TestProfile profile;
         auto app = makeTestApp(profile, m_server);
         SingleInstance instance(profile.folders().nimbrelData(), m_runtime.path());
@@ -74,7 +91,9 @@ private slots:
                                  .arg(QString::fromLatin1(QTest::currentDataTag()))
                                  .replace(QLatin1Char(' '), QLatin1Char('-'));
         const QUrl address = m_server.url(path + QStringLiteral("?x=1"));
-        QCOMPARE(secondStart(profile, withAddress ? QStringList{address.toString()} : QStringList()), 0);
+        QCOMPARE(secondStart(profile, withAddress ? QStringList{address.toString()} : QStringList(),
+                             secondRuntime),
+                 0);
         QCOMPARE(requests.count(), 1);
         QVERIFY(window->isVisible());
         if (withAddress && !firstUse) {
@@ -86,6 +105,27 @@ private slots:
             QTest::qWait(300);
             QCOMPARE(m_server.requestCount(path), 0);
         }
+    }
+
+    // The shell ties the window to the desktop entry by its X11 class, the entry's
+    // StartupWMClass.
+    void windowCarriesTheDesktopEntrysClass()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("the window class is an X11 property");
+        TestProfile profile;
+        auto app = makeTestApp(profile, m_server);
+        app->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
+        QProcess xprop;
+        xprop.start(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(app->mainWindow()->winId()), QStringLiteral("WM_CLASS")});
+        QVERIFY(xprop.waitForFinished(10000));
+        const QByteArray wmClass = xprop.readAllStandardOutput().trimmed();
+        QCOMPARE(wmClass, "WM_CLASS(STRING) = \""
+                              + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
+                              + "\", \"" + DesktopEntry::id().toUtf8() + '"');
     }
 
     void wrongLineEndsBeforeAnyHandOver()

@@ -7,6 +7,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -30,6 +33,17 @@ struct Parser
                                      QStringLiteral("[url]"));
     }
 };
+
+// Dot-separated labels of letters, digits and hyphens ("chat.example"), or an IP address.
+bool couldBeHost(const QString &host)
+{
+    if (QHostAddress().setAddress(host))
+        return true;
+    static const QRegularExpression name(
+        QStringLiteral("^([a-z0-9](?:[a-z0-9-]*[a-z0-9])?)(\\.[a-z0-9](?:[a-z0-9-]*[a-z0-9])?)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return name.match(host).hasMatch();
+}
 
 void print(FILE *stream, const QString &text)
 {
@@ -55,9 +69,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     } else if (positional.size() > 1) {
         line.error = QStringLiteral("Only one address can be opened at a time.");
     } else if (!positional.isEmpty()) {
-        line.address = webAddress(positional.first());
-        if (!line.address)
-            line.error = QStringLiteral("Not a web address: %1").arg(positional.first());
+        // A word that names a file here is a file the user meant ("nimbrel notes.md"), not a
+        // host of that name.
+        const QString word = positional.first();
+        if (const QFileInfo file(word); file.exists())
+            line.error = QStringLiteral("Not a web address: %1 is a %2.")
+                             .arg(word, file.isDir() ? QStringLiteral("folder") : QStringLiteral("file"));
+        else if (!(line.address = webAddress(word)))
+            line.error = QStringLiteral("Not a web address: %1").arg(word);
     }
     return line;
 }
@@ -76,6 +95,11 @@ std::optional<QUrl> CommandLine::webAddress(const QString &text)
     }
     const std::optional<QUrl> url = normalizedTypedAddress(trimmed);
     if (!url || !mayLoad(*url, AddressSource::serviceList))
+        return std::nullopt;
+    // A word without a scheme counts only when it is a host name with a dot ("chat.example")
+    // or an IP address: "notes" is not one, and "mailto:a@b.example" would otherwise read as
+    // a user "mailto" at b.example.
+    if (separator < 0 && (!url->userInfo().isEmpty() || !couldBeHost(url->host(QUrl::EncodeUnicode))))
         return std::nullopt;
     return url;
 }

@@ -59,7 +59,7 @@ QUrl Endpoints::registrationPageURL() const
 }
 QUrl Endpoints::helpPageURL() const
 {
-    return contentURL(QStringLiteral("/Nimbrel/help/mac/help_mac_v0.75.xx.html"));
+    return contentURL(m_platform.helpPagePath);
 }
 QUrl Endpoints::deviceRegisterURL() const
 {

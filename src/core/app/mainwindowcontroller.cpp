@@ -14,6 +14,7 @@
 #include "updates/appupdatemanager.h"
 #include "updates/dmgdownloadhelper.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -164,6 +165,25 @@ void MainWindowController::performUpdateAction(const WhatsNewContext &context)
     case UpdateStep::downloadImage: startDownload(*context.downloadURL, context.downloadSha256); break;
     case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
     }
+}
+
+void MainWindowController::quitAndInstall(const QString &file)
+{
+    if (!m_managers.endpoints.platform().handsUpdateToPackageInstaller) {
+        emit openUpdateFileAndQuit(file);
+        return;
+    }
+    QPointer<MainWindowController> self(this);
+    QCoro::connect(PackageInstaller::install(file), this,
+                   [self, file](const PackageInstaller::Outcome &outcome) {
+                       if (!self)
+                           return;
+                       // The normal quit, so that the termination handling runs.
+                       if (outcome.kind == PackageInstaller::Outcome::Kind::installed)
+                           QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+                       else
+                           emit self->updateNotInstalled(outcome, file);
+                   });
 }
 
 void MainWindowController::setDownloading(bool downloading)

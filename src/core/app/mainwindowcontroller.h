@@ -2,6 +2,7 @@
 
 #include "app/whatsnewcontext.h"
 #include "platform/platform.h"
+#include "updates/packageinstaller.h"
 
 #include <QObject>
 #include <QUrl>
@@ -94,6 +95,10 @@ public:
 
     // The update button of the What's New sheet showing `context`.
     void performUpdateAction(const WhatsNewContext &context);
+    // "Quit & Install" for the downloaded update `file`: opened with the desktop's default
+    // application before quitting, or handed to the package installer, quitting only once it
+    // is installed.
+    void quitAndInstall(const QString &file);
 
     // The window is built: logged once.
     void windowBuilt();
@@ -118,6 +123,11 @@ signals:
     void isDownloadingDMGChanged();
     // The download finished; its alert is due.
     void downloadOutcomeReady(const DMGDownloadOutcome &outcome);
+    // "Quit & Install" on a platform whose update file is opened: open it, then quit.
+    void openUpdateFileAndQuit(const QString &file);
+    // The package installer did not install `file` (or none answered): the application stays
+    // and says why.
+    void updateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
     // The first page's load has settled: the analytics page may be built now; the
     // background checks start right after this signal.
     void firstPageSettled();

@@ -2,25 +2,33 @@
 
 #include "app/commandline.h"
 #include "platform/appfolders.h"
+#include "platform/atomicfile.h"
+#include "platform/privatefolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
-// A request is one short line; anything longer is not one of ours.
-constexpr qint64 maxRequestBytes = 64 * 1024;
 // How long a later start keeps trying to reach a running one that is still starting up.
 constexpr int handOverPatienceMs = 5000;
 constexpr int socketTimeoutMs = 2000;
+
+// The running one's answers, and the later start's word that it still waits for the request
+// to be carried out: a start that gave up (and said so) must not see it happen after all.
+constexpr char takenAnswer[] = "ok";
+constexpr char tooLongAnswer[] = "too-long";
+constexpr char refusedAnswer[] = "refused";
+constexpr char goAhead[] = "go";
 
 QString profileKey(const QString &profileFolder)
 {
@@ -30,22 +38,20 @@ QString profileKey(const QString &profileFolder)
                QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-QString serverNameFor(const QString &key, const QString &runtimeFolder)
+void answer(QLocalSocket *socket, const char *word)
 {
-#if defined(Q_OS_WIN)
-    Q_UNUSED(runtimeFolder)
-    return key; // a named pipe, not a file
-#else
-    return QDir(runtimeFolder).filePath(key + QStringLiteral(".socket"));
-#endif
+    socket->write(QByteArray(word) + '\n');
+    socket->disconnectFromServer();
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &profileFolder, const QString &runtimeFolder, QObject *parent)
     : QObject(parent)
-    , m_lockPath(QDir(runtimeFolder).filePath(profileKey(profileFolder) + QStringLiteral(".lock")))
-    , m_serverName(serverNameFor(profileKey(profileFolder), runtimeFolder))
+    , m_profileFolder(profileFolder)
+    , m_runtimeFolder(runtimeFolder)
+    , m_lockPath(QDir(profileFolder).filePath(QStringLiteral("instance.lock")))
+    , m_recordPath(QDir(profileFolder).filePath(QStringLiteral("instance.socket-path")))
     , m_lock(m_lockPath)
 {
     // Only a lock whose process is gone is stale, however old it is.
@@ -54,11 +60,8 @@ SingleInstance::SingleInstance(const QString &profileFolder, const QString &runt
 
 std::unique_ptr<SingleInstance> SingleInstance::forStandardProfile(QObject *parent)
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    const AppFolders folders = AppFolders::standard();
-    return std::make_unique<SingleInstance>(folders.nimbrelData(), runtime, parent);
+    return std::make_unique<SingleInstance>(AppFolders::standard().nimbrelData(),
+                                            qEnvironmentVariable("XDG_RUNTIME_DIR"), parent);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -66,7 +69,7 @@ SingleInstance::~SingleInstance() = default;
 SingleInstance::Role SingleInstance::claim(const std::optional<QUrl> &address)
 {
     const QByteArray line = encodeRequest({address});
-    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
+    QDir().mkpath(m_profileFolder);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -75,12 +78,17 @@ SingleInstance::Role SingleInstance::claim(const std::optional<QUrl> &address)
             listen();
             return Role::primary;
         }
-        // No lock can be made here at all (a read-only runtime folder): start unguarded
-        // rather than not at all.
+        // No lock can be made here at all (a read-only profile): start unguarded rather than
+        // not at all.
         if (m_lock.error() != QLockFile::LockFailedError)
             return Role::primary;
-        if (handOver(line))
-            return Role::handedOver;
+        if (line.size() > maxRequestBytes)
+            return Role::addressTooLong;
+        switch (handOver(line)) {
+        case HandOver::taken: return Role::handedOver;
+        case HandOver::tooLong: return Role::addressTooLong;
+        case HandOver::failed: break;
+        }
         // The running one may still be starting, or may just have ended.
         if (waited.elapsed() > handOverPatienceMs)
             return Role::noAnswer;
@@ -88,8 +96,26 @@ SingleInstance::Role SingleInstance::claim(const std::optional<QUrl> &address)
     }
 }
 
+QString SingleInstance::socketFolder() const
+{
+    if (isPrivateFolder(m_runtimeFolder))
+        return m_runtimeFolder;
+    const QString own = QDir(m_profileFolder).filePath(QStringLiteral("instance"));
+    return makePrivateFolder(own) ? own : QString();
+}
+
 bool SingleInstance::listen()
 {
+    const QString folder = socketFolder();
+    if (folder.isEmpty()) {
+        qWarning("Nimbrel: later starts cannot reach this one: no private folder for its socket");
+        return false;
+    }
+#if defined(Q_OS_WIN)
+    m_serverName = profileKey(m_profileFolder); // a named pipe, not a file
+#else
+    m_serverName = QDir(folder).filePath(profileKey(m_profileFolder) + QStringLiteral(".socket"));
+#endif
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket file left by a crash; the lock says no one listens on it.
@@ -102,41 +128,91 @@ bool SingleInstance::listen()
         while (QLocalSocket *socket = m_server->nextPendingConnection())
             serve(socket);
     });
+    // Later starts find the socket through the profile, whatever runtime folder they have.
+    if (!writeFileAtomically(m_recordPath, m_serverName.toUtf8() + '\n'))
+        qWarning("Nimbrel: later starts cannot reach this one: %s not written", qPrintable(m_recordPath));
     return true;
 }
 
 void SingleInstance::serve(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > maxRequestBytes)
-                socket->abort();
-            return;
-        }
-        const std::optional<Request> request = decodeRequest(socket->readLine(maxRequestBytes));
-        socket->write(request ? "ok\n" : "refused\n");
-        socket->disconnectFromServer();
-        if (request)
-            emit activationRequested(request->address);
+    if (m_connections >= maxConnections) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(idleCloseMs);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    idle->start();
+    auto taken = std::make_shared<std::optional<Request>>();
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, idle, taken] {
+        idle->start();
+        readFrom(socket, taken);
     });
 }
 
-bool SingleInstance::handOver(const QByteArray &line)
+void SingleInstance::readFrom(QLocalSocket *socket, std::shared_ptr<std::optional<Request>> taken)
 {
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > maxRequestBytes)
+            answer(socket, tooLongAnswer);
+        return;
+    }
+    const QByteArray line = socket->readLine(maxRequestBytes + 2);
+    if (!*taken) {
+        if (!line.endsWith('\n'))
+            return answer(socket, tooLongAnswer);
+        *taken = decodeRequest(line);
+        if (!*taken)
+            return answer(socket, refusedAnswer);
+        // Carried out only once the later start says it still waits for it.
+        socket->write(QByteArray(takenAnswer) + '\n');
+        return;
+    }
+    const std::optional<Request> request = *taken;
+    taken->reset();
+    socket->disconnectFromServer();
+    if (line.trimmed() == goAhead)
+        emit activationRequested(request->address);
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const QByteArray &line) const
+{
+    // Only a socket in a folder that no one else can enter may receive the address.
+    QFile record(m_recordPath);
+    const QString serverName = record.open(QIODevice::ReadOnly)
+                                   ? QString::fromUtf8(record.read(4096).trimmed())
+                                   : QString();
+#if !defined(Q_OS_WIN)
+    if (serverName.isEmpty() || !isPrivateFolder(QFileInfo(serverName).absolutePath()))
+        return HandOver::failed;
+#endif
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
+    socket.connectToServer(serverName);
     if (!socket.waitForConnected(socketTimeoutMs))
-        return false;
+        return HandOver::failed;
     socket.write(line);
     if (!socket.waitForBytesWritten(socketTimeoutMs))
-        return false;
-    // The running one answers once it has taken the request.
+        return HandOver::failed;
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(socketTimeoutMs))
-            return false;
+            return HandOver::failed;
     }
-    return socket.readLine().trimmed() == "ok";
+    const QByteArray reply = socket.readLine().trimmed();
+    if (reply == tooLongAnswer)
+        return HandOver::tooLong;
+    if (reply != takenAnswer)
+        return HandOver::failed;
+    socket.write(QByteArray(goAhead) + '\n');
+    return socket.waitForBytesWritten(socketTimeoutMs) ? HandOver::taken : HandOver::failed;
 }
 
 QByteArray SingleInstance::encodeRequest(const Request &request)

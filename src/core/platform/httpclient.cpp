@@ -60,7 +60,30 @@ QCoro::Task<HttpResponse> HttpClient::download(const QUrl &url, QIODevice &sink)
 {
     if (m_isShutDown)
         co_return shutDownResponse();
-    co_return co_await finish(m_network.get(request(url)), &sink);
+    QNetworkRequest fileRequest = request(url);
+    fileRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply *reply = m_network.get(fileRequest);
+    // What a file download leads to must be as safe as a start from HTTPS, whatever the first
+    // address was.
+    auto refusedTarget = std::make_shared<QUrl>();
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, refusedTarget](const QUrl &target) {
+        if (target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+            emit reply->redirectAllowed();
+        } else {
+            *refusedTarget = target;
+            reply->abort();
+        }
+    });
+    HttpResponse response = co_await finish(reply, &sink);
+    if (!refusedTarget->isEmpty()) {
+        response.transportOk = false;
+        response.errorString = QCoreApplication::translate(
+                                   "HttpClient",
+                                   "The download was redirected to an address that is not secure (HTTPS): %1")
+                                   .arg(refusedTarget->toDisplayString());
+    }
+    co_return response;
 }
 
 void HttpClient::shutDown()
@@ -101,6 +124,10 @@ QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice 
                          });
     }
     if (sink) {
+        // Without a bound the network thread takes the body as fast as it comes and queues it
+        // for this thread: a file larger than the memory would fill it. Bounded, the socket is
+        // read only as fast as the sink writes.
+        reply->setReadBufferSize(streamBufferBytes);
         QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&reply, sink, &sinkFailed] {
             const QByteArray chunk = reply->readAll();
             if (sink->write(chunk) != chunk.size())

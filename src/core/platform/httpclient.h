@@ -48,8 +48,11 @@ public:
     QCoro::Task<HttpResponse> get(const QUrl &url, std::optional<int> timeoutMs = std::nullopt) const;
     QCoro::Task<HttpResponse> send(const QByteArray &method, const QNetworkRequest &request,
                                    const QByteArray &body = {}) const;
+    // What a download holds in memory at most before it is written to its sink.
+    static constexpr qint64 streamBufferBytes = 1024 * 1024;
+
     // A GET whose body is written to `sink` as it arrives instead of being kept in memory;
-    // the response's body stays empty.
+    // the response's body stays empty. It follows redirects to HTTPS addresses only.
     QCoro::Task<HttpResponse> download(const QUrl &url, QIODevice &sink) const;
 
     // Ends every request of the network manager now, as a transport failure, and fails every

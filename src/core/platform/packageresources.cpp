@@ -1,7 +1,5 @@
 #include "platform/packageresources.h"
 
-#include "buildconfig.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,17 +10,45 @@ PackageResources::PackageResources(QString directory, std::optional<QString> sho
     , m_shortVersion(std::move(shortVersion))
 {}
 
+namespace {
+
+// A build folder holds a file of its own that names the source tree's resources, found from
+// an executable anywhere in it; no path is compiled in, so an installed program never looks
+// into the folder it was built in. The build folder and the resources it names; empty when
+// this executable is not in one.
+struct BuildTree
+{
+    QString folder;
+    QString resources;
+};
+
+BuildTree buildTree()
+{
+    QDir folder(QCoreApplication::applicationDirPath());
+    for (int level = 0; level < 3; ++level) {
+        QFile marker(folder.filePath(QLatin1String(PackageResources::buildTreeMarker)));
+        if (marker.open(QIODevice::ReadOnly))
+            return {folder.path(), QString::fromUtf8(marker.readAll().trimmed())};
+        if (!folder.cdUp())
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
 PackageResources PackageResources::forRunningApplication()
 {
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QStringList candidates = {
         appDir.filePath(QStringLiteral("../share/nimbrel")),
         appDir.filePath(QStringLiteral("../Resources")),
-        QStringLiteral(NIMBREL_SOURCE_RESOURCES_DIR),
+        buildTree().resources,
     };
-    QString found = candidates.constLast();
+    QString found = candidates.constFirst();
     for (const QString &candidate : candidates) {
-        if (QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("sites.json")))) {
+        if (!candidate.isEmpty()
+            && QFileInfo::exists(QDir(candidate).filePath(QStringLiteral("sites.json")))) {
             found = QDir(candidate).canonicalPath();
             break;
         }
@@ -55,5 +81,6 @@ QString PackageResources::builtFolder(const QString &name) const
     const QString installed = QDir(m_directory).filePath(name);
     if (QFileInfo(installed).isDir())
         return installed;
-    return QDir(QStringLiteral(NIMBREL_BUILT_DATA_DIR)).filePath(name);
+    const QString build = buildTree().folder;
+    return build.isEmpty() ? installed : QDir(build).filePath(QStringLiteral("share/") + name);
 }

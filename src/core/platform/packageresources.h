@@ -7,10 +7,14 @@
 
 // The files delivered with the application (service list, pages, themes, icons) and the
 // package's short version. An installed build finds them in share/nimbrel, a macOS bundle in
-// Contents/Resources, and a run from the build tree in the source tree's resources folder.
+// Contents/Resources, and a run from the build tree in the source tree's resources folder,
+// which the build folder's marker file names.
 class PackageResources
 {
 public:
+    // The marker's name, in the build folder (an executable's folder or one or two above it).
+    static constexpr char buildTreeMarker[] = "nimbrel-source-resources";
+
     PackageResources(QString directory, std::optional<QString> shortVersion);
 
     // Resources of the running executable; the short version is the application version

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 
@@ -19,8 +20,17 @@ struct Platform
     bool asksAppStore = false;
     // The kind of update file downloaded by hand: its extension, lower case, without the dot.
     QString updateFileExtension;
+    // Whether an update file is downloaded only with a published checksum to check it against:
+    // a package handed to an installer runs as root.
+    bool requiresUpdateChecksum = false;
+    // Whether "Quit & Install" hands the update file to the desktop's package installer (and
+    // quits once it is installed) rather than opening it with its default application.
+    bool handsUpdateToPackageInstaller = false;
     // The message of the "Update Ready to Install" alert.
     QString updateReadyMessage;
+    // The content-server path of the help page: the platform's own folder where the server
+    // has one.
+    QString helpPagePath;
 
     // The stored name when the address's own name is not an update file.
     QString defaultUpdateFileName() const;
@@ -34,3 +44,4 @@ struct Platform
     // The platform this build runs on.
     static Platform current();
 };
+Q_DECLARE_METATYPE(Platform)

@@ -1,5 +1,6 @@
 #include "updates/dmgdownloadhelper.h"
 
+#include "downloads/downloadname.h"
 #include "platform/atomicfile.h"
 #include "platform/httpclient.h"
 #include "updates/hashingsink.h"
@@ -19,24 +20,6 @@ Result failure(const QString &message)
     return {false, QString(), message};
 }
 
-// Deletes an earlier file at `target`; the reason when it stays.
-std::optional<QString> removeEarlier(const QString &target)
-{
-    QFile existing(target);
-    if (existing.exists() && !existing.remove())
-        return existing.errorString();
-    return std::nullopt;
-}
-
-// Moves the download to `target`; the reason when it cannot.
-std::optional<QString> moveTo(const QString &temporary, const QString &target)
-{
-    QFile file(temporary);
-    if (!file.rename(target))
-        return file.errorString();
-    return std::nullopt;
-}
-
 } // namespace
 
 QString checksumMismatchMessage()
@@ -46,10 +29,23 @@ QString checksumMismatchMessage()
                                        "with it, so it was deleted. Try again later.");
 }
 
+QString uncheckedUpdateMessage()
+{
+    return QCoreApplication::translate("DMGDownloadHelper",
+                                       "The update was not downloaded: its version record gives no SHA-256 "
+                                       "checksum, so the package could not be checked before installing.");
+}
+
 QString fileNameFor(const QUrl &address, const Platform &platform)
 {
-    if (platform.namesUpdateFile(address))
-        return address.fileName();
+    // The address's own name only once it is a plain file name (no folders, no leading dot, no
+    // control character: "report.pdf%00.deb" must not end up as "report.pdf") that still names
+    // an update file.
+    if (platform.namesUpdateFile(address)) {
+        const QString name = DownloadName::safeFileName(address.fileName());
+        if (name.toLower().endsWith(QLatin1Char('.') + platform.updateFileExtension))
+            return name;
+    }
     return platform.defaultUpdateFileName();
 }
 
@@ -61,6 +57,12 @@ bool isAllowedSource(const QUrl &address, const QUrl &contentServer)
     return scheme == QLatin1String("http") && contentServer.scheme().toLower() == QLatin1String("http");
 }
 
+QString updatesFolder(const AppFolders &folders)
+{
+    return folders.nimbrelData().isEmpty() ? QString()
+                                           : QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
+}
+
 QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address, QUrl contentServer,
                              Platform platform, std::optional<QString> sha256)
 {
@@ -68,12 +70,22 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
         co_return failure(QCoreApplication::translate(
             "DMGDownloadHelper",
             "The update could not be downloaded: its address is not a secure (HTTPS) address."));
+    // A package that cannot be checked is never offered to an installer.
+    if (platform.requiresUpdateChecksum && !sha256)
+        co_return failure(uncheckedUpdateMessage());
 
-    // Removed when this ends, on every way out: after the move into place nothing is left
-    // under its name, and a download that fails anywhere leaves no part behind.
-    QTemporaryFile temporary(
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("nimbrel-update-XXXXXX.") + platform.updateFileExtension));
+    const QString updates = updatesFolder(folders);
+    if (updates.isEmpty())
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
+    if (!makeFolder(updates))
+        co_return failure(
+            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
+
+    // Beside its final place, so that the move is a rename and not a copy of the whole file;
+    // removed when this ends, on every way out: after the move nothing is left under its
+    // name, and a download that fails anywhere leaves no part behind.
+    QTemporaryFile temporary(QDir(updates).filePath(QStringLiteral(".nimbrel-update-XXXXXX.part")));
     if (!temporary.open())
         co_return failure(temporary.errorString());
 
@@ -89,29 +101,15 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());
 
-    const QString name = fileNameFor(address, platform);
-    if (!folders.downloads.isEmpty()) {
-        // An earlier file that cannot be deleted is an error; a move that fails tries the
-        // fallback folder.
-        const QString target = QDir(folders.downloads).filePath(name);
-        if (const auto error = removeEarlier(target))
-            co_return failure(*error);
-        if (!moveTo(temporary.fileName(), target))
-            co_return Result{true, target, QString()};
-    }
-
-    if (folders.nimbrelData().isEmpty())
-        co_return failure(
-            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
-    const QString updates = QDir(folders.nimbrelData()).filePath(QStringLiteral("Updates"));
-    if (!makeFolder(updates))
-        co_return failure(
-            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
-    const QString target = QDir(updates).filePath(name);
-    if (const auto error = removeEarlier(target))
-        co_return failure(*error);
-    if (const auto error = moveTo(temporary.fileName(), target))
-        co_return failure(*error);
+    // Never in place of another file, not even an earlier update.
+    const QDir folder(updates);
+    const QString name = DownloadName::uniqueFileName(
+        fileNameFor(address, platform),
+        [&folder](const QString &candidate) { return folder.exists(candidate); });
+    const QString target = folder.filePath(name);
+    QFile file(temporary.fileName());
+    if (!file.rename(target))
+        co_return failure(file.errorString());
     co_return Result{true, target, QString()};
 }
 

@@ -1,15 +1,17 @@
 #include "app/processsetup.h"
 
 #include "analytics/analyticsurlschemehandler.h"
+#include "app/desktopentry.h"
 #include "app/softwarecompositing.h"
 #include "platform/appfolders.h"
 #include "platform/freedmemory.h"
 #include "platform/packageresources.h"
+#include "platform/x11windowclass.h"
 #include "spelling/enginedictionaries.h"
 
 #include "buildconfig.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -29,6 +31,7 @@ void beforeApplication()
 void afterApplication()
 {
     SoftwareCompositing::chooseForThisDisplay();
+    X11WindowClass::install(*qGuiApp, DesktopEntry::id());
     const QString data = AppFolders::standard().nimbrelData();
     EngineDictionaries::prepare(
         PackageResources::forRunningApplication().builtFolder(QStringLiteral("dictionaries")),

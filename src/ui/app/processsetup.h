@@ -3,8 +3,8 @@
 // What a Nimbrel process sets before its application object exists: the names its stored
 // state goes under, the version of the build, the shared OpenGL contexts the web engine asks
 // for, the private URL scheme and that memory the engine frees goes back to the system; and,
-// once the application object exists, how its pages are composed on this display. The program
-// and every test that runs the web engine use it.
+// once the application object exists, how its pages are composed on this display and the
+// class its X11 windows carry. The program and every test that runs the web engine use it.
 namespace ProcessSetup {
 
 void beforeApplication();

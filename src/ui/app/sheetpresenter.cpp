@@ -10,10 +10,15 @@
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
 #include "theme/thememanager.h"
+#include "platform/filemanager.h"
 #include "updates/dmgopener.h"
+#include "updates/manualinstallview.h"
 #include "updates/whatsnewpage.h"
 #include "updates/whatsnewview.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,6 +31,10 @@ SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources
     connect(&controller, &MainWindowController::presentSheet, this, &SheetPresenter::present);
     connect(&controller, &MainWindowController::downloadOutcomeReady, this,
             &SheetPresenter::showDownloadOutcome);
+    connect(&controller, &MainWindowController::openUpdateFileAndQuit, this,
+            [](const QString &file) { DMGDownloadHelper::openImageAndQuit(file); });
+    connect(&controller, &MainWindowController::updateNotInstalled, this,
+            &SheetPresenter::showUpdateNotInstalled);
 }
 
 void SheetPresenter::present(MainWindowController::Sheet sheet)
@@ -113,7 +122,7 @@ void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
         box.setDefaultButton(install);
         box.exec();
         if (box.clickedButton() == install)
-            DMGDownloadHelper::openImageAndQuit(outcome.file);
+            m_controller.quitAndInstall(outcome.file);
     } else {
         box.setWindowTitle(tr("Download failed"));
         box.setText(tr("Download failed"));
@@ -121,4 +130,29 @@ void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
         box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
         box.exec();
     }
+}
+
+void SheetPresenter::showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file)
+{
+    const DialogThemeColors colors = m_sources.themes.dialogColors(m_sources.settings.settings().DialogTheme);
+    if (outcome.kind == PackageInstaller::Outcome::Kind::noInstaller) {
+        // The package in its folder, and the command beside it.
+        FileManager::showFile(
+            file, [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())); });
+        auto *view = new ManualInstallView(file, colors, m_window);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->setWindowModality(Qt::WindowModal);
+        view->open();
+        return;
+    }
+    QMessageBox box(m_window);
+    box.setWindowModality(Qt::WindowModal);
+    box.setWindowTitle(tr("Update Not Installed"));
+    box.setText(tr("Update Not Installed"));
+    box.setInformativeText(
+        tr("The software installer did not install the update: %1\n\n"
+           "The package stays in %2.")
+            .arg(outcome.message, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
+    box.exec();
 }

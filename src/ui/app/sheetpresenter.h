@@ -19,7 +19,8 @@ class SettingsManager;
 class ThemeManager;
 
 // Turns the controller's "present this sheet" into the dialog for it, window-modal over
-// `window`, and reports the dialog's closing back; shows the alert of a finished download.
+// `window`, and reports the dialog's closing back; shows the alert of a finished download and
+// what became of an update the installer did not install.
 class SheetPresenter : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+    void showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
 
     MainWindowController &m_controller;
     Sources m_sources;
