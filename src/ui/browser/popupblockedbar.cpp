@@ -16,9 +16,7 @@ PopupBlockedBar::PopupBlockedBar(QWidget *anchor)
 {
     setObjectName(QStringLiteral("popupBlockedBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#popupBlockedBar { background: palette(window); border-bottom: 1px solid palette(mid); }"
-        "#popupBlockedBar QToolButton { border: none; padding: 0 4px; }"));
+    applyStyle();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 8, 4);
     m_message = new QLabel(tr("Pop-up blocked"), this);
@@ -52,9 +50,18 @@ void PopupBlockedBar::blocked(QWebEnginePage *page, const QUrl &origin)
     m_page = page;
     m_origin = origin;
     m_allow->setText(tr("Allow pop-ups from %1").arg(promptHost(origin)));
+    // Made once and shown again later: in the window theme of now.
+    applyStyle();
     place();
     show();
     raise();
+}
+
+void PopupBlockedBar::applyStyle()
+{
+    setStyleSheet(QStringLiteral(
+        "#popupBlockedBar { background: palette(window); border-bottom: 1px solid palette(mid); }"
+        "#popupBlockedBar QToolButton { border: none; padding: 0 4px; }"));
 }
 
 void PopupBlockedBar::dismiss()

@@ -79,6 +79,10 @@ PopupWindow::PopupWindow(QWebEngineProfile &profile, const QRect &requested, QWi
     m_padlock = new QLabel(bar);
     m_padlock->setObjectName(QStringLiteral("popupPadlock"));
     row->addWidget(m_padlock);
+    m_insecure = new QLabel(tr("Not secure"), bar);
+    m_insecure->setObjectName(QStringLiteral("popupNotSecure"));
+    m_insecure->setStyleSheet(QStringLiteral("color: rgb(200, 40, 40); font-weight: 600;"));
+    row->addWidget(m_insecure);
     m_origin = new QLineEdit(bar);
     m_origin->setObjectName(QStringLiteral("popupOrigin"));
     m_origin->setReadOnly(true);
@@ -117,4 +121,5 @@ void PopupWindow::showOrigin(const QUrl &url)
     m_padlock->setPixmap(padlock(m_secure, palette().color(QPalette::WindowText), devicePixelRatioF()));
     m_padlock->setToolTip(securityState());
     m_padlock->setAccessibleName(securityState());
+    m_insecure->setVisible(!m_secure);
 }

@@ -31,6 +31,7 @@ private:
 
     QWebEngineView *m_view;
     QLabel *m_padlock;
+    QLabel *m_insecure; // said in words too, where a password would go unprotected
     QLineEdit *m_origin;
     bool m_secure = false;
 };
