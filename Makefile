@@ -53,6 +53,7 @@ bench: build
 	@$(BUILD_DIR)/bench/bench_updatedownload
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
+	@scripts/with-display $(BUILD_DIR)/bench/bench_background
 	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
 
 # The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.

@@ -85,12 +85,6 @@ qint64 pssKiB(int pid)
     return total;
 }
 
-// The fields of /proc/<pid>/stat after the command name: state, parent, ...
-QList<QByteArray> statFields(int pid)
-{
-    return ProcessTree::read(pid, "stat").split(')').last().trimmed().split(' ');
-}
-
 // Renderers are forked by a zygote process. The stand-alone browser renames them
 // "--type=renderer"; the web engine's keep the zygote's command line.
 int rendererCount(int pid)
@@ -98,33 +92,13 @@ int rendererCount(int pid)
     int count = 0;
     for (int p : ProcessTree::descendants(pid)) {
         const QByteArray line = ProcessTree::read(p, "cmdline");
-        const int parent = statFields(p).value(1).toInt();
+        const int parent = ProcessTree::statFields(p).value(1).toInt();
         if (line.contains("--type=renderer")
             || (line.contains("--type=zygote")
                 && ProcessTree::read(parent, "cmdline").contains("--type=zygote")))
             ++count;
     }
     return count;
-}
-
-qint64 cpuTicks(int pid)
-{
-    qint64 total = 0;
-    for (int p : ProcessTree::descendants(pid)) {
-        const QList<QByteArray> fields = statFields(p);
-        total += fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
-    }
-    return total;
-}
-
-// The unit of the CPU times in /proc, as the system reports it.
-double clockTicksPerSecond()
-{
-    QProcess getconf;
-    getconf.start(QStringLiteral("getconf"), {QStringLiteral("CLK_TCK")});
-    getconf.waitForFinished(5000);
-    const int ticks = getconf.readAllStandardOutput().trimmed().toInt();
-    return ticks > 0 ? ticks : 100;
 }
 
 int ownPid()
@@ -315,11 +289,12 @@ void memoryAndIdle(Bench &bench)
     // the hidden chats still running, for comparison; then once they are frozen, what is left
     // is the cost of keeping them.
     const auto cpuShare = [](int ms) {
-        const qint64 before = cpuTicks(ownPid());
+        const qint64 before = ProcessTree::cpuTicks(ownPid());
         QElapsedTimer timer;
         timer.start();
         sleepInEventLoop(ms);
-        return double(cpuTicks(ownPid()) - before) / clockTicksPerSecond() / (timer.elapsed() / 1000.0);
+        return double(ProcessTree::cpuTicks(ownPid()) - before) / ProcessTree::clockTicksPerSecond()
+               / (timer.elapsed() / 1000.0);
     };
     bench.setKeptPages("5", "3600");
     bench.showAndSettle(staticIndex);

@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
         return *exitCode;
     QApplication application(argc, argv);
     ProcessSetup::installTranslations();
-    // Ties the windows to the installed desktop entry (its name and icon in the shell).
+    // Ties the windows to the installed desktop entry (its name and icon in the shell); on
+    // Wayland this is the windows' app id.
     QGuiApplication::setDesktopFileName(DesktopEntry::id());
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments());
     if (!line.error.isEmpty())
@@ -39,7 +40,10 @@ int main(int argc, char *argv[])
     ProcessSetup::afterApplication();
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
-    nimbrel.showMainWindow();
+    if (line.startHidden)
+        nimbrel.startHidden();
+    else
+        nimbrel.showMainWindow();
     if (line.address)
         nimbrel.activate(line.address);
     return application.exec();

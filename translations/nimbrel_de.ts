@@ -121,6 +121,14 @@
         <source>Downloading update…</source>
         <translation>Update wird geladen …</translation>
     </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1: Die Antwort ist da</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
+    </message>
 </context>
 <context>
     <name>DMGDownloadHelper</name>
@@ -786,6 +794,22 @@
         <source>Check spelling while typing</source>
         <translation>Rechtschreibung beim Tippen prüfen</translation>
     </message>
+    <message>
+        <source>In the Background</source>
+        <translation>Im Hintergrund</translation>
+    </message>
+    <message>
+        <source>Keep running in the background when the window is closed</source>
+        <translation>Im Hintergrund weiterlaufen, wenn das Fenster geschlossen wird</translation>
+    </message>
+    <message>
+        <source>Start Nimbrel when I log in</source>
+        <translation>Nimbrel bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb</source>
+        <translation>Nicht stören</translation>
+    </message>
 </context>
 <context>
     <name>SheetPresenter</name>
@@ -969,6 +993,14 @@ Das Paket bleibt in %2.</translation>
         <source>Service:</source>
         <translation>Dienst:</translation>
     </message>
+    <message>
+        <source>A service has something new</source>
+        <translation>Ein Dienst hat etwas Neues</translation>
+    </message>
+    <message>
+        <source>Mute Notifications</source>
+        <translation>Mitteilungen stummschalten</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -1073,6 +1105,33 @@ Das Paket bleibt in %2.</translation>
     <message>
         <source>Could Not Check for Updates</source>
         <translation>Suche nach Updates nicht möglich</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Hide Nimbrel</source>
+        <translation>Nimbrel ausblenden</translation>
+    </message>
+    <message>
+        <source>Show Nimbrel</source>
+        <translation>Nimbrel zeigen</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb (until %1)</source>
+        <translation>Nicht stören (bis %1)</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb</source>
+        <translation>Nicht stören</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb for 1 Hour</source>
+        <translation>Eine Stunde lang nicht stören</translation>
+    </message>
+    <message>
+        <source>Quit Nimbrel</source>
+        <translation>Nimbrel beenden</translation>
     </message>
 </context>
 <context>

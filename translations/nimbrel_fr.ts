@@ -121,6 +121,14 @@
         <source>Downloading update…</source>
         <translation>Téléchargement de la mise à jour…</translation>
     </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1 : la réponse est prête</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
+    </message>
 </context>
 <context>
     <name>DMGDownloadHelper</name>
@@ -786,6 +794,22 @@
         <source>Check spelling while typing</source>
         <translation>Vérifier l’orthographe pendant la saisie</translation>
     </message>
+    <message>
+        <source>In the Background</source>
+        <translation>En arrière-plan</translation>
+    </message>
+    <message>
+        <source>Keep running in the background when the window is closed</source>
+        <translation>Continuer en arrière-plan quand la fenêtre est fermée</translation>
+    </message>
+    <message>
+        <source>Start Nimbrel when I log in</source>
+        <translation>Lancer Nimbrel à l’ouverture de session</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb</source>
+        <translation>Ne pas déranger</translation>
+    </message>
 </context>
 <context>
     <name>SheetPresenter</name>
@@ -969,6 +993,14 @@ Le paquet reste dans %2.</translation>
         <source>Service:</source>
         <translation>Service :</translation>
     </message>
+    <message>
+        <source>A service has something new</source>
+        <translation>Un service a du nouveau</translation>
+    </message>
+    <message>
+        <source>Mute Notifications</source>
+        <translation>Couper les notifications</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -1073,6 +1105,33 @@ Le paquet reste dans %2.</translation>
     <message>
         <source>Could Not Check for Updates</source>
         <translation>Impossible de rechercher des mises à jour</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Hide Nimbrel</source>
+        <translation>Masquer Nimbrel</translation>
+    </message>
+    <message>
+        <source>Show Nimbrel</source>
+        <translation>Afficher Nimbrel</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb (until %1)</source>
+        <translation>Ne pas déranger (jusqu’à %1)</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb</source>
+        <translation>Ne pas déranger</translation>
+    </message>
+    <message>
+        <source>Do Not Disturb for 1 Hour</source>
+        <translation>Ne pas déranger pendant une heure</translation>
+    </message>
+    <message>
+        <source>Quit Nimbrel</source>
+        <translation>Quitter Nimbrel</translation>
     </message>
 </context>
 <context>

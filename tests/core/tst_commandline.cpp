@@ -149,6 +149,20 @@ private slots:
         QCOMPARE(engine.olderThanServicesExpect(), older);
     }
 
+    // The autostart entry's way in: the window stays hidden, an address may come with it.
+    void hiddenStart()
+    {
+        const CommandLine hidden = CommandLine::parse(line({QStringLiteral("--hidden")}));
+        QVERIFY(hidden.error.isEmpty());
+        QVERIFY(hidden.startHidden);
+        const CommandLine withAddress = CommandLine::parse(
+            line({QStringLiteral("--hidden"), QStringLiteral("chat.example")}));
+        QVERIFY(withAddress.startHidden);
+        QCOMPARE(withAddress.address, std::optional(QUrl(QStringLiteral("https://chat.example"))));
+        QVERIFY(!CommandLine::parse(line({})).startHidden);
+        QVERIFY(CommandLine::helpText().contains(QLatin1String("--hidden")));
+    }
+
     // What a later start sends the running one, and what the running one takes.
     void handOverRequests_data()
     {

@@ -75,6 +75,20 @@ private slots:
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
 
+        AppSettings background;
+        background.KeepRunningInBackground = QStringLiteral("On");
+        background.StartAtLogin = QStringLiteral("Off");
+        background.DoNotDisturb = QStringLiteral("2026-12-19T14:30:00Z");
+        QCOMPARE(background.encode(), QByteArray("{\n"
+                                                 "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                                 "  \"AnalyticsEnabled\" : \"On\",\n"
+                                                 "  \"AppTheme\" : \"System\",\n"
+                                                 "  \"DialogTheme\" : \"default\",\n"
+                                                 "  \"DoNotDisturb\" : \"2026-12-19T14:30:00Z\",\n"
+                                                 "  \"KeepRunningInBackground\" : \"On\",\n"
+                                                 "  \"StartAtLogin\" : \"Off\"\n"
+                                                 "}"));
+        QCOMPARE(AppSettings::decode(background.encode()), std::optional(background));
         AppSettings spelling;
         spelling.SpellCheck = QStringLiteral("On");
         spelling.SpellCheckLanguages = QStringLiteral("de-DE,fr-FR");

@@ -15,4 +15,12 @@ QList<int> descendants(int pid);
 // it has gone.
 QByteArray read(int pid, const char *name);
 
+// The fields of /proc/<pid>/stat after the command name: state, parent, ...
+QList<QByteArray> statFields(int pid);
+
+// The CPU time (user and system) of the process and all it started, in the system's clock
+// ticks, and how many of those make a second.
+qint64 cpuTicks(int pid);
+double clockTicksPerSecond();
+
 } // namespace ProcessTree

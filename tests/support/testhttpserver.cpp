@@ -244,6 +244,14 @@ void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Resp
     case Fault::none:
     case Fault::reset: break;
     }
+    if (!response.chunks.isEmpty()) {
+        Response streamed = response;
+        streamed.headers.insert("Transfer-Encoding", "chunked");
+        streamed.headers.insert("Cache-Control", "no-store");
+        write(socket, head(streamed, -1));
+        streamChunks(socket, response.chunks, response.chunkIntervalMs);
+        return;
+    }
     const bool cutOff = response.cutOffAfter >= 0 && response.cutOffAfter < response.body.size();
     write(socket, head(response, response.body.size())
                       + (cutOff ? response.body.left(response.cutOffAfter) : response.body));
@@ -258,6 +266,24 @@ void TestHttpServer::send(QTcpSocket *socket, const Request &request, const Resp
         return;
     }
     socket->disconnectFromHost();
+}
+
+void TestHttpServer::streamChunks(QTcpSocket *socket, QList<QByteArray> chunks, int intervalMs)
+{
+    if (chunks.isEmpty()) {
+        write(socket, "0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    const QByteArray chunk = chunks.takeFirst();
+    write(socket, QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    socket->flush();
+    emit chunkSent(chunks.size());
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(intervalMs, this, [this, guarded, chunks, intervalMs] {
+        if (guarded)
+            streamChunks(guarded, chunks, intervalMs);
+    });
 }
 
 void TestHttpServer::write(QTcpSocket *socket, const QByteArray &bytes)

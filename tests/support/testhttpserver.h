@@ -42,6 +42,11 @@ public:
         qsizetype cutOffAfter = -1;
         int closeAfterCutOffMs = 200; // how long the cut-off connection stays open, silent
         Fault fault = Fault::none;
+        // A streamed answer: the body is left aside, and these parts go out one by one as
+        // HTTP chunks, `chunkIntervalMs` apart, the first at once (server-sent events, a
+        // streamed fetch).
+        QList<QByteArray> chunks = {};
+        int chunkIntervalMs = 0;
     };
 
     struct Request
@@ -86,6 +91,8 @@ public:
 
 signals:
     void requestReceived(const TestHttpServer::Request &request);
+    // A part of a streamed answer went out; `left` more are to come.
+    void chunkSent(qsizetype left);
 
 private:
     void listenFor(QTcpServer *server);
@@ -95,6 +102,7 @@ private:
     void write(QTcpSocket *socket, const QByteArray &bytes);
     void drip(QTcpSocket *socket, const QByteArray &bytes);
     void streamOversize(QTcpSocket *socket);
+    void streamChunks(QTcpSocket *socket, QList<QByteArray> chunks, int intervalMs);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;

@@ -11,6 +11,8 @@
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "app/toolbarview.h"
+#include "background/servicebadges.h"
+#include "browser/keptpages.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
 #include "browser/popupblockedbar.h"
@@ -26,7 +28,9 @@
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
+#include "services/site.h"
 #include "services/siteselectorview.h"
+#include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -367,5 +371,27 @@ int main(int argc, char *argv[])
         services->hidePopup();
     }
 
+    // Services with something new while out of sight: an answer ready (a dot), notifications
+    // (their count), and the dot beside the closed menu.
+    const QList<Site> offered = offeredSites(app.siteListManager().sites());
+    for (int i = 1; i < std::min<qsizetype>(offered.size(), 3); ++i) {
+        const QString key = BrowserPageKey::forService(QUrl(offered.at(i).url));
+        window->badges().answerReady(key);
+        if (i == 2) {
+            for (int n = 0; n < 3; ++n)
+                window->badges().notificationArrived(key);
+        }
+    }
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        QComboBox *services = window->toolbar().selector()->menu();
+        services->showPopup();
+        save(window, folder, QStringLiteral("services-activity-") + windowTheme.toLower(),
+             services->view()->window());
+        services->hidePopup();
+    }
     return 0;
 }

@@ -392,6 +392,34 @@ private slots:
         }
     }
 
+    // On Linux a version record without "sha256" offers no package: the alert says why, and
+    // nothing is asked of the server.
+    void uncheckedPackageIsRefusedAndTheAlertSaysWhy()
+    {
+        TestProfile profile;
+        auto app = makeApp(profile, Platform::forLinux());
+        app->showMainWindow();
+        QString alertTitle, alertMessage;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            alertTitle = box->text();
+            alertMessage = box->informativeText();
+            box->buttons().last()->click();
+        });
+        answer.start(50);
+        WhatsNewContext update;
+        update.isAppUpdate = update.hasAppUpdate = true;
+        update.downloadURL = m_server.url(QStringLiteral("/files/unchecked_0.76.0_amd64.deb"));
+        app->mainWindow()->controller().performUpdateAction(update);
+        QTRY_COMPARE_WITH_TIMEOUT(alertTitle, QStringLiteral("Download failed"), 10000);
+        QCOMPARE(alertMessage, DMGDownloadHelper::uncheckedUpdateMessage());
+        QCOMPARE(m_server.requestCount(QStringLiteral("/files/unchecked_0.76.0_amd64.deb")), 0);
+    }
+
     void closingDialogsClearsBadgesAndOpensTheLink()
     {
         TestProfile profile;

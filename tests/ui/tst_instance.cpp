@@ -28,7 +28,7 @@ class TestInstance : public QObject
     // Runs the program as a user would start it again, with the profile's folders and
     // `runtime` as its runtime folder (none when empty).
     int secondStart(const TestProfile &profile, const QStringList &arguments,
-                    std::optional<QString> runtime = {})
+                    std::optional<QString> runtime = {}, QByteArray *errors = nullptr)
     {
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -43,6 +43,8 @@ class TestInstance : public QObject
         // This process must keep answering while the other one waits for it.
         if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000))
             return -1;
+        if (errors)
+            *errors = second.readAllStandardError();
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
     }
 
@@ -136,6 +138,16 @@ private slots:
         QSignalSpy requests(&instance, &SingleInstance::activationRequested);
         QCOMPARE(secondStart(profile, {QStringLiteral("file:///etc/passwd")}), 2);
         QCOMPARE(secondStart(profile, {QStringLiteral("--no-such-option")}), 2);
+        QByteArray errors;
+        // A file named on the command line is refused with the help line.
+        QCOMPARE(secondStart(profile, {QCoreApplication::applicationFilePath()}, std::nullopt, &errors), 2);
+        QVERIFY2(errors.contains("is a file.") && errors.contains("Try \"nimbrel --help\"."),
+                 errors.constData());
+        // An address too long to hand over says so.
+        const QString tooLong = QStringLiteral("https://chat.example/")
+                                + QString(SingleInstance::maxRequestBytes, QLatin1Char('a'));
+        QCOMPARE(secondStart(profile, {tooLong}, std::nullopt, &errors), 2);
+        QVERIFY2(errors.contains("too long to hand over"), errors.constData());
         QCOMPARE(requests.count(), 0);
     }
 };

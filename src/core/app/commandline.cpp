@@ -21,9 +21,12 @@ struct Parser
     QCommandLineParser parser;
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption hidden{QStringLiteral("hidden"),
+                              QStringLiteral("Start with the window hidden; the tray icon brings it.")};
 
     Parser()
     {
+        parser.addOption(hidden);
         parser.setApplicationDescription(
             QStringLiteral("One window for the web front ends of chat services.\n"
                            "A running Nimbrel is brought forward instead of starting a second one; "
@@ -63,6 +66,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     line.showHelp = definition.parser.isSet(definition.help);
     line.showHelpAll = definition.parser.isSet(QStringLiteral("help-all"));
     line.showVersion = definition.parser.isSet(definition.version);
+    line.startHidden = definition.parser.isSet(definition.hidden);
     const QStringList positional = definition.parser.positionalArguments();
     if (!line.error.isEmpty()) {
         return line;

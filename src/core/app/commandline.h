@@ -9,12 +9,14 @@
 class PackageResources;
 struct WebEngineVersion;
 
-// What the program was asked on its command line: `nimbrel [--help] [--version] [URL]`.
+// What the program was asked on its command line: `nimbrel [--help] [--version] [--hidden] [URL]`.
 struct CommandLine
 {
     bool showHelp = false;
     bool showHelpAll = false; // with the toolkit's own options
     bool showVersion = false;
+    // Start with the window hidden, in the tray (as the autostart entry starts it).
+    bool startHidden = false;
     // The web address to open in URL mode (only http and https), when one was given.
     std::optional<QUrl> address;
     // Why the line was not understood; empty when it was.

@@ -38,6 +38,15 @@ std::optional<QString> Preferences::stringValue(const QString &key) const
     return value.toString();
 }
 
+QStringList Preferences::stringListValue(const QString &key) const
+{
+    // An INI file gives a list of one back as a plain text.
+    const QVariant value = m_settings->value(key);
+    if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QString)
+        return {};
+    return value.toStringList();
+}
+
 void Preferences::setBool(const QString &key, bool value)
 {
     m_settings->setValue(key, value);
@@ -46,6 +55,14 @@ void Preferences::setBool(const QString &key, bool value)
 void Preferences::setString(const QString &key, const QString &value)
 {
     m_settings->setValue(key, value);
+}
+
+void Preferences::setStringList(const QString &key, const QStringList &value)
+{
+    if (value.isEmpty())
+        m_settings->remove(key);
+    else
+        m_settings->setValue(key, value);
 }
 
 void Preferences::remove(const QString &key)

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@ inline const QString pushInstallId = QStringLiteral("push_install_id");
 inline const QString pushBindingToken = QStringLiteral("push_binding_token");
 inline const QString analyticsClientId = QStringLiteral("AnalyticsClientId");
 inline const QString lastFileFolder = QStringLiteral("LastFileFolder");
+inline const QString mutedServices = QStringLiteral("MutedServices");
 } // namespace PreferenceKeys
 
 // The per-user key-value store for the application's small state.
@@ -31,9 +33,11 @@ public:
     // (a real bool from a plist, the text "true"/"false" from an INI file); otherwise none.
     std::optional<bool> boolValue(const QString &key) const;
     std::optional<QString> stringValue(const QString &key) const;
+    QStringList stringListValue(const QString &key) const;
 
     void setBool(const QString &key, bool value);
     void setString(const QString &key, const QString &value);
+    void setStringList(const QString &key, const QStringList &value);
     void remove(const QString &key);
     void sync();
 

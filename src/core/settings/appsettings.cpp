@@ -76,6 +76,9 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     };
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
+    optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
+    optionalText("StartAtLogin", settings.StartAtLogin);
+    optionalText("DoNotDisturb", settings.DoNotDisturb);
     optionalText("SpellCheck", settings.SpellCheck);
     optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
     return settings;
@@ -93,6 +96,9 @@ QByteArray AppSettings::encode() const
         {"SitesSourceUrl", SitesSourceUrl},
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+        {"KeepRunningInBackground", KeepRunningInBackground},
+        {"StartAtLogin", StartAtLogin},
+        {"DoNotDisturb", DoNotDisturb},
         {"SpellCheck", SpellCheck},
         {"SpellCheckLanguages", SpellCheckLanguages},
     };

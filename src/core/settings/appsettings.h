@@ -18,6 +18,11 @@ struct AppSettings
     // Absent in files written before pages were kept; read through KeptPagesLimits.
     std::optional<QString> KeepServicesOpen;
     std::optional<QString> FreezeHiddenPagesAfter;
+    // Life in the background: closing the window hides it ("On"), Nimbrel starts when the
+    // user logs in ("On"), and Do Not Disturb (see DoNotDisturb). Absent in older files: off.
+    std::optional<QString> KeepRunningInBackground;
+    std::optional<QString> StartAtLogin;
+    std::optional<QString> DoNotDisturb;
     // Spell checking while typing: "On" or "Off" (absent is on), and the chosen dictionaries
     // as codes separated by commas (absent: the languages of the user's locale). Read through
     // SpellingLanguages.
@@ -27,6 +32,7 @@ struct AppSettings
     bool operator==(const AppSettings &) const = default;
 
     static bool isOn(const QString &switchText) { return switchText == QLatin1String("On"); }
+    static bool isOn(const std::optional<QString> &switchText) { return switchText && isOn(*switchText); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
     // The page-keeping and spelling members are taken when they are strings and otherwise left absent, so

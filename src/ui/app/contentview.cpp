@@ -7,8 +7,14 @@
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
+#include "background/donotdisturb.h"
+#include "background/mutedservices.h"
+#include "background/pageactivitywatcher.h"
+#include "background/servicebadges.h"
+#include "browser/desktopnotifier.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
+#include "browser/navigation.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/navigation.h"
@@ -23,9 +29,10 @@
 #include "settings/settingsmanager.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QWebEngineDownloadRequest>
 #include <QDesktopServices>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -142,10 +149,13 @@ ContentView::ContentView(Parts parts, QWidget *parent)
                             this);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
         bar->addServiceEntries(m_serviceActions);
-    // A hidden page saving a file keeps running until the file is saved.
+    // A hidden page saving a file keeps running until the file is saved, one still writing its
+    // answer until it is written.
     KeptPageSet &kept = m_browser->keptPages();
-    kept.setKeepsRunning(
-        [&downloads = parts.downloads](QWebEnginePage *page) { return downloads.hasRunningDownload(page); });
+    installBackgroundActivity(settings, parts.sheets.preferences);
+    kept.setKeepsRunning([&downloads = parts.downloads, activity = m_activity](QWebEnginePage *page) {
+        return downloads.hasRunningDownload(page) || activity->isBusy(page);
+    });
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
 
@@ -184,9 +194,99 @@ void ContentView::installCaptureIndicator()
 
 void ContentView::installServiceIcons(const QString &folder)
 {
-    auto *icons = new SiteIcons(SiteIconStore(folder), this);
-    m_toolbar->selector()->setIcons(icons);
-    connect(m_browser, &WebViewRepresentable::serviceIconChanged, icons, &SiteIcons::record);
+    m_icons = new SiteIcons(SiteIconStore(folder), this);
+    m_toolbar->selector()->setIcons(m_icons);
+    connect(m_browser, &WebViewRepresentable::serviceIconChanged, m_icons, &SiteIcons::record);
+}
+
+void ContentView::installBackgroundActivity(SettingsManager &settings, Preferences &preferences)
+{
+    KeptPageSet &kept = m_browser->keptPages();
+    m_badges = new ServiceBadges(this);
+    m_toolbar->selector()->setBadges(m_badges);
+    m_activity = new PageActivityWatcher(
+        kept, [this](const QString &key) { return isOnScreen(key); }, this);
+    connect(m_activity, &PageActivityWatcher::busyChanged, &kept, &KeptPageSet::updateLifecycles);
+    connect(m_activity, &PageActivityWatcher::answerReady, this, &ContentView::announceAnswer);
+    connect(&kept, &KeptPageSet::shownChanged, this, &ContentView::updateSeen);
+    // A page's own count of what is new ("(3) Inbox") is shown while it is hidden.
+    connect(&kept, &KeptPageSet::pageMade, this, [this](const QString &key, QWebEnginePage *page) {
+        connect(page, &QWebEnginePage::titleChanged, m_badges,
+                [badges = m_badges, key](const QString &title) { badges->titleChanged(key, title); });
+    });
+
+    // Do Not Disturb and a muted service hold the desktop notices back, not the dots.
+    m_noticesHeld = [&settings, &preferences](const QString &key) {
+        return DoNotDisturb::holds(settings.settings().DoNotDisturb, QDateTime::currentDateTimeUtc())
+               || (!key.isEmpty() && MutedServices(preferences).isMuted(key));
+    };
+    DesktopNotifier &notifier = m_capabilities->notifier();
+    notifier.setHeld([this](const QUrl &origin) { return m_noticesHeld(serviceKeyFor(origin)); });
+    connect(&notifier, &DesktopNotifier::arrived, this, [this](const QUrl &origin) {
+        if (const QString key = serviceKeyFor(origin); !key.isEmpty())
+            m_badges->notificationArrived(key);
+    });
+}
+
+QString ContentView::serviceKeyFor(const QUrl &origin) const
+{
+    const QString wanted = originOf(origin);
+    for (const Site &site : offeredSites(m_sites.sites())) {
+        const QUrl address(site.url);
+        if (address.isValid() && originOf(address) == wanted)
+            return BrowserPageKey::forService(address);
+    }
+    return {};
+}
+
+std::optional<int> ContentView::serviceIndexFor(const QString &key) const
+{
+    const QList<Site> sites = offeredSites(m_sites.sites());
+    for (int index = 0; index < sites.size(); ++index) {
+        const QUrl address(sites.at(index).url);
+        if (address.isValid() && BrowserPageKey::forService(address) == key)
+            return index;
+    }
+    return std::nullopt;
+}
+
+bool ContentView::isOnScreen(const QString &key) const
+{
+    return isVisible() && !isMinimized() && isActiveWindow() && m_browser->keptPages().shownKey() == key;
+}
+
+void ContentView::updateSeen()
+{
+    if (!m_badges)
+        return;
+    const QString shown = m_browser->keptPages().shownKey();
+    m_badges->setSeen(isOnScreen(shown) ? shown : QString());
+}
+
+void ContentView::announceAnswer(const QString &key)
+{
+    const auto index = serviceIndexFor(key);
+    if (!index)
+        return;
+    // One notice until the user has looked: a page that writes and pauses again and again
+    // gets its dot, not a stream of notices.
+    const bool told = m_badges->badge(key).answerReady;
+    m_badges->answerReady(key);
+    if (told || m_noticesHeld(key))
+        return;
+    const QString service = offeredSites(m_sites.sites()).at(*index).service;
+    const QImage icon = m_icons ? m_icons->icon(key, service).pixmap(64, 64).toImage() : QImage();
+    m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
+                                          tr("Show %1").arg(service), [this, key] {
+                                              if (const auto index = serviceIndexFor(key))
+                                                  showServiceInFront(*index);
+                                          });
+}
+
+void ContentView::showServiceInFront(int index)
+{
+    m_capabilities->bringWindowForward();
+    m_toolbar->selector()->showServiceAt(index);
 }
 
 void ContentView::installServiceShortcuts()
@@ -252,16 +352,35 @@ void ContentView::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_controller.windowActivated();
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        updateSeen();
 }
 
 void ContentView::closeEvent(QCloseEvent *event)
 {
-    // Closing the window ends the application, as Quit does.
+    if (m_hidesOnClose) {
+        event->ignore();
+        hide();
+        return;
+    }
+    // Closing the window ends the application here, as Quit does.
     if (!m_tools->confirmQuit()) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    updateSeen();
+}
+
+void ContentView::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    updateSeen();
 }
 
 void ContentView::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <optional>
+
 class AnalyticsHiddenView;
 class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
@@ -13,7 +16,12 @@ class AppState;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
+class PageActivityWatcher;
 class PageCapabilities;
+class Preferences;
+class ServiceBadges;
+class SettingsManager;
+class SiteIcons;
 class PageTools;
 class PushDeviceManager;
 class SitePermissionStore;
@@ -64,11 +72,20 @@ public:
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
+    ServiceBadges &badges() const { return *m_badges; }
+    SiteIcons *serviceIcons() const { return m_icons; }
+    PageActivityWatcher &pageActivity() const { return *m_activity; }
+    // Closing the window hides it instead (Nimbrel keeps running in the background).
+    void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
+    // The service at `index` of the offered list is shown, the window in front.
+    void showServiceInFront(int index);
 
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
@@ -78,6 +95,13 @@ private:
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
     void nameServiceActions();
+    void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
+    // The page key of the offered service whose start address has `origin`; empty for none.
+    QString serviceKeyFor(const QUrl &origin) const;
+    std::optional<int> serviceIndexFor(const QString &key) const;
+    bool isOnScreen(const QString &key) const;
+    void announceAnswer(const QString &key);
+    void updateSeen();
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
@@ -91,4 +115,9 @@ private:
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
+    SiteIcons *m_icons = nullptr;
+    ServiceBadges *m_badges = nullptr;
+    PageActivityWatcher *m_activity = nullptr;
+    std::function<bool(const QString &key)> m_noticesHeld;
+    bool m_hidesOnClose = false;
 };

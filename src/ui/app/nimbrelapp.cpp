@@ -9,6 +9,10 @@
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
+#include "background/autostartentry.h"
+#include "background/trayicon.h"
+#include "browser/desktopnotifier.h"
+#include "browser/pagecapabilities.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -107,6 +111,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     if (!on)
                         m_analyticsView->setAnalyticsOn(false);
                 }
+                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin)
+                    && !AutostartEntry::standard().setPresent(AppSettings::isOn(settings.StartAtLogin)))
+                    qWarning("nimbrel: the autostart entry could not be changed");
+                applyBackgroundSettings(settings);
                 previous = settings;
             });
     if (qApp) {
@@ -129,6 +137,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
 
 NimbrelApp::~NimbrelApp()
 {
+    m_tray.reset();
     // Nothing may be left waiting on what goes now: a tick loop asleep wakes and ends, a
     // check waiting on a reply goes on with a failure, and what it asks next fails at once.
     m_clock->stop();
@@ -137,6 +146,21 @@ NimbrelApp::~NimbrelApp()
 }
 
 void NimbrelApp::showMainWindow()
+{
+    ensureMainWindow();
+    m_mainWindow->show();
+}
+
+void NimbrelApp::startHidden()
+{
+    ensureMainWindow();
+    if (!m_tray) {
+        qWarning("nimbrel: no system tray to start hidden in; the window is shown");
+        m_mainWindow->show();
+    }
+}
+
+void NimbrelApp::ensureMainWindow()
 {
     if (!m_mainWindow) {
         WindowAppearance::applyWindowTheme(m_settingsManager->settings().AppTheme);
@@ -149,8 +173,28 @@ void NimbrelApp::showMainWindow()
             m_analyticsManager->holdUntilConsent();
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        if (qApp && TrayIcon::isAvailable()) {
+            ContentView &window = *m_mainWindow;
+            m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
+                                                                window.serviceIcons(), *m_settingsManager});
+            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &ContentView::showServiceInFront);
+            window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
+            connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
+        }
+        applyBackgroundSettings(m_settingsManager->settings());
     }
-    m_mainWindow->show();
+}
+
+void NimbrelApp::applyBackgroundSettings(const AppSettings &settings)
+{
+    if (!m_mainWindow)
+        return;
+    // With a tray to come back from, closing the window only hides it, and only the tray's
+    // Quit (or the menu's) ends the process: a pop-up closing behind a hidden window must not.
+    const bool background = m_tray && AppSettings::isOn(settings.KeepRunningInBackground);
+    m_mainWindow->setHidesOnClose(background);
+    if (qApp)
+        QGuiApplication::setQuitOnLastWindowClosed(!background);
 }
 
 void NimbrelApp::activate(const std::optional<QUrl> &address)

@@ -14,6 +14,8 @@
 #include <memory>
 
 class AnalyticsHiddenView;
+class TrayIcon;
+struct AppSettings;
 class AnalyticsManager;
 class AnalyticsNativeCollect;
 class AnalyticsWebView;
@@ -62,6 +64,9 @@ public:
     ~NimbrelApp() override;
 
     void showMainWindow();
+    // `--hidden`: the window is made but stays hidden, with the tray icon to bring it; without
+    // a tray it is shown after all (and the log says why).
+    void startHidden();
     // Another start asked for the window: it comes forward, and opens `address` in URL mode
     // when one was given (after first use).
     void activate(const std::optional<QUrl> &address);
@@ -87,6 +92,8 @@ public:
     SpellChecking &spellChecking() { return *m_spellChecking; }
     PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
+    // The icon in the desktop's tray; null where the desktop has none.
+    TrayIcon *tray() const { return m_tray.get(); }
 
 signals:
     // Control+Shift+U anywhere in the application.
@@ -96,6 +103,8 @@ signals:
 
 private:
     ContentView *createMainWindow();
+    void ensureMainWindow();
+    void applyBackgroundSettings(const AppSettings &settings);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -121,5 +130,6 @@ private:
     std::unique_ptr<PersonalDictionary> m_personalDictionary;
     std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;
+    std::unique_ptr<TrayIcon> m_tray;
     KeyMonitor *m_keyMonitor = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "browser/desktopnotifier.h"
 
+#include "app/desktopentry.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDBusArgument>
@@ -58,11 +60,46 @@ void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notificati
         notification->close();
         return;
     }
+    emit arrived(notification->origin());
+    if (m_held && m_held(notification->origin())) {
+        // Held back: the page learns that its notification is gone; the selector's dot stays.
+        notification->close();
+        return;
+    }
     Shared shared(std::move(notification));
     if (QDBusConnection::sessionBus().isConnected())
         showOnBus(shared);
     else
         showInTray(shared);
+}
+
+uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) const
+{
+    // A page's notification with the tag of one still shown takes its place.
+    if (notification.tag().isEmpty())
+        return 0;
+    for (auto it = m_onBus.cbegin(); it != m_onBus.cend(); ++it) {
+        if (it.value()->origin() == notification.origin() && it.value()->tag() == notification.tag())
+            return it.key();
+    }
+    return 0;
+}
+
+QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary, const QString &body,
+                                         const QImage &icon, const QString &actionLabel)
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), DesktopEntry::id());
+    if (!icon.isNull())
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(icon)));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    // Texts are shown as text: a server that reads markup gets them escaped (it would read a
+    // page's tags), one that does not gets them as they are.
+    const bool markup = !m_capabilities || m_capabilities->contains(QStringLiteral("body-markup"));
+    call << QStringLiteral("Nimbrel") << replacesId << QString() << summary
+         << (markup ? body.toHtmlEscaped() : body) << QStringList{defaultAction, actionLabel} << hints
+         << int(-1);
+    return QDBusConnection::sessionBus().asyncCall(call);
 }
 
 QString DesktopNotifier::sourceOf(const QWebEngineNotification &notification) const
@@ -78,64 +115,38 @@ void DesktopNotifier::failed(const Shared &notification, const char *why)
     notification->close();
 }
 
-uint DesktopNotifier::replacedId(const QWebEngineNotification &notification) const
-{
-    // A page's notification with the tag of one still shown takes its place.
-    if (notification.tag().isEmpty())
-        return 0;
-    for (auto it = m_onBus.cbegin(); it != m_onBus.cend(); ++it) {
-        if (it.value()->origin() == notification.origin() && it.value()->tag() == notification.tag())
-            return it.key();
-    }
-    return 0;
-}
-
 void DesktopNotifier::showOnBus(const Shared &notification)
 {
-    if (m_capabilities) {
-        notifyOnBus(notification);
+    if (!m_capabilities) {
+        m_waitingForCapabilities.append(notification);
+        if (m_waitingForCapabilities.size() > 1)
+            return; // asked already
+        const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface,
+                                                                QStringLiteral("GetCapabilities"));
+        auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *watcher;
+            const QList<Shared> waiting = std::exchange(m_waitingForCapabilities, {});
+            if (reply.isError()) {
+                // Nobody answers on the bus: the tray says it where there is one.
+                qCWarning(lcNotifications, "no notification service answers on the session bus: %s",
+                          qPrintable(reply.error().message()));
+                for (const Shared &n : waiting)
+                    showInTray(n);
+                return;
+            }
+            m_capabilities = reply.value();
+            for (const Shared &n : waiting)
+                showOnBus(n);
+        });
         return;
     }
-    m_waitingForCapabilities.append(notification);
-    if (m_waitingForCapabilities.size() > 1)
-        return; // asked already
-    const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface,
-                                                            QStringLiteral("GetCapabilities"));
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QStringList> reply = *watcher;
-        const QList<Shared> waiting = std::exchange(m_waitingForCapabilities, {});
-        if (reply.isError()) {
-            // Nobody answers on the bus: the tray says it where there is one.
-            qCWarning(lcNotifications, "no notification service answers on the session bus: %s",
-                      qPrintable(reply.error().message()));
-            for (const Shared &n : waiting)
-                showInTray(n);
-            return;
-        }
-        m_capabilities = reply.value();
-        for (const Shared &n : waiting)
-            notifyOnBus(n);
-    });
-}
-
-void DesktopNotifier::notifyOnBus(const Shared &notification)
-{
-    QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("nimbrel"));
-    if (!notification->icon().isNull())
-        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(notification->icon())));
     const QString sender = sourceOf(*notification);
-    // The page's text is shown as text: a server that reads markup gets it escaped, one that
-    // does not gets it as it is.
-    const bool markup = m_capabilities->contains(QStringLiteral("body-markup"));
-    const QString body = markup ? notification->message().toHtmlEscaped() : notification->message();
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << QStringLiteral("Nimbrel") << replacedId(*notification) << QString()
-         << tr("%1: %2").arg(sender, notification->title()) << body
-         << QStringList{defaultAction, tr("Show %1").arg(sender)} << hints << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(
+        notify(replacedId(*notification), tr("%1: %2").arg(sender, notification->title()),
+               notification->message(), notification->icon(), tr("Show %1").arg(sender)),
+        this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
@@ -158,33 +169,72 @@ void DesktopNotifier::notifyOnBus(const Shared &notification)
     });
 }
 
+void DesktopNotifier::showNotice(const QString &summary, const QString &body, const QImage &icon,
+                                 const QString &actionLabel, std::function<void()> onClick)
+{
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        showInTray(summary, body,
+                   icon.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(icon)),
+                   std::move(onClick));
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(notify(0, summary, body, icon, actionLabel), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, summary, body, icon, onClick = std::move(onClick)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<uint> reply = *watcher;
+                if (reply.isError())
+                    showInTray(summary, body, QApplication::windowIcon(), onClick);
+                else
+                    m_noticesOnBus.insert(reply.value(), onClick);
+            });
+}
+
+void DesktopNotifier::showInTray(const QString &title, const QString &message, const QIcon &icon,
+                                 std::function<void()> onClick)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (!m_tray)
+        useTrayIcon(new QSystemTrayIcon(QApplication::windowIcon(), this));
+    m_tray->show();
+    m_trayClick = std::move(onClick);
+    m_tray->showMessage(title, message, icon);
+}
+
+void DesktopNotifier::useTrayIcon(QSystemTrayIcon *tray)
+{
+    m_tray = tray;
+    connect(tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        if (const auto clicked = std::exchange(m_trayClick, nullptr))
+            clicked();
+    });
+}
+
 void DesktopNotifier::showInTray(const Shared &notification)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         failed(notification, "no notification service on the session bus and no system tray");
         return;
     }
-    if (!m_tray) {
-        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
-        connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
-            if (!m_inTray)
-                return;
-            const Shared clicked = std::exchange(m_inTray, nullptr);
-            clicked->click();
-            emit activated(clicked->origin());
-        });
-    }
-    m_tray->show();
-    m_inTray = notification;
     notification->show();
-    m_tray->showMessage(tr("%1: %2").arg(sourceOf(*notification), notification->title()),
-                        notification->message(),
-                        notification->icon().isNull() ? QApplication::windowIcon()
-                                                      : QIcon(QPixmap::fromImage(notification->icon())));
+    showInTray(tr("%1: %2").arg(sourceOf(*notification), notification->title()), notification->message(),
+               notification->icon().isNull() ? QApplication::windowIcon()
+                                             : QIcon(QPixmap::fromImage(notification->icon())),
+               [this, notification] {
+                   notification->click();
+                   emit activated(notification->origin());
+               });
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &action)
 {
+    if (m_noticesOnBus.contains(id)) {
+        const auto onClick = m_noticesOnBus.take(id);
+        if (action == defaultAction && onClick)
+            onClick();
+        return;
+    }
     const Shared clicked = m_onBus.value(id);
     if (!clicked || (action != defaultAction))
         return;
@@ -194,6 +244,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString &action)
 
 void DesktopNotifier::onClosedOnBus(uint id, uint)
 {
+    m_noticesOnBus.remove(id);
     if (const Shared closed = m_onBus.take(id))
         closed->close();
 }

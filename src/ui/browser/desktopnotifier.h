@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+class QDBusPendingCall;
+class QIcon;
+class QImage;
 class QSystemTrayIcon;
 class QWebEngineNotification;
 
@@ -31,11 +34,25 @@ public:
     // cannot pass its own for the application's.
     void setSourceName(std::function<QString(const QUrl &origin)> name) { m_sourceName = std::move(name); }
 
+    // Whether the notifications of `origin` are held back now (Do Not Disturb, a muted service).
+    void setHeld(std::function<bool(const QUrl &origin)> held) { m_held = std::move(held); }
+
+    // Messages shown in the tray (where no notification service answers) go to `tray`, the
+    // application's own icon, instead of one made for them.
+    void useTrayIcon(QSystemTrayIcon *tray);
+
     void present(std::unique_ptr<QWebEngineNotification> notification);
+    // A notice of the application's own, with `icon` as its picture and `actionLabel` on its
+    // button; `onClick` runs when the user clicks it.
+    void showNotice(const QString &summary, const QString &body, const QImage &icon,
+                    const QString &actionLabel, std::function<void()> onClick);
 
 signals:
     // The user clicked a notification of `origin`.
     void activated(const QUrl &origin);
+    // A page of `origin` sent a notification the user did not see on the page itself, shown
+    // or held.
+    void arrived(const QUrl &origin);
 
 private slots:
     // The service's signals (its calls come by name, so these are slots).
@@ -46,18 +63,23 @@ private:
     using Shared = std::shared_ptr<QWebEngineNotification>;
 
     void showOnBus(const Shared &notification);
-    void notifyOnBus(const Shared &notification);
+    void showInTray(const QString &title, const QString &message, const QIcon &icon,
+                    std::function<void()> onClick);
+    void showInTray(const Shared &notification);
     void failed(const Shared &notification, const char *why);
     QString sourceOf(const QWebEngineNotification &notification) const;
-    void showInTray(const Shared &notification);
+    QDBusPendingCall notify(uint replacesId, const QString &summary, const QString &body, const QImage &icon,
+                            const QString &actionLabel);
     uint replacedId(const QWebEngineNotification &notification) const;
 
     std::function<bool(const QUrl &)> m_seenByUser;
+    std::function<bool(const QUrl &)> m_held;
     std::function<QString(const QUrl &)> m_sourceName;
     // What the service can show, asked once (GetCapabilities); none until it has answered.
     std::optional<QStringList> m_capabilities;
     QList<Shared> m_waitingForCapabilities;
-    QHash<uint, Shared> m_onBus; // by the service's id
-    QSystemTrayIcon *m_tray = nullptr;
-    Shared m_inTray;
+    QHash<uint, Shared> m_onBus;                       // by the service's id
+    QHash<uint, std::function<void()>> m_noticesOnBus; // the application's own, by id
+    QPointer<QSystemTrayIcon> m_tray;
+    std::function<void()> m_trayClick;
 };

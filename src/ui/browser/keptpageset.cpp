@@ -42,6 +42,16 @@ QWebEnginePage *KeptPageSet::existingPage(const QString &key) const
     return entry ? entry->page.data() : nullptr;
 }
 
+QList<std::pair<QString, QWebEnginePage *>> KeptPageSet::livePages() const
+{
+    QList<std::pair<QString, QWebEnginePage *>> live;
+    for (const Entry &entry : m_entries) {
+        if (entry.page)
+            live.append({entry.key, entry.page});
+    }
+    return live;
+}
+
 bool KeptPageSet::contains(const QString &key) const
 {
     return find(key) != nullptr;
@@ -100,6 +110,7 @@ void KeptPageSet::markShown(const QString &key)
     const qint64 now = m_clock.elapsed();
     if (Entry *previous = find(m_shownKey); previous && m_shownKey != key)
         previous->lastShownMs = now;
+    const bool changed = m_shownKey != key;
     m_shownKey = key;
     if (Entry *shown = find(key))
         shown->lastShownMs = now;
@@ -108,6 +119,8 @@ void KeptPageSet::markShown(const QString &key)
             entry.page->setVisible(false);
     }
     updateLifecycles();
+    if (changed)
+        emit shownChanged(key);
 }
 
 void KeptPageSet::setLimits(const KeptPagesLimits &limits)

@@ -42,6 +42,8 @@ public:
     // The page of `key` is now the one on screen; every other page is planned again.
     void markShown(const QString &key);
     QString shownKey() const { return m_shownKey; }
+    // The live pages (not discarded) by their keys.
+    QList<std::pair<QString, QWebEnginePage *>> livePages() const;
 
     void setLimits(const KeptPagesLimits &limits);
     // Pages that must keep running while hidden besides what the engine itself reports (audio,
@@ -52,6 +54,7 @@ public:
 
 signals:
     void pageMade(const QString &key, QWebEnginePage *page);
+    void shownChanged(const QString &key);
 
 private:
     struct Entry

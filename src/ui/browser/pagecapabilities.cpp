@@ -354,10 +354,17 @@ void PageCapabilities::bringForward(const QUrl &origin)
 {
     if (!m_window)
         return;
+    bringWindowForward();
+    emit serviceActivated(origin);
+}
+
+void PageCapabilities::bringWindowForward()
+{
+    if (!m_window)
+        return;
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
-    emit serviceActivated(origin);
 }

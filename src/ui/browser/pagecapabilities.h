@@ -51,6 +51,8 @@ public:
     FullScreenController &fullScreen() const { return *m_fullScreen; }
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
+    // The window comes forward: shown, restored from the task bar, raised and active.
+    void bringWindowForward();
 
     // Whether `page` may open the window it asked for: within a click or key press of the
     // user's in it (one window per gesture, as the engine counts it), or when its origin's

@@ -1,6 +1,7 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "background/pageactivitywatcher.h"
 #include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
 #include "browser/browserpage.h"
@@ -74,6 +75,9 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     // every connection of a page it stops showing.
     connect(page->action(QWebEnginePage::InspectElement), &QAction::triggered, owner,
             [this] { showInspector(); });
+
+    // Before the first load: the page says how busy it is from its first document on.
+    PageActivityWatcher::equip(page);
 
     const QStringList hosts = m_coordinator.allowedHosts();
     const auto inject = [page](const char *name, const QString &source,

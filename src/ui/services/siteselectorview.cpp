@@ -2,17 +2,25 @@
 
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
+#include "background/badgedicon.h"
+#include "background/mutedservices.h"
+#include "background/servicebadges.h"
 #include "browser/keptpages.h"
 #include "browser/navigation.h"
 #include "platform/preferences.h"
 #include "services/siteicons.h"
 #include "services/sitelistmanager.h"
+#include "theme/badgecolour.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -23,6 +31,29 @@ QString urlPlaceholderText()
 {
     return QCoreApplication::translate("SiteSelectorView", "Type URL and press Enter");
 }
+
+// The dot beside the menu: some service the user does not see has something new.
+class ActivityDot : public QWidget
+{
+public:
+    explicit ActivityDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("activityDot"));
+        setFixedSize(10, 10);
+        setToolTip(QCoreApplication::translate("SiteSelectorView", "A service has something new"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badgeColour);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -87,6 +118,8 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     , m_field(new URLModeTextFieldRepresentable(this))
     , m_placeholder(new URLBarPlaceholder(this))
 {
+    m_activityDot = new ActivityDot(this);
+    m_activityDot->hide();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -100,6 +133,17 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     m_stack->addWidget(m_field);
     m_stack->addWidget(m_placeholder);
     layout->addWidget(m_stack, 0, Qt::AlignVCenter);
+    layout->addWidget(m_activityDot, 0, Qt::AlignVCenter);
+    // A service's own menu: on the menu for the service chosen, on an entry of the open list
+    // for that one.
+    // (A right press on the menu would open its list; it opens the service's menu instead.)
+    m_menu->installEventFilter(this);
+    m_menu->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_menu->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QVariant id = m_menu->view()->indexAt(at).data(Qt::UserRole);
+        if (id.isValid())
+            showServiceMenu(id.toString(), m_menu->view()->viewport()->mapToGlobal(at));
+    });
 
     m_field->onSubmit = [this] { submitURL(); };
     m_field->onEscape = [this] { exitURLMode(); };
@@ -184,6 +228,58 @@ void SiteSelectorView::setIcons(SiteIcons *icons)
     refresh();
 }
 
+bool SiteSelectorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_menu)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::RightButton)
+            return false;
+        if (m_selectedSiteID && m_menu->isEnabled())
+            showServiceMenu(*m_selectedSiteID, press->globalPosition().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        // The press has opened it already; the menu key opens it here.
+        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse && m_selectedSiteID)
+            showServiceMenu(*m_selectedSiteID, m_menu->mapToGlobal(m_menu->rect().center()));
+        return true;
+    }
+    return false;
+}
+
+void SiteSelectorView::setBadges(ServiceBadges *badges)
+{
+    m_badges = badges;
+    connect(badges, &ServiceBadges::changed, this, &SiteSelectorView::refresh);
+    refresh();
+}
+
+QMenu *SiteSelectorView::serviceMenu(const QString &service)
+{
+    const auto start = siteStartAddress(m_sites.sites(), service);
+    if (!start)
+        return nullptr;
+    const QString key = BrowserPageKey::forService(*start);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *mute = menu->addAction(tr("Mute Notifications"));
+    mute->setObjectName(QStringLiteral("muteService"));
+    mute->setCheckable(true);
+    MutedServices muted(m_preferences);
+    mute->setChecked(muted.isMuted(key));
+    connect(mute, &QAction::toggled, this,
+            [this, key](bool on) { MutedServices(m_preferences).setMuted(key, on); });
+    return menu;
+}
+
+void SiteSelectorView::showServiceMenu(const QString &service, const QPoint &globalPos)
+{
+    if (QMenu *menu = serviceMenu(service))
+        menu->popup(globalPos);
+}
+
 void SiteSelectorView::showServiceAt(int index)
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
@@ -242,19 +338,24 @@ void SiteSelectorView::exitURLMode()
 void SiteSelectorView::rebuildMenu()
 {
     m_menu->clear();
+    bool anyBadge = false;
     if (m_includeServicePlaceholder)
         m_menu->addItem(tr("Select a service…"));
     for (const Site &site : offeredSites(m_sites.sites())) {
         const auto start = siteStartAddress(m_sites.sites(), site.service);
+        const QString key = start ? BrowserPageKey::forService(*start) : QString();
+        const ServiceBadge badge = m_badges && start ? m_badges->badge(key) : ServiceBadge();
+        anyBadge = anyBadge || badge.isShown();
+        const QString name = badgedServiceName(site.service, badge);
         if (m_icons && start)
-            m_menu->addItem(m_icons->icon(BrowserPageKey::forService(*start), site.service), site.service,
-                            site.service);
+            m_menu->addItem(badgedIcon(m_icons->icon(key, site.service), badge), name, site.service);
         else
-            m_menu->addItem(site.service, site.service);
+            m_menu->addItem(name, site.service);
     }
     const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID)
                                        : (m_includeServicePlaceholder ? 0 : -1);
     m_menu->setCurrentIndex(index);
+    m_activityDot->setVisible(anyBadge);
 }
 
 void SiteSelectorView::refresh()

@@ -11,7 +11,9 @@ class AppState;
 class Preferences;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QStackedWidget;
+class ServiceBadges;
 class SiteIcons;
 class SiteListManager;
 
@@ -64,6 +66,12 @@ public:
 
     // Shows each service with its icon from now on.
     void setIcons(SiteIcons *icons);
+    // Shows the services' badges from now on: on their entries, and as a dot beside the menu
+    // while any service the user does not see has one.
+    void setBadges(ServiceBadges *badges);
+    QWidget *activityDot() const { return m_activityDot; }
+    // The menu of a service's entry: "Mute Notifications". `service` is a service's name.
+    QMenu *serviceMenu(const QString &service);
 
     void syncSelection();
     void selectService(const std::optional<QString> &id);
@@ -75,10 +83,14 @@ public:
     void submitURL();
     void exitURLMode();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setSelectedSiteID(const std::optional<QString> &id);
     void rebuildMenu();
     void refresh();
+    void showServiceMenu(const QString &service, const QPoint &globalPos);
 
     SiteListManager &m_sites;
     AppState &m_state;
@@ -89,6 +101,8 @@ private:
     bool m_urlBarEditing = false;
     bool m_exitingURLMode = false;
     SiteIcons *m_icons = nullptr;
+    ServiceBadges *m_badges = nullptr;
+    QWidget *m_activityDot;
 
     QLabel *m_label;
     QStackedWidget *m_stack;

@@ -1,5 +1,6 @@
 #include "settings/settingsview.h"
 
+#include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
 #include "settings/settingsmanager.h"
@@ -11,6 +12,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -51,6 +54,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeBackgroundGroup(form));
     formColumn->addWidget(makeSpellingGroup(form));
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
@@ -159,6 +163,50 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     return services;
 }
 
+QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
+{
+    auto *background = new QGroupBox(tr("In the Background"), form);
+    auto *column = new QVBoxLayout(background);
+    // A long text wraps in a label beside its box (a check box's own text cannot wrap); a
+    // click on the label ticks the box, as on the box's own text.
+    const auto add = [&](const char *name, const QString &text) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto *box = new QCheckBox(background);
+        box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(text);
+        auto *label = new QLabel(text, background);
+        label->setWordWrap(true);
+        label->setBuddy(box);
+        label->setProperty("nimbrelTicks", QVariant::fromValue(static_cast<QObject *>(box)));
+        label->installEventFilter(this);
+        row->addWidget(box, 0, Qt::AlignTop);
+        row->addWidget(label, 1);
+        column->addLayout(row);
+        return box;
+    };
+    m_keepRunning = add("keepRunning", tr("Keep running in the background when the window is closed"));
+    m_startAtLogin = add("startAtLogin", tr("Start Nimbrel when I log in"));
+    m_doNotDisturb = add("doNotDisturb", tr("Do Not Disturb"));
+    connect(m_keepRunning, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.KeepRunningInBackground = onOff(on); });
+    connect(m_startAtLogin, &QCheckBox::clicked, this, [this](bool on) { m_draft.StartAtLogin = onOff(on); });
+    connect(m_doNotDisturb, &QCheckBox::clicked, this,
+            [this](bool on) { m_draft.DoNotDisturb = on ? DoNotDisturb::on : DoNotDisturb::off; });
+    return background;
+}
+
+bool SettingsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto *box = qobject_cast<QCheckBox *>(watched->property("nimbrelTicks").value<QObject *>())) {
+            box->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QWidget *SettingsView::makeSpellingGroup(QWidget *form)
 {
     auto *spelling = new QGroupBox(tr("Spelling"), form);
@@ -231,6 +279,10 @@ void SettingsView::loadDraft()
         button->setChecked(button->property("value").toString() == m_draft.AppTheme);
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+    m_keepRunning->setChecked(AppSettings::isOn(m_draft.KeepRunningInBackground));
+    m_startAtLogin->setChecked(AppSettings::isOn(m_draft.StartAtLogin));
+    // Held until a time counts as on while the time lies ahead; unticking it ends it.
+    m_doNotDisturb->setChecked(DoNotDisturb::holds(m_draft.DoNotDisturb, QDateTime::currentDateTimeUtc()));
     // Shown as the limit in force; the draft changes only when the user changes it.
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);

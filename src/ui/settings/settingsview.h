@@ -44,12 +44,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makeUpdatesGroup(QWidget *form);
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeBackgroundGroup(QWidget *form);
     QWidget *makeSpellingGroup(QWidget *form);
     void loadSpelling();
     void loadDraft();
@@ -61,6 +63,9 @@ private:
     QCheckBox *m_analytics;
     QButtonGroup *m_windowTheme;
     QComboBox *m_dialogTheme;
+    QCheckBox *m_keepRunning = nullptr;
+    QCheckBox *m_startAtLogin = nullptr;
+    QCheckBox *m_doNotDisturb = nullptr;
     QSpinBox *m_keptServices;
     QCheckBox *m_spelling;
     QListWidget *m_spellingLanguages;
