@@ -22,6 +22,7 @@ foreach(size IN LISTS NIMBREL_ICON_SIZES)
   install(FILES "${folder}/nimbrel.png" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+set(NIMBREL_HOMEPAGE "https://nimbrel.invalid/" CACHE STRING "The home page the AppStream metainfo names")
 configure_file(packaging/${NIMBREL_APP_ID}.metainfo.xml "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" @ONLY)
 configure_file(packaging/nimbrel.1 "${NIMBREL_PACKAGING_DIR}/nimbrel.1" @ONLY)
 # A native package's changelog (the version has no Debian revision): doc/nimbrel/changelog.gz.
@@ -43,6 +44,8 @@ install(FILES "${NIMBREL_PACKAGING_DIR}/${NIMBREL_APP_ID}.metainfo.xml" DESTINAT
 install(FILES "${NIMBREL_ICON_SVG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES "${NIMBREL_PACKAGING_DIR}/nimbrel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel RENAME copyright)
+# The first start on an old web engine points to the README's section on it.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel)
 install(FILES "${NIMBREL_PACKAGING_DIR}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nimbrel)
 
 set(CPACK_GENERATOR DEB)
@@ -61,10 +64,20 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # nimbrel_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the linker does not see: the platform plugins and the SVG icon plugins.
+# What the linker does not see: the platform plugins and the SVG icon plugin. The package that
+# holds the latter differs between releases (libqt6svg6 on Debian 12, qt6-svg-plugins from 13 on):
+# dpkg names the one installed here.
+execute_process(COMMAND dpkg-query --search "*/qt6/plugins/iconengines/libqsvgicon.so"
+                OUTPUT_VARIABLE NIMBREL_SVG_PLUGIN_PACKAGE OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE NIMBREL_SVG_PLUGIN_SEARCH)
+if(NOT NIMBREL_SVG_PLUGIN_SEARCH EQUAL 0)
+  message(FATAL_ERROR "No installed package holds Qt's SVG icon plugin (libqsvgicon.so)")
+endif()
+string(REGEX REPLACE "[:\n].*" "" NIMBREL_SVG_PLUGIN_PACKAGE "${NIMBREL_SVG_PLUGIN_PACKAGE}")
 # The engine's dictionary converter makes the dictionary of the user's own words; Qt's own
 # translations go with ours.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-webengine-dev-tools, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, ${NIMBREL_SVG_PLUGIN_PACKAGE}, qt6-webengine-dev-tools, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

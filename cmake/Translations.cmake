@@ -6,4 +6,6 @@ find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
 file(GLOB NIMBREL_TS_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/translations/nimbrel_*.ts")
 set_source_files_properties(${NIMBREL_TS_FILES} PROPERTIES OUTPUT_LOCATION "${PROJECT_BINARY_DIR}/share/translations")
 qt_add_lrelease(nimbrel TS_FILES ${NIMBREL_TS_FILES} QM_FILES_OUTPUT_VARIABLE NIMBREL_QM_FILES)
+# The target lrelease makes is named differently from one Qt to the next: this one is ours.
+add_custom_target(nimbrel_translations ALL DEPENDS ${NIMBREL_QM_FILES})
 install(FILES ${NIMBREL_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/nimbrel/translations)

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindowcontroller.h"
+#include "browser/webengineversion.h"
 #include "managerstack.h"
 #include "updates/dmgdownloadhelper.h"
 
@@ -134,6 +135,33 @@ private slots:
         QCOMPARE(presented.last().first().value<Sheet>(), Sheet::settings);
         QVERIFY(!m_controller->state().showAbout());
         QVERIFY(m_controller->state().showSettings()); // until its sheet closes
+    }
+
+    // An engine older than the services expect is said once, after the consent question, and
+    // never again once its notice has closed; a current engine is not mentioned.
+    void olderEngineIsSaidOnce_data()
+    {
+        QTest::addColumn<QString>("chromium");
+        QTest::addColumn<QList<Sheet>>("first");
+        QTest::newRow("Qt 6.4's engine")
+            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::analyticsConsent, Sheet::olderEngine};
+        QTest::newRow("Qt 6.8's engine")
+            << QStringLiteral("122.0.6261.171") << QList<Sheet>{Sheet::analyticsConsent};
+    }
+
+    void olderEngineIsSaidOnce()
+    {
+        QFETCH(QString, chromium);
+        QFETCH(QList<Sheet>, first);
+        const WebEngineVersion engine{QStringLiteral("6.x"), chromium};
+        m_stack->preferences->setBool(PreferenceKeys::olderEngineNoticeShown, false);
+        m_controller->state().setShowAnalyticsConsent(true);
+        m_controller->noteRunningEngine(engine);
+        QCOMPARE(presentAndCloseAll(), first);
+        // The next start on the same profile.
+        m_controller = std::make_unique<MainWindowController>(managers());
+        m_controller->noteRunningEngine(engine);
+        QCOMPARE(presentAndCloseAll(), QList<Sheet>{});
     }
 
     // Seeing a waiting update's notes clears its badge once the sheet closes, taken or not.

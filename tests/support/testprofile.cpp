@@ -10,6 +10,9 @@
 TestProfile::TestProfile()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("resources"));
+    // Past the notice of an old web engine, so that a window's sheets are those a test asks
+    // for on every engine; the notice's own test clears this.
+    openPreferences()->setBool(PreferenceKeys::olderEngineNoticeShown, true);
 }
 
 AppFolders TestProfile::folders() const

@@ -142,6 +142,45 @@ bool loadAndWait(ContentView *window, const QUrl &url)
     return loaded.wait(20000);
 }
 
+// The page's context menu on a misspelt word of a text field: the engine's suggestions, "Add to
+// Dictionary" and the "Spelling" submenu, open.
+void shootSpelling(ContentView *window, const QString &folder, const QString &name)
+{
+    TestHttpServer page;
+    page.start();
+    page.setResponse(QStringLiteral("/text"),
+                     TestHttpServer::html("<html><body style='margin: 40px'><textarea id=t spellcheck=true"
+                                          " style='width: 420px; height: 120px; font: 20px sans-serif'>"
+                                          "Please recieve the attached report</textarea></body></html>"));
+    loadAndWait(window, page.url(QStringLiteral("/text")));
+    QWidget *render = window->browser().focusProxy();
+    const QPoint word(40 + 95, 40 + 14);
+    (void)QTest::qWaitFor(
+        [&] {
+            QTest::mouseClick(render, Qt::LeftButton, {}, word);
+            QTest::mouseClick(render, Qt::RightButton, {}, word);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!QTest::qWaitFor(
+                    [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 2000))
+                return false;
+            const bool marked = menu->findChild<QAction *>(QStringLiteral("addToDictionary")) != nullptr;
+            if (!marked)
+                menu->close();
+            return marked;
+        },
+        15000);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return;
+    auto *spelling = menu->findChild<QMenu *>(QStringLiteral("spellingMenu"));
+    if (spelling)
+        menu->setActiveAction(spelling->menuAction());
+    QTest::qWait(800);
+    save(window, folder, name, spelling && spelling->isVisible() ? spelling : menu);
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
 // An address on the development server's host where nothing listens.
 QUrl refusedAddress()
 {
@@ -173,6 +212,8 @@ int shootInLanguage(const QString &folder)
         app.settingsManager().update(settings);
         QTest::qWait(500);
         const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+        shootSpelling(window, folder, QStringLiteral("spelling") + suffix);
+        loadAndWait(window, app.endpoints().registrationPageURL());
         QMenu *view = window->menuBar()->actions().value(2)->menu();
         QTimer::singleShot(1000, [&] {
             save(window, folder, QStringLiteral("main-window") + suffix, view);
@@ -308,6 +349,13 @@ int main(int argc, char *argv[])
             notifications->select(app.pushDeviceManager().pending().at(1));
             save(notifications, folder, QStringLiteral("notifications-detail") + suffix);
             notifications->reject();
+            QTest::qWait(300);
+        }
+        window->appState().setShowOlderEngineNotice(true);
+        QTest::qWait(300);
+        if (QDialog *notice = window->openDialog()) {
+            save(notice, folder, QStringLiteral("older-engine") + suffix);
+            notice->reject();
             QTest::qWait(300);
         }
 

@@ -13,6 +13,7 @@
 #include "permissions/captureindicator.h"
 #include "browser/webviewrepresentable.h"
 #include "pagescript.h"
+#include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
@@ -201,6 +202,23 @@ class TestPageCapabilities : public QObject
                         + (prompt->rememberBox()->isVisible() ? QStringLiteral("|remember") : QString());
             QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
         });
+    }
+
+    // Chooses Share in our screen picker, with the engine's first screen chosen.
+    void shareTheFirstScreenInThePicker()
+    {
+        QDialog *picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = m_window->findChild<QDialog *>(QStringLiteral("screenPicker")))
+                                     && picker->isVisible(),
+                                 10000);
+        QPushButton *share = nullptr;
+        for (QPushButton *button : picker->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Share"))
+                share = button;
+        }
+        QVERIFY(share);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isEnabled(), 5000);
+        QTest::mouseClick(share, Qt::LeftButton);
     }
 
     int visiblePrompts() const
@@ -431,9 +449,13 @@ private slots:
         QFETCH(bool, allow);
         startApp();
         click(button);
+        const SitePermission permission = *permissionFromKey(kind);
+        if (permission == SitePermission::screenSharing && NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker(); // newer engines ask what to share first
+        if (QTest::currentTestFailed())
+            return;
         PermissionPrompt *prompt = waitForPrompt();
         QVERIFY(prompt);
-        const SitePermission permission = *permissionFromKey(kind);
         QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
         // The screen is asked for every time: nothing to remember.
         const bool kept = permission != SitePermission::screenSharing;
@@ -505,6 +527,8 @@ private slots:
         CaptureIndicator &indicator = capabilities().captureIndicator();
         QVERIFY(!indicator.isVisible());
         click(QStringLiteral("share"));
+        if (NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker(); // newer engines ask what to share first
         PermissionPrompt *prompt = waitForPrompt();
         QVERIFY(prompt);
         QVERIFY(!prompt->rememberBox()->isVisible());
@@ -517,6 +541,8 @@ private slots:
 
         // The next capture is asked for again.
         click(QStringLiteral("share"));
+        if (NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker();
         prompt = waitForPrompt();
         QVERIFY(prompt);
         QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);

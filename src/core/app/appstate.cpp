@@ -84,6 +84,11 @@ void AppState::setShowAbout(bool value)
     if (assign(m_showAbout, value))
         emit showAboutChanged();
 }
+void AppState::setShowOlderEngineNotice(bool value)
+{
+    if (assign(m_showOlderEngineNotice, value))
+        emit showOlderEngineNoticeChanged();
+}
 void AppState::setShowSettings(bool value)
 {
     if (assign(m_showSettings, value))

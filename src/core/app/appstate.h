@@ -30,6 +30,8 @@ class AppState : public QObject
         QString urlModeBarText READ urlModeBarText WRITE setUrlModeBarText NOTIFY urlModeBarTextChanged)
     Q_PROPERTY(bool isFirstUse READ isFirstUse NOTIFY isFirstUseChanged)
     Q_PROPERTY(bool showAbout READ showAbout WRITE setShowAbout NOTIFY showAboutChanged)
+    Q_PROPERTY(bool showOlderEngineNotice READ showOlderEngineNotice WRITE setShowOlderEngineNotice NOTIFY
+                   showOlderEngineNoticeChanged)
     Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
     Q_PROPERTY(bool showNotifications READ showNotifications WRITE setShowNotifications NOTIFY
                    showNotificationsChanged)
@@ -52,6 +54,7 @@ public:
     std::optional<QString> urlModeRestoredSiteID() const { return m_urlModeRestoredSiteID; }
     bool isFirstUse() const { return m_isFirstUse; }
     bool showAbout() const { return m_showAbout; }
+    bool showOlderEngineNotice() const { return m_showOlderEngineNotice; }
     bool showSettings() const { return m_showSettings; }
     bool showNotifications() const { return m_showNotifications; }
     const std::optional<WhatsNewContext> &activeWhatsNew() const { return m_activeWhatsNew; }
@@ -71,6 +74,7 @@ public:
     void setUrlModeBarText(const QString &value);
     void setUrlModeRestoredSiteID(const std::optional<QString> &value);
     void setShowAbout(bool value);
+    void setShowOlderEngineNotice(bool value);
     void setShowSettings(bool value);
     void setShowNotifications(bool value);
     void setActiveWhatsNew(const std::optional<WhatsNewContext> &value);
@@ -100,6 +104,7 @@ signals:
     void urlModeRestoredSiteIDChanged();
     void isFirstUseChanged();
     void showAboutChanged();
+    void showOlderEngineNoticeChanged();
     void showSettingsChanged();
     void showNotificationsChanged();
     void activeWhatsNewChanged();
@@ -122,6 +127,7 @@ private:
     std::optional<QString> m_urlModeRestoredSiteID;
     bool m_isFirstUse = true;
     bool m_showAbout = false;
+    bool m_showOlderEngineNotice = false;
     bool m_showSettings = false;
     bool m_showNotifications = false;
     std::optional<WhatsNewContext> m_activeWhatsNew;

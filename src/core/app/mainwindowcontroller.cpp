@@ -6,8 +6,10 @@
 #include "app/endpoints.h"
 #include "app/initialaddress.h"
 #include "browser/navigation.h"
+#include "browser/webengineversion.h"
 #include "notifications/pushdevicemanager.h"
 #include "platform/appfolders.h"
+#include "platform/preferences.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
@@ -34,9 +36,9 @@ MainWindowController::MainWindowController(Managers managers, QObject *parent)
             [this] { emit appThemeChanged(appTheme()); });
     // Requests made in one turn are looked at together in the next, so the order of the
     // sheets decides, not the order of the requests.
-    for (const auto signal :
-         {&AppState::showAboutChanged, &AppState::showSettingsChanged, &AppState::showNotificationsChanged,
-          &AppState::showAnalyticsConsentChanged, &AppState::activeWhatsNewChanged})
+    for (const auto signal : {&AppState::showAboutChanged, &AppState::showSettingsChanged,
+                              &AppState::showNotificationsChanged, &AppState::showAnalyticsConsentChanged,
+                              &AppState::showOlderEngineNoticeChanged, &AppState::activeWhatsNewChanged})
         connect(m_state, signal, this, &MainWindowController::presentNext, Qt::QueuedConnection);
     QTimer::singleShot(firstLoadDeadlineMs, this, &MainWindowController::settleFirstPage);
 }
@@ -62,6 +64,8 @@ std::optional<MainWindowController::Sheet> MainWindowController::nextSheet(const
         return Sheet::notifications;
     if (state.showAnalyticsConsent())
         return Sheet::analyticsConsent;
+    if (state.showOlderEngineNotice())
+        return Sheet::olderEngine;
     if (state.showSettings())
         return Sheet::settings;
     if (state.showAbout())
@@ -124,6 +128,10 @@ void MainWindowController::clearRequestOf(Sheet sheet)
         break;
     }
     case Sheet::analyticsConsent: m_state->setShowAnalyticsConsent(false); break;
+    case Sheet::olderEngine:
+        m_state->setShowOlderEngineNotice(false);
+        m_managers.preferences.setBool(PreferenceKeys::olderEngineNoticeShown, true);
+        break;
     case Sheet::settings: m_state->setShowSettings(false); break;
     case Sheet::about: m_state->setShowAbout(false); break;
     }
@@ -212,6 +220,13 @@ void MainWindowController::startDownload(const QUrl &url, const std::optional<QS
 void MainWindowController::windowBuilt()
 {
     m_managers.analytics.trackUICreated();
+}
+
+void MainWindowController::noteRunningEngine(const WebEngineVersion &engine)
+{
+    if (engine.olderThanServicesExpect()
+        && !m_managers.preferences.boolValue(PreferenceKeys::olderEngineNoticeShown).value_or(false))
+        m_state->setShowOlderEngineNotice(true);
 }
 
 void MainWindowController::firstPageLoadEnded()

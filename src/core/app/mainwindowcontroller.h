@@ -20,6 +20,7 @@ class PushDeviceManager;
 class SettingsManager;
 class SiteListManager;
 class StatusRefreshCoordinator;
+struct WebEngineVersion;
 
 // The result of an update download, reported in an alert.
 struct DMGDownloadOutcome
@@ -44,7 +45,7 @@ class MainWindowController : public QObject
 
 public:
     // The window's sheets, one at a time; a request waits while another is shown.
-    enum class Sheet { whatsNew, notifications, analyticsConsent, settings, about };
+    enum class Sheet { whatsNew, notifications, analyticsConsent, olderEngine, settings, about };
     Q_ENUM(Sheet)
 
     // What the update button of a What's New sheet does with its context. `downloadImage`
@@ -102,6 +103,9 @@ public:
 
     // The window is built: logged once.
     void windowBuilt();
+    // The engine the pages run on: one older than the services expect is said once, on the
+    // first start with it.
+    void noteRunningEngine(const WebEngineVersion &engine);
     // The first page's load has ended (successfully or not); later loads are ignored.
     void firstPageLoadEnded();
     void windowActivated();

@@ -22,4 +22,11 @@ struct WebEngineVersion
     bool olderThanServicesExpect() const;
     // "Web engine: Qt WebEngine 6.10.2 (Chromium 134.0.6998.208)"
     QString line() const;
+
+    // The notice of an engine older than the services expect: what may not work, and where a
+    // newer engine comes from.
+    static QString olderNoticeTitle();
+    QString olderNoticeText() const;
+    // The README's section on the web engine.
+    static inline const QString readmeSection = QStringLiteral("the-web-engine");
 };

@@ -97,11 +97,12 @@ void HttpClient::shutDown()
     for (const QPointer<QNetworkReply> &reply : running) {
         if (reply && reply->isRunning())
             reply->abort();
-        // A reply tells it has finished through its own event queue, which no event loop may
-        // run any more: deliver that now, for the aborted ones and those finished just before.
-        if (reply)
-            QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     }
+    // A task waiting on a reply is resumed by a queued call, which no event loop may run any
+    // more: deliver those now, for the aborted replies and those finished just before. The
+    // call is queued to a receiver of the coroutine library's own (the reply itself in older
+    // QCoro, a private object in newer), so every queued call of this thread goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QCoro::Task<HttpResponse> HttpClient::finish(QNetworkReply *rawReply, QIODevice *sink) const

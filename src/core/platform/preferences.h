@@ -15,6 +15,7 @@ inline const QString pushInstallId = QStringLiteral("push_install_id");
 inline const QString pushBindingToken = QStringLiteral("push_binding_token");
 inline const QString analyticsClientId = QStringLiteral("AnalyticsClientId");
 inline const QString lastFileFolder = QStringLiteral("LastFileFolder");
+inline const QString olderEngineNoticeShown = QStringLiteral("OlderEngineNoticeShown");
 inline const QString mutedServices = QStringLiteral("MutedServices");
 } // namespace PreferenceKeys
 

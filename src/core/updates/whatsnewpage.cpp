@@ -74,7 +74,10 @@ QString mainPageHTML(const std::optional<WhatsNewContext> &context, const Packag
             return text;
         }
     }
-    return QStringLiteral("<p>What's New content is not available.</p>");
+    return QStringLiteral("<p>")
+           + QCoreApplication::translate("WhatsNewPage", "What's New content is not available.")
+                 .toHtmlEscaped()
+           + QStringLiteral("</p>");
 }
 
 QString loadingHTML()

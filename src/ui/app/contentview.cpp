@@ -13,6 +13,7 @@
 #include "background/servicebadges.h"
 #include "browser/desktopnotifier.h"
 #include "browser/keptpages.h"
+#include "browser/runningwebengine.h"
 #include "browser/keptpageset.h"
 #include "browser/navigation.h"
 #include "browser/pagecapabilities.h"
@@ -170,6 +171,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
 
     m_controller.windowBuilt();
+    m_controller.noteRunningEngine(runningWebEngine());
 }
 
 ContentView::~ContentView() = default;

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/endpoints.h"
 #include "app/symbolicon.h"
+#include "browser/runningwebengine.h"
 #include "notifications/notificationsview.h"
 #include "platform/packageresources.h"
 #include "settings/aboutview.h"
@@ -90,6 +91,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
             },
             m_sources.sitePermissions, m_window);
     }
+    case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;
     }
     const auto license = resources.path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
@@ -106,6 +108,40 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
         resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
         symbolIcon(resources, QStringLiteral("heart.fill"))};
     return new AboutView(inputs, m_window);
+}
+
+QDialog *SheetPresenter::olderEngineNotice(const PackageResources &resources)
+{
+    const WebEngineVersion engine = runningWebEngine();
+    auto *box = new QMessageBox(m_window);
+    box->setObjectName(QStringLiteral("olderEngineNotice"));
+    box->setIcon(QMessageBox::Information);
+    box->setWindowTitle(WebEngineVersion::olderNoticeTitle());
+    box->setText(WebEngineVersion::olderNoticeTitle());
+    box->setInformativeText(engine.olderNoticeText());
+    box->setDefaultButton(box->addButton(QMessageBox::Ok));
+    const QString readme = readmeFile(resources);
+    if (!readme.isEmpty()) {
+        QPushButton *more = box->addButton(tr("Read More"), QMessageBox::HelpRole);
+        connect(more, &QPushButton::clicked, box, [readme] {
+            QUrl url = QUrl::fromLocalFile(readme);
+            url.setFragment(WebEngineVersion::readmeSection);
+            QDesktopServices::openUrl(url);
+        });
+    }
+    return box;
+}
+
+QString SheetPresenter::readmeFile(const PackageResources &resources)
+{
+    // Installed, the README is among the package's documents; in a build, beside the sources.
+    const QDir dir(resources.directory());
+    for (const QString &candidate :
+         {QStringLiteral("../doc/nimbrel/README.md"), QStringLiteral("../README.md")}) {
+        if (QFileInfo::exists(dir.filePath(candidate)))
+            return QDir::cleanPath(dir.filePath(candidate));
+    }
+    return {};
 }
 
 void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)

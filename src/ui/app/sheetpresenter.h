@@ -50,6 +50,8 @@ private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
     void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+    QDialog *olderEngineNotice(const PackageResources &resources);
+    static QString readmeFile(const PackageResources &resources);
     void showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
 
     MainWindowController &m_controller;

@@ -12,6 +12,7 @@
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
 #include "permissions/captureindicator.h"
+#include "permissions/newerenginerequests.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/usergestures.h"
 #include "platform/preferences.h"
@@ -94,6 +95,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
+    NewerEngineRequests::attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view, page](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog

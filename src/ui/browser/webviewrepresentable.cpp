@@ -14,6 +14,7 @@
 #include "browser/webviewcoordinator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
@@ -118,12 +119,29 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
     m_pages->setLimits(limits);
 }
 
+// Each page draws on a surface of its own, and the one going away is hidden. Newer engines hand
+// the focus on to the next widget of the window then (a toolbar button), and a page not drawn
+// yet gets its surface only later: until then the view holds the focus itself, and it passes to
+// the surface as that becomes the view's focus proxy. What the user was typing into goes on in
+// the page shown.
+void WebViewRepresentable::setPageKeepingFocus(QWebEnginePage *shown)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    const bool focusInPage = focused && (focused == this || isAncestorOf(focused));
+    setPage(shown);
+    if (!focusInPage)
+        return;
+    if (focusProxy() && !focusProxy()->isVisible())
+        setFocusProxy(nullptr);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
     const bool changed = page() != shown;
     if (changed) {
-        setPage(shown);
+        setPageKeepingFocus(shown);
         // A notice belongs to the page whose load failed.
         m_failureNotice->hide();
     }
@@ -173,10 +191,17 @@ void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
-    // history, which loads the address it was on.
-    if (!reload && kept && route.showKeptAsIs)
+    // history, which loads the address it was on. Nor is an address asked for again while its
+    // page is still on its way there (the first page and the restored service at start-up):
+    // newer engines would send a second request before cancelling the first.
+    if (!reload && kept && (route.showKeptAsIs || isOnItsWayTo(*page(), url)))
         return;
     load(url);
+}
+
+bool WebViewRepresentable::isOnItsWayTo(const QWebEnginePage &page, const QUrl &url)
+{
+    return page.requestedUrl() == url && (page.isLoading() || page.url() != url);
 }
 
 void WebViewRepresentable::scheduleUpdate()

@@ -64,6 +64,10 @@ private:
     // Opens `url` in the page it belongs to; `reload` loads it even in a kept page of its own.
     void loadAddress(const QUrl &url, bool reload = false);
     void showPage(const QString &key);
+    // The page has been asked for `url` and has not finished loading it yet.
+    static bool isOnItsWayTo(const QWebEnginePage &page, const QUrl &url);
+    // Shows `page` in the view; the focus stays in the page when it was there.
+    void setPageKeepingFocus(QWebEnginePage *page);
 
     AppState &m_state;
     WebViewCoordinator &m_coordinator;

@@ -1,0 +1,62 @@
+#include "permissions/newerenginerequests.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWidget>
+#include <QtWebEngineCore/qtwebenginecoreversion.h>
+
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+#include "permissions/passkeydialog.h"
+#include "permissions/screenpicker.h"
+
+#include <QWebEngineDesktopMediaRequest>
+#include <QWebEngineWebAuthUxRequest>
+#endif
+
+namespace NewerEngineRequests {
+
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+
+bool available()
+{
+    return true;
+}
+
+const char *unavailableReason()
+{
+    return "";
+}
+
+void attach(QWebEnginePage *page, QWidget *anchor)
+{
+    QPointer<QWidget> parent(anchor);
+    QObject::connect(page, &QWebEnginePage::desktopMediaRequested, page,
+                     [page, parent](const QWebEngineDesktopMediaRequest &request) {
+                         auto *picker = new ScreenPicker(request, page->url(),
+                                                         parent ? parent->window() : nullptr);
+                         picker->open();
+                     });
+    QObject::connect(page, &QWebEnginePage::webAuthUxRequested, page,
+                     [parent](QWebEngineWebAuthUxRequest *request) {
+                         auto *dialog = new PasskeyDialog(request, parent ? parent->window() : nullptr);
+                         dialog->open();
+                     });
+}
+
+#else
+
+bool available()
+{
+    return false;
+}
+
+const char *unavailableReason()
+{
+    return "Qt WebEngine before 6.7 asks neither which screen to share nor for passkeys";
+}
+
+void attach(QWebEnginePage *, QWidget *) {}
+
+#endif
+
+} // namespace NewerEngineRequests

@@ -1,0 +1,19 @@
+#pragma once
+
+class QWebEnginePage;
+class QWidget;
+
+// What engines from Qt WebEngine 6.7 on ask of the application beyond 6.4's requests: which
+// screen or window a page may capture (our picker; the engine would otherwise take the whole
+// first screen), and passkeys and security keys (our dialog). On older engines the pages keep
+// what they had: the engine chooses the screen itself, and a passkey request fails.
+namespace NewerEngineRequests {
+
+// Whether this build's engine asks these questions, and why not when it does not.
+bool available();
+const char *unavailableReason();
+
+// Answers `page`'s requests in dialogs over `anchor`'s window.
+void attach(QWebEnginePage *page, QWidget *anchor);
+
+} // namespace NewerEngineRequests

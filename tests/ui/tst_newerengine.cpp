@@ -1,0 +1,152 @@
+#include "app/contentview.h"
+#include "app/nimbrelapp.h"
+#include "browser/navigation.h"
+#include "browser/pagecapabilities.h"
+#include "browser/webviewrepresentable.h"
+#include "pagescript.h"
+#include "permissions/newerenginerequests.h"
+#include "permissions/permissionprompt.h"
+#include "permissions/sitepermissionbroker.h"
+#include "testapp.h"
+#include "testhttpserver.h"
+#include "testprofile.h"
+#include "webenginetestmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <QtWebEngineCore/qtwebenginecoreversion.h>
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+#include "permissions/screenpicker.h"
+#endif
+
+// What engines from Qt WebEngine 6.7 on ask the application, on real engine requests from a
+// local page after real clicks: which screen to share.
+class TestNewerEngine : public QObject
+{
+    Q_OBJECT
+
+    TestHttpServer m_server;
+    std::unique_ptr<TestProfile> m_profile;
+    std::unique_ptr<NimbrelApp> m_app;
+    ContentView *m_window = nullptr;
+
+    QWebEnginePage *page() const { return m_window->browser().page(); }
+
+    // The page's address on "localhost", a secure context as a service's page is.
+    QUrl pageURL() const
+    {
+        QUrl url = m_server.url(QStringLiteral("/newer"));
+        url.setHost(QStringLiteral("localhost"));
+        return url;
+    }
+
+    QString outcome(const QString &key)
+    {
+        return runPageScript(*page(), QStringLiteral("String(outcome['%1'])").arg(key)).toString();
+    }
+
+    void startApp()
+    {
+        m_profile = std::make_unique<TestProfile>();
+        m_profile->skipStartQuestions();
+        m_profile->writeSiteList({{QStringLiteral("Newer"), pageURL()}});
+        m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Newer"));
+        m_app = makeTestApp(*m_profile, m_server);
+        m_app->showMainWindow();
+        m_window = m_app->mainWindow();
+        QVERIFY(waitForStartUp(*m_app));
+        QCOMPARE(m_window->browser().url(), pageURL());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void click(const QString &id)
+    {
+        const std::optional<QPoint> at = elementCentre(*page(), id);
+        QVERIFY(at);
+        QTest::mouseClick(m_window->browser().focusProxy(), Qt::LeftButton, {}, *at);
+    }
+
+    template<typename Dialog>
+    Dialog *waitForDialog()
+    {
+        Dialog *found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                found = m_window->findChild<Dialog *>();
+                return found && found->isVisible();
+            },
+            10000);
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!NewerEngineRequests::available())
+            QSKIP(NewerEngineRequests::unavailableReason());
+        QVERIFY(m_server.start());
+        QFile page(QStringLiteral(NIMBREL_TEST_PAGES "/newerengine.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        m_server.setDefaultResponse(TestHttpServer::html(page.readAll()));
+        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
+                             TestHttpServer::json("{\"notifications\":[]}"));
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_window = nullptr;
+    }
+
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    // Sharing is allowed in our prompt, then the engine's screens are offered in our picker;
+    // the page gets the capture only when one is chosen.
+    void screenIsChosenInThePicker_data()
+    {
+        QTest::addColumn<bool>("share");
+        QTest::newRow("share the screen") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void screenIsChosenInThePicker()
+    {
+        QFETCH(bool, share);
+        startApp();
+        click(QStringLiteral("share"));
+        ScreenPicker *picker = waitForDialog<ScreenPicker>();
+        QVERIFY(picker);
+        const QString question = picker->findChild<QLabel *>(QStringLiteral("question"))->text();
+        QVERIFY2(question.startsWith(originOf(pageURL()) + QStringLiteral(" wants to see")),
+                 qPrintable(question));
+        QTRY_VERIFY_WITH_TIMEOUT(picker->screens()->model()->rowCount() >= 1, 5000);
+        QVERIFY(picker->shareButton()->isEnabled());
+        if (share)
+            QTest::mouseClick(picker->shareButton(), Qt::LeftButton);
+        else
+            picker->reject();
+        // The engine asks for the permission once the choice is made: our prompt, as on every
+        // engine; a cancelled choice asks nothing and fails the page's request.
+        SitePermissionBroker &permissions = m_window->pageCapabilities().permissions();
+        QCOMPARE(QTest::qWaitFor([&] { return permissions.prompt() != nullptr; }, share ? 10000 : 2000),
+                 share);
+        if (share)
+            QTest::mouseClick(permissions.prompt()->allowButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome(QStringLiteral("share")) != QStringLiteral("undefined"), 15000);
+        const QString result = outcome(QStringLiteral("share"));
+        if (share)
+            QCOMPARE(result, QStringLiteral("ok:monitor")); // the whole screen, as chosen
+        else
+            QVERIFY2(result.endsWith(QStringLiteral("Error")), qPrintable(result));
+    }
+
+#endif
+};
+
+NIMBREL_WEBENGINE_TEST_MAIN(TestNewerEngine)
+#include "tst_newerengine.moc"
