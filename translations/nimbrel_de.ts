@@ -642,97 +642,6 @@
     </message>
 </context>
 <context>
-    <name>PasskeyDialog</name>
-    <message>
-        <source>Passkey for %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PIN</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Continue</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security key did not answer in time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This security key is not registered with this site.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This security key is already registered with this site.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security key is locked after too many wrong PINs. Remove it and insert it again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security key is locked after too many wrong PINs and must be reset.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security key was removed before the PIN was entered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>This security key cannot be used with this site.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The security key has no room for another passkey.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The request was refused.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The request failed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Try Again</source>
-        <translation type="unfinished">Erneut versuchen</translation>
-    </message>
-    <message>
-        <source>%1 asks for a passkey. Insert your security key and touch it to continue.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose the account to sign in to %1 with:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter the PIN of your security key.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Choose a PIN for your security key (at least %1 characters).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> The PIN was wrong.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> The PIN is too short.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> This PIN cannot be used.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> Attempts left: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>PermissionPrompt</name>
     <message>
         <source>Close</source>
@@ -784,35 +693,12 @@
 <context>
     <name>PopupWindow</name>
     <message>
-        <source>Secure</source>
-        <translation>Sicher</translation>
-    </message>
-    <message>
         <source>Not secure</source>
         <translation>Nicht sicher</translation>
     </message>
-</context>
-<context>
-    <name>ScreenPicker</name>
     <message>
-        <source>Share Your Screen</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 wants to see the contents of your screen. Choose what to share:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Entire Screen</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation type="unfinished"></translation>
+        <source>Secure</source>
+        <translation>Sicher</translation>
     </message>
 </context>
 <context>
@@ -958,10 +844,6 @@ The package stays in %2.</source>
         <translation>Das Installationsprogramm hat das Update nicht installiert: %1
 
 Das Paket bleibt in %2.</translation>
-    </message>
-    <message>
-        <source>Read More</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1250,23 +1132,6 @@ Das Paket bleibt in %2.</translation>
     <message>
         <source>Quit Nimbrel</source>
         <translation>Nimbrel beenden</translation>
-    </message>
-</context>
-<context>
-    <name>WebEngineVersion</name>
-    <message>
-        <source>Chat services may not work with this web engine</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nimbrel shows pages with Qt WebEngine %1, built on Chromium %2. Chat services are made for current browsers (Chromium %3 or later): on this engine some of their pages may look wrong, and some may not work at all.
-
-Qt WebEngine 6.8 or later runs them: Debian 13 has it, and Nimbrel built there uses it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
