@@ -555,6 +555,7 @@ private slots:
         QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(
             indicator.text(), QStringLiteral("Caps \u00b7 Screen sharing, Caps \u00b7 Microphone"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("liveTracks()")).toInt(), 2, 10000);
         QPointer<QWebEnginePage> caps = page();
         m_window->toolbar().selector()->showServiceAt(1);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
@@ -562,7 +563,7 @@ private slots:
         QTest::mouseClick(indicator.stopButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!indicator.isVisible(), 10000);
         QVERIFY(caps);
-        QCOMPARE(runPageScript(*caps, QStringLiteral("liveTracks()")).toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(runPageScript(*caps, QStringLiteral("liveTracks()")).toInt(), 0, 5000);
         QCOMPARE(runPageScript(*caps, QStringLiteral("streams.length")).toInt(), 2); // stopped, not reloaded
     }
 

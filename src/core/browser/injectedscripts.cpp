@@ -123,17 +123,20 @@ QString clipboardReadAnswerScript(const QString &request, bool allowed)
 
 QString captureTrackingScript(const QString &secret)
 {
+    // A capture asked for before Stop may arrive after it: it is ended as it arrives.
     return QStringLiteral(R"JS(
 (function() {
     if (!window.MediaDevices || !window.MediaStreamTrack) return;
-    var log = console.debug.bind(console), token = '%1', live = [], ownStop = MediaStreamTrack.prototype.stop;
+    var log = console.debug.bind(console), token = '%1', live = [], calls = 0, stoppedUpTo = 0,
+        ownStop = MediaStreamTrack.prototype.stop;
     var settle = function() {
         var was = live.length;
         live = live.filter(function(t) { return t.readyState !== 'ended'; });
         if (was && !live.length) log(token);
     };
-    var follow = function(stream) {
+    var follow = function(call, stream) {
         stream.getTracks().forEach(function(track) {
+            if (call <= stoppedUpTo) { ownStop.call(track); return; }
             live.push(track);
             track.addEventListener('ended', settle);
         });
@@ -142,15 +145,20 @@ QString captureTrackingScript(const QString &secret)
     ['getUserMedia', 'getDisplayMedia'].forEach(function(name) {
         var own = MediaDevices.prototype[name];
         if (!own) return;
-        MediaDevices.prototype[name] = function() { return own.apply(this, arguments).then(follow); };
+        MediaDevices.prototype[name] = function() {
+            var call = ++calls;
+            return own.apply(this, arguments).then(function(stream) { return follow(call, stream); });
+        };
     });
     MediaStreamTrack.prototype.stop = function() {
         ownStop.apply(this, arguments);
         settle();
     };
     Object.defineProperty(window, '__nimbrelStopCapture', { configurable: false, value: function() {
+        stoppedUpTo = calls;
         live.forEach(function(t) { ownStop.call(t); });
-        settle();
+        live = [];
+        log(token);
     } });
 })();
 )JS")

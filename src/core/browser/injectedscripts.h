@@ -39,7 +39,8 @@ QString clipboardReadAnswerScript(const QString &request, bool allowed);
 // The token a document logs when every capture (microphone, camera, screen) it started has
 // ended, followed by the page's secret.
 inline const QString captureEndedToken = QStringLiteral("\u2063nimbrel-capture-ended ");
-// Follows the captures a document starts; `window.__nimbrelStopCapture()` ends them all.
+// Follows the captures a document starts; `window.__nimbrelStopCapture()` ends them all (and
+// those still on their way as they arrive) and logs the token.
 QString captureTrackingScript(const QString &secret);
 inline const QString captureStopScript = QStringLiteral(
     "window.__nimbrelStopCapture && window.__nimbrelStopCapture()");
