@@ -50,6 +50,7 @@ bench: build
 	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/bench_appcheck
 	@$(BUILD_DIR)/bench/bench_notificationtext
+	@$(BUILD_DIR)/bench/bench_library
 	@$(BUILD_DIR)/bench/bench_updatedownload
 	@scripts/with-display bench/startup $(BUILD_DIR)
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages

@@ -64,7 +64,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # nimbrel_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the linker does not see: the platform plugins and the SVG icon plugin. The package that
+# What the linker does not see: the platform plugins, the SQLite driver and the SVG icon plugin. The package that
 # holds the latter differs between releases (libqt6svg6 on Debian 12, qt6-svg-plugins from 13 on):
 # dpkg names the one installed here.
 execute_process(COMMAND dpkg-query --search "*/qt6/plugins/iconengines/libqsvgicon.so"
@@ -77,7 +77,7 @@ string(REGEX REPLACE "[:\n].*" "" NIMBREL_SVG_PLUGIN_PACKAGE "${NIMBREL_SVG_PLUG
 # The engine's dictionary converter makes the dictionary of the user's own words; Qt's own
 # translations go with ours.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, ${NIMBREL_SVG_PLUGIN_PACKAGE}, qt6-webengine-dev-tools, qt6-translations-l10n")
+    "qt6-qpa-plugins, ${NIMBREL_SVG_PLUGIN_PACKAGE}, qt6-webengine-dev-tools, qt6-translations-l10n, libqt6sql6-sqlite")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)

@@ -5,6 +5,7 @@
 #include "background/pageactivityscripts.h"
 #include "background/servicebadges.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -312,6 +313,21 @@ private slots:
         QVERIFY(entry.setPresent(false));
         QVERIFY(!entry.isPresent());
         QVERIFY(entry.setPresent(false)); // nothing to remove is no failure
+    }
+
+    // Where the autostart folder cannot be made (a file of that name is in the way), writing
+    // fails and says so, and nothing is left behind.
+    void autostartEntryWithoutItsFolder()
+    {
+        QTemporaryDir config;
+        QFile blocker(config.filePath(QStringLiteral("autostart")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const AutostartEntry entry(config.path(), QStringLiteral("/usr/bin/nimbrel"));
+        QVERIFY(!entry.setPresent(true));
+        QVERIFY(!entry.isPresent());
+        QCOMPARE(QDir(config.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("autostart")});
     }
 };
 

@@ -65,13 +65,15 @@ private slots:
         AppSettings kept;
         kept.KeepServicesOpen = QStringLiteral("3");
         kept.FreezeHiddenPagesAfter = QStringLiteral("120");
+        kept.LibraryFolder = QStringLiteral("/home/u/Chats");
         QCOMPARE(kept.encode(), QByteArray("{\n"
                                            "  \"AllowSiteListUpdates\" : \"On\",\n"
                                            "  \"AnalyticsEnabled\" : \"On\",\n"
                                            "  \"AppTheme\" : \"System\",\n"
                                            "  \"DialogTheme\" : \"default\",\n"
                                            "  \"FreezeHiddenPagesAfter\" : \"120\",\n"
-                                           "  \"KeepServicesOpen\" : \"3\"\n"
+                                           "  \"KeepServicesOpen\" : \"3\",\n"
+                                           "  \"LibraryFolder\" : \"\\/home\\/u\\/Chats\"\n"
                                            "}"));
         QCOMPARE(AppSettings::decode(kept.encode()), std::optional(kept));
 

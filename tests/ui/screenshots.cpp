@@ -23,6 +23,9 @@
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
+#include "library/conversationlibrary.h"
+#include "library/librarycommands.h"
+#include "library/libraryview.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
 #include "permissions/permissionprompt.h"
@@ -45,6 +48,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QLocale>
 #include <QMenuBar>
@@ -106,6 +110,49 @@ void shootPageGuards(ContentView *window, const QString &folder, const QString &
     popup->show();
     save(popup, folder, QStringLiteral("popup-origin") + suffix);
     popup->close();
+}
+
+// The Library window with results for a search, the first one shown, in the Light and the
+// Dark window theme.
+void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<SavedConversation> saved = {
+        {QStringLiteral("Borrowing in Rust"), QStringLiteral("Example Chat"),
+         QUrl(QStringLiteral("https://chat.example.com/c/1")), now.addDays(-2),
+         QStringLiteral(
+             "How does the *borrow checker* decide when a reference is valid?\n\n## Short answer\n\n"
+             "The borrow checker makes sure every reference **outlives** its use.\n\n"
+             "- One mutable reference, *or*\n- any number of shared references\n\n"
+             "```rust\nfn longest<'a>(x: &'a str, y: &'a str) -> &'a str {\n    if x.len() > y.len() { x } "
+             "else { y }\n}\n```\n\n| Kind | Many at once | Mutable |\n| --- | :---: | ---: |\n"
+             "| `&T` | yes | no |\n| `&mut T` | no | yes |\n")},
+        {QStringLiteral("Lifetimes and closures"), QStringLiteral("Assistant"),
+         QUrl(QStringLiteral("https://assistant.example.org/t/7")), now.addDays(-9),
+         QStringLiteral("A closure that captures by reference must not outlive what it borrows: the "
+                        "borrow ends where the closure is last used.\n")},
+        {QStringLiteral("Sourdough starter"), QStringLiteral("Example Chat"),
+         QUrl(QStringLiteral("https://chat.example.com/c/2")), now.addDays(-30),
+         QStringLiteral("Feed the starter twice a day; you may borrow a spoon of a friend's to begin.\n")},
+    };
+    for (const SavedConversation &conversation : saved)
+        app.library().save(conversation);
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        // The dialog theme of the same name: the window shows the dialog theme's colours.
+        settings.DialogTheme = windowTheme.toLower();
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        window->library().showLibrary();
+        LibraryView *library = window->library().view();
+        library->searchField()->setText(QStringLiteral("borrow"));
+        library->search();
+        library->results()->setCurrentRow(0);
+        save(library, folder, QStringLiteral("library-") + windowTheme.toLower());
+        library->close();
+        QTest::qWait(300);
+    }
 }
 
 // The downloads list with one finished and one running download, the find bar with a count
@@ -418,6 +465,7 @@ int main(int argc, char *argv[])
         save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
         services->hidePopup();
     }
+    shootLibrary(app, window, folder);
 
     // Services with something new while out of sight: an answer ready (a dot), notifications
     // (their count), and the dot beside the closed menu.

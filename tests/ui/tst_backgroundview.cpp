@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -463,6 +465,19 @@ private slots:
         QVERIFY(text.contains(" --hidden\n"));
         confirm(false);
         QTRY_VERIFY(!QFile::exists(entry));
+
+        // A file in the way of the autostart folder: the entry cannot be written, and the
+        // setting goes back to what the desktop will do.
+        const QString folder = QFileInfo(entry).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("autostart entry .* could not be written")));
+        confirm(true);
+        QTRY_COMPARE(m_app->settingsManager().settings().StartAtLogin, std::optional(QStringLiteral("Off")));
+        QVERIFY(QFile::remove(folder));
     }
 };
 

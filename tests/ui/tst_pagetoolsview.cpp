@@ -475,12 +475,12 @@ private slots:
             menus << menu->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
         }
         const QStringList expected{
-            QStringLiteral("&File: Save Page as PDF\u2026, Print\u2026, -, Quit"),
+            QStringLiteral("&File: Save Conversation, -, Save Page as PDF\u2026, Print\u2026, -, Quit"),
             QStringLiteral(
                 "&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
             QStringLiteral(
                 "&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
-            QStringLiteral("&Go: Back, Forward, Home, -, Tools"),
+            QStringLiteral("&Go: Back, Forward, Home, -, Library, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };
         QCOMPARE(menus, expected);

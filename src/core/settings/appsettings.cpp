@@ -76,6 +76,7 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     };
     optionalText("KeepServicesOpen", settings.KeepServicesOpen);
     optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
+    optionalText("LibraryFolder", settings.LibraryFolder);
     optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
     optionalText("StartAtLogin", settings.StartAtLogin);
     optionalText("DoNotDisturb", settings.DoNotDisturb);
@@ -96,6 +97,7 @@ QByteArray AppSettings::encode() const
         {"SitesSourceUrl", SitesSourceUrl},
         {"KeepServicesOpen", KeepServicesOpen},
         {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
+        {"LibraryFolder", LibraryFolder},
         {"KeepRunningInBackground", KeepRunningInBackground},
         {"StartAtLogin", StartAtLogin},
         {"DoNotDisturb", DoNotDisturb},

@@ -18,6 +18,8 @@ struct AppSettings
     // Absent in files written before pages were kept; read through KeptPagesLimits.
     std::optional<QString> KeepServicesOpen;
     std::optional<QString> FreezeHiddenPagesAfter;
+    // The folder of the saved conversations; absent: the default library folder.
+    std::optional<QString> LibraryFolder;
     // Life in the background: closing the window hides it ("On"), Nimbrel starts when the
     // user logs in ("On"), and Do Not Disturb (see DoNotDisturb). Absent in older files: off.
     std::optional<QString> KeepRunningInBackground;

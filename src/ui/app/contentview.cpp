@@ -24,10 +24,13 @@
 #include "permissions/sitepermission.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
+#include "library/conversationsource.h"
+#include "library/librarycommands.h"
 #include "services/siteicons.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "theme/thememanager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -148,8 +151,11 @@ ContentView::ContentView(Parts parts, QWidget *parent)
                              parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
                              parts.spelling},
                             this);
-    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
+    installLibrary(parts.library, parts.sheets);
+    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar())) {
         bar->addServiceEntries(m_serviceActions);
+        bar->addLibraryEntries(m_library->saveAction(), m_library->libraryAction());
+    }
     // A hidden page saving a file keeps running until the file is saved, one still writing its
     // answer until it is written.
     KeptPageSet &kept = m_browser->keptPages();
@@ -320,6 +326,31 @@ void ContentView::nameServiceActions()
         action->setShortcuts(keys);
         action->setVisible(entry.has_value());
         action->setText(entry ? sites.at(entry->index).service : QString());
+    }
+}
+
+void ContentView::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
+{
+    m_library = new LibraryCommands(
+        {*this, *m_browser, library,
+         [&themes = sheets.themes, &settings = sheets.settings] {
+             return themes.dialogColors(settings.settings().DialogTheme);
+         },
+         [this](const QUrl &address) { return ConversationSource::serviceNameFor(m_sites.sites(), address); },
+         [this](const QUrl &address) { openSavedAddress(address); }},
+        this);
+}
+
+void ContentView::openSavedAddress(const QUrl &address)
+{
+    raise();
+    activateWindow();
+    // On its service's own page where the list has the service, in URL mode otherwise.
+    if (const auto index = ConversationSource::offeredIndexFor(m_sites.sites(), address)) {
+        m_toolbar->selector()->showServiceAt(int(*index));
+        appState().setPendingLoadURL(address);
+    } else {
+        appState().openInURLMode(address);
     }
 }
 

@@ -13,6 +13,8 @@ class AnalyticsManager;
 class AnalyticsWebViewRepresentable;
 class QAction;
 class AppState;
+class ConversationLibrary;
+class LibraryCommands;
 class DownloadCoordinator;
 class Endpoints;
 class MainWindowController;
@@ -55,6 +57,7 @@ public:
         SitePermissionStore &sitePermissions; // what the pages were allowed
         // Where the icons of visited services are kept; none keeps them for the run only.
         QString serviceIconsFolder;
+        ConversationLibrary &library;      // the saved conversations
         SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
@@ -69,6 +72,7 @@ public:
     const QList<QAction *> &serviceActions() const { return m_serviceActions; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
+    LibraryCommands &library() { return *m_library; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -95,6 +99,8 @@ private:
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
     void nameServiceActions();
+    void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
+    void openSavedAddress(const QUrl &address);
     void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
     // The page key of the offered service whose start address has `origin`; empty for none.
     QString serviceKeyFor(const QUrl &origin) const;
@@ -114,6 +120,7 @@ private:
     QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
+    LibraryCommands *m_library;
     AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;

@@ -13,6 +13,8 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
         QMenu *menu = addMenu(title);
         if (names.contains(QStringLiteral("home")))
             m_go = menu;
+        if (names.contains(QStringLiteral("quit")))
+            m_file = menu;
         for (const QString &name : names) {
             if (name.isEmpty())
                 menu->addSeparator();
@@ -35,6 +37,20 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
 
 void MainMenuBar::addServiceEntries(const QList<QAction *> &actions)
 {
-    m_go->addSeparator();
+    m_afterHome = m_go->addSeparator();
     m_go->addActions(actions);
+}
+
+void MainMenuBar::addLibraryEntries(QAction *saveConversation, QAction *showLibrary)
+{
+    QAction *first = m_file->actions().value(0);
+    m_file->insertAction(first, saveConversation);
+    m_file->insertSeparator(first);
+    if (m_afterHome) {
+        m_go->insertSeparator(m_afterHome);
+        m_go->insertAction(m_afterHome, showLibrary);
+    } else {
+        m_go->addSeparator();
+        m_go->addAction(showLibrary);
+    }
 }

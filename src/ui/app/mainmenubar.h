@@ -16,7 +16,11 @@ public:
 
     // The services of the list, shown in turn by Control+1 to Control+9, end the Go menu.
     void addServiceEntries(const QList<QAction *> &actions);
+    // Save Conversation heads the File menu; the Library window follows Home in Go.
+    void addLibraryEntries(QAction *saveConversation, QAction *showLibrary);
 
 private:
+    QMenu *m_file = nullptr;
     QMenu *m_go = nullptr;
+    QAction *m_afterHome = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
+#include "library/conversationlibrary.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -82,6 +83,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
           std::make_unique<DownloadCoordinator>(*m_browserProfile, *m_downloadList, m_services.folders))
+    , m_library(
+          std::make_unique<ConversationLibrary>(m_settingsManager->settings().LibraryFolder.value_or(
+                                                    ConversationLibrary::defaultFolder(m_services.folders)),
+                                                ConversationLibrary::indexPathIn(m_services.folders)))
     , m_personalDictionary(std::make_unique<PersonalDictionary>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("spelling/words.txt")),
           EngineDictionaries::current().own ? EngineDictionaries::current().path : QString()))
@@ -111,9 +116,11 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
                     if (!on)
                         m_analyticsView->setAnalyticsOn(false);
                 }
-                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin)
-                    && !AutostartEntry::standard().setPresent(AppSettings::isOn(settings.StartAtLogin)))
-                    qWarning("nimbrel: the autostart entry could not be changed");
+                if (settings.LibraryFolder != previous.LibraryFolder)
+                    m_library->setFolder(settings.LibraryFolder.value_or(
+                        ConversationLibrary::defaultFolder(m_services.folders)));
+                if (AppSettings::isOn(settings.StartAtLogin) != AppSettings::isOn(previous.StartAtLogin))
+                    applyStartAtLogin(AppSettings::isOn(settings.StartAtLogin));
                 applyBackgroundSettings(settings);
                 previous = settings;
             });
@@ -173,6 +180,10 @@ void NimbrelApp::ensureMainWindow()
             m_analyticsManager->holdUntilConsent();
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
+        // Once the first page has settled: files changed while the program was not running
+        // are found, without holding up the start.
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
+                &ConversationLibrary::rescan, Qt::SingleShotConnection);
         if (qApp && TrayIcon::isAvailable()) {
             ContentView &window = *m_mainWindow;
             m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
@@ -183,6 +194,25 @@ void NimbrelApp::ensureMainWindow()
         }
         applyBackgroundSettings(m_settingsManager->settings());
     }
+}
+
+void NimbrelApp::applyStartAtLogin(bool start)
+{
+    const AutostartEntry entry = AutostartEntry::standard();
+    if (entry.setPresent(start))
+        return;
+    qWarning("nimbrel: the autostart entry %s could not be %s", qPrintable(entry.path()),
+             start ? "written" : "removed");
+    // The setting says what the desktop will do: as the entry is, not as asked. On the next
+    // turn, as the settings are being handed round now.
+    QMetaObject::invokeMethod(
+        this,
+        [this, present = entry.isPresent()] {
+            AppSettings settings = m_settingsManager->settings();
+            settings.StartAtLogin = present ? QStringLiteral("On") : QStringLiteral("Off");
+            m_settingsManager->update(settings);
+        },
+        Qt::QueuedConnection);
 }
 
 void NimbrelApp::applyBackgroundSettings(const AppSettings &settings)
@@ -235,11 +265,13 @@ ContentView *NimbrelApp::createMainWindow()
           *m_services.preferences, m_endpoints, m_services.resources},
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
-          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get()},
+          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
+          ConversationLibrary::defaultFolder(m_services.folders)},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,
          serviceIconsFolder(m_services.folders),
+         *m_library,
          m_spellChecking.get()});
     // The window's decisions go with the window.
     controller->setParent(window);

@@ -27,6 +27,7 @@ class PushDeviceManager;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
+class ConversationLibrary;
 class DownloadCoordinator;
 class DownloadListModel;
 class QNetworkAccessManager;
@@ -89,6 +90,7 @@ public:
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
+    ConversationLibrary &library() { return *m_library; }
     SpellChecking &spellChecking() { return *m_spellChecking; }
     PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
     ContentView *mainWindow() const { return m_mainWindow; }
@@ -105,6 +107,8 @@ private:
     ContentView *createMainWindow();
     void ensureMainWindow();
     void applyBackgroundSettings(const AppSettings &settings);
+    // Writes or removes the autostart entry; where that fails, the setting follows the entry.
+    void applyStartAtLogin(bool start);
 
     Services m_services;
     Endpoints m_endpoints;
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
+    std::unique_ptr<ConversationLibrary> m_library;
     std::unique_ptr<PersonalDictionary> m_personalDictionary;
     std::unique_ptr<SpellChecking> m_spellChecking;
     QPointer<ContentView> m_mainWindow;

@@ -39,6 +39,7 @@ public:
         const PackageResources &resources;
         QString runningVersion;                         // as the update check shows it
         SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
+        QString defaultLibraryFolder;                   // shown in Settings while none is chosen
     };
 
     SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);

@@ -1,5 +1,7 @@
 #include "browser/keptpageset.h"
 
+#include "browser/runningwebengine.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QWebEngineHistory>
@@ -9,6 +11,16 @@
 namespace {
 
 using EngineState = QWebEnginePage::LifecycleState;
+
+// The engine's own discarding (the renderer goes; the page object and its session stay, and the
+// page comes back with its form contents when shown) crashed Qt WebEngine 6.4 when such a page
+// was shown again: there a discarded page is replaced by a new one made from its history.
+// Engines on Chromium 122 (Qt WebEngine 6.8) and later discard and restore without harm.
+bool engineDiscardsSafely()
+{
+    static const bool safe = runningWebEngine().chromiumMajor() >= 122;
+    return safe;
+}
 
 } // namespace
 
@@ -60,7 +72,12 @@ bool KeptPageSet::contains(const QString &key) const
 bool KeptPageSet::isDiscarded(const QString &key) const
 {
     const Entry *entry = find(key);
-    return entry && entry->history;
+    return entry && lifecycleOf(*entry) == PageLifecycle::Discarded;
+}
+
+bool KeptPageSet::discardKeepsFormContents()
+{
+    return engineDiscardsSafely();
 }
 
 QWebEnginePage *KeptPageSet::makePage()
@@ -97,6 +114,10 @@ QWebEnginePage *KeptPageSet::pageToShow(const QString &key)
 
 void KeptPageSet::discard(Entry &entry)
 {
+    if (engineDiscardsSafely()) {
+        entry.page->setLifecycleState(EngineState::Discarded);
+        return;
+    }
     QByteArray history;
     QDataStream out(&history, QIODevice::WriteOnly);
     out << *entry.page->history();
@@ -147,8 +168,12 @@ PageLifecycle KeptPageSet::lifecycleOf(const Entry &entry) const
 {
     if (entry.history)
         return PageLifecycle::Discarded;
-    return entry.page->lifecycleState() == EngineState::Frozen ? PageLifecycle::Frozen
-                                                               : PageLifecycle::Active;
+    switch (entry.page->lifecycleState()) {
+    case EngineState::Discarded: return PageLifecycle::Discarded;
+    case EngineState::Frozen: return PageLifecycle::Frozen;
+    case EngineState::Active: break;
+    }
+    return PageLifecycle::Active;
 }
 
 void KeptPageSet::updateLifecycles()

@@ -36,6 +36,9 @@ public:
     // A page is kept for `key`, live or discarded.
     bool contains(const QString &key) const;
     bool isDiscarded(const QString &key) const;
+    // Whether a discarded page comes back with what was typed into its forms (the engine's own
+    // discarding), or as a new page at the address it was on.
+    static bool discardKeepsFormContents();
 
     // The page of `key`, made new, made again from its history, or woken, ready for the view.
     QWebEnginePage *pageToShow(const QString &key);

@@ -12,6 +12,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
@@ -37,10 +39,11 @@ QString onOff(bool on)
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                            std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions,
-                           QWidget *parent)
+                           QWidget *parent, QString defaultLibraryFolder)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
+    , m_defaultLibraryFolder(std::move(defaultLibraryFolder))
 {
     setObjectName(QStringLiteral("settingsView"));
     setWindowTitle(tr("Settings"));
@@ -54,6 +57,7 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makePrivacyGroup(form, std::move(onPrivacyPolicy)));
     formColumn->addWidget(makeAppearanceGroup(form));
     formColumn->addWidget(makeServicesGroup(form));
+    formColumn->addWidget(makeLibraryGroup(form));
     formColumn->addWidget(makeBackgroundGroup(form));
     formColumn->addWidget(makeSpellingGroup(form));
     if (sitePermissions)
@@ -161,6 +165,43 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     connect(m_keptServices, &QSpinBox::valueChanged, this,
             [this](int count) { m_draft.KeepServicesOpen = QString::number(count); });
     return services;
+}
+
+QWidget *SettingsView::makeLibraryGroup(QWidget *form)
+{
+    // Where Save Conversation puts its files and the Library window looks for them.
+    auto *library = new QGroupBox(QStringLiteral("Library"), form);
+    auto *row = new QHBoxLayout(library);
+    m_libraryFolder = new QLabel(library);
+    m_libraryFolder->setObjectName(QStringLiteral("libraryFolder"));
+    m_libraryFolder->setTextFormat(Qt::PlainText);
+    m_libraryFolder->setMinimumWidth(1);
+    row->addWidget(m_libraryFolder, 1);
+    m_chooseLibraryFolder = new QPushButton(QStringLiteral("Choose\u2026"), library);
+    m_chooseLibraryFolder->setObjectName(QStringLiteral("chooseLibraryFolder"));
+    m_chooseLibraryFolder->setAutoDefault(false);
+    row->addWidget(m_chooseLibraryFolder);
+    connect(m_chooseLibraryFolder, &QPushButton::clicked, this, [this] {
+        auto *dialog = new QFileDialog(this, QStringLiteral("Library Folder"),
+                                       m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
+        dialog->setObjectName(QStringLiteral("libraryFolderDialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &folder) {
+            m_draft.LibraryFolder = folder;
+            showLibraryFolder();
+        });
+        dialog->open();
+    });
+    return library;
+}
+
+void SettingsView::showLibraryFolder()
+{
+    const QString folder = QDir::toNativeSeparators(m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
+    m_libraryFolder->setToolTip(folder);
+    m_libraryFolder->setText(m_libraryFolder->fontMetrics().elidedText(folder, Qt::ElideMiddle, 230));
 }
 
 QWidget *SettingsView::makeBackgroundGroup(QWidget *form)
@@ -279,6 +320,7 @@ void SettingsView::loadDraft()
         button->setChecked(button->property("value").toString() == m_draft.AppTheme);
     m_windowTheme->setExclusive(true);
     m_dialogTheme->setCurrentIndex(m_dialogTheme->findData(m_draft.DialogTheme));
+    showLibraryFolder();
     m_keepRunning->setChecked(AppSettings::isOn(m_draft.KeepRunningInBackground));
     m_startAtLogin->setChecked(AppSettings::isOn(m_draft.StartAtLogin));
     // Held until a time counts as on while the time lies ahead; unticking it ends it.

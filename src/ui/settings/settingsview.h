@@ -11,6 +11,7 @@ class AnalyticsManager;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -27,7 +28,7 @@ public:
     // With `sitePermissions`, the dialog lists the sites' remembered permissions.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                  std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, QString defaultLibraryFolder = QString());
 
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
@@ -39,6 +40,8 @@ public:
     // One checkable entry per installed dictionary, its code as Qt::UserRole.
     QListWidget *spellingLanguages() const { return m_spellingLanguages; }
     QPushButton *privacyButton() const { return m_privacy; }
+    QLabel *libraryFolder() const { return m_libraryFolder; }
+    QPushButton *libraryFolderButton() const { return m_chooseLibraryFolder; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -51,6 +54,8 @@ private:
     QWidget *makePrivacyGroup(QWidget *form, std::function<void()> onPrivacyPolicy);
     QWidget *makeAppearanceGroup(QWidget *form);
     QWidget *makeServicesGroup(QWidget *form);
+    QWidget *makeLibraryGroup(QWidget *form);
+    void showLibraryFolder();
     QWidget *makeBackgroundGroup(QWidget *form);
     QWidget *makeSpellingGroup(QWidget *form);
     void loadSpelling();
@@ -71,6 +76,9 @@ private:
     QListWidget *m_spellingLanguages;
     QStringList m_uiLanguages;
     QPushButton *m_privacy;
+    QString m_defaultLibraryFolder;
+    QLabel *m_libraryFolder;
+    QPushButton *m_chooseLibraryFolder;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };
