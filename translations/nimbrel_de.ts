@@ -642,6 +642,97 @@
     </message>
 </context>
 <context>
+    <name>PasskeyDialog</name>
+    <message>
+        <source>Passkey for %1</source>
+        <translation>Passkey für %1</translation>
+    </message>
+    <message>
+        <source>PIN</source>
+        <translation>PIN</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>The security key did not answer in time.</source>
+        <translation>Der Sicherheitsschlüssel hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>This security key is not registered with this site.</source>
+        <translation>Dieser Sicherheitsschlüssel ist bei dieser Website nicht registriert.</translation>
+    </message>
+    <message>
+        <source>This security key is already registered with this site.</source>
+        <translation>Dieser Sicherheitsschlüssel ist bei dieser Website bereits registriert.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs. Remove it and insert it again.</source>
+        <translation>Der Sicherheitsschlüssel ist nach zu vielen falschen PINs gesperrt. Ziehen Sie ihn ab und stecken Sie ihn wieder ein.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs and must be reset.</source>
+        <translation>Der Sicherheitsschlüssel ist nach zu vielen falschen PINs gesperrt und muss zurückgesetzt werden.</translation>
+    </message>
+    <message>
+        <source>The security key was removed before the PIN was entered.</source>
+        <translation>Der Sicherheitsschlüssel wurde abgezogen, bevor die PIN eingegeben war.</translation>
+    </message>
+    <message>
+        <source>This security key cannot be used with this site.</source>
+        <translation>Dieser Sicherheitsschlüssel kann mit dieser Website nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The security key has no room for another passkey.</source>
+        <translation>Auf dem Sicherheitsschlüssel ist kein Platz für einen weiteren Passkey.</translation>
+    </message>
+    <message>
+        <source>The request was refused.</source>
+        <translation>Die Anfrage wurde abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The request failed.</source>
+        <translation>Die Anfrage ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>%1 asks for a passkey. Insert your security key and touch it to continue.</source>
+        <translation>%1 fragt nach einem Passkey. Stecken Sie Ihren Sicherheitsschlüssel ein und berühren Sie ihn, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Choose the account to sign in to %1 with:</source>
+        <translation>Wählen Sie das Konto, mit dem Sie sich bei %1 anmelden:</translation>
+    </message>
+    <message>
+        <source>Enter the PIN of your security key.</source>
+        <translation>Geben Sie die PIN Ihres Sicherheitsschlüssels ein.</translation>
+    </message>
+    <message>
+        <source>Choose a PIN for your security key (at least %1 characters).</source>
+        <translation>Wählen Sie eine PIN für Ihren Sicherheitsschlüssel (mindestens %1 Zeichen).</translation>
+    </message>
+    <message>
+        <source> The PIN was wrong.</source>
+        <translation> Die PIN war falsch.</translation>
+    </message>
+    <message>
+        <source> The PIN is too short.</source>
+        <translation> Die PIN ist zu kurz.</translation>
+    </message>
+    <message>
+        <source> This PIN cannot be used.</source>
+        <translation> Diese PIN kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source> Attempts left: %1.</source>
+        <translation> Verbleibende Versuche: %1.</translation>
+    </message>
+</context>
+<context>
     <name>PermissionPrompt</name>
     <message>
         <source>Close</source>
@@ -699,6 +790,29 @@
     <message>
         <source>Secure</source>
         <translation>Sicher</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenPicker</name>
+    <message>
+        <source>Share Your Screen</source>
+        <translation>Bildschirm freigeben</translation>
+    </message>
+    <message>
+        <source>%1 wants to see the contents of your screen. Choose what to share:</source>
+        <translation>%1 möchte den Inhalt Ihres Bildschirms sehen. Wählen Sie, was Sie freigeben:</translation>
+    </message>
+    <message>
+        <source>Entire Screen</source>
+        <translation>Gesamter Bildschirm</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Freigeben</translation>
     </message>
 </context>
 <context>
@@ -844,6 +958,10 @@ The package stays in %2.</source>
         <translation>Das Installationsprogramm hat das Update nicht installiert: %1
 
 Das Paket bleibt in %2.</translation>
+    </message>
+    <message>
+        <source>Read More</source>
+        <translation>Mehr lesen</translation>
     </message>
 </context>
 <context>
@@ -1132,6 +1250,25 @@ Das Paket bleibt in %2.</translation>
     <message>
         <source>Quit Nimbrel</source>
         <translation>Nimbrel beenden</translation>
+    </message>
+</context>
+<context>
+    <name>WebEngineVersion</name>
+    <message>
+        <source>Chat services may not work with this web engine</source>
+        <translation>Chatdienste funktionieren mit dieser Web-Engine womöglich nicht</translation>
+    </message>
+    <message>
+        <source>Nimbrel shows pages with Qt WebEngine %1, built on Chromium %2. Chat services are made for current browsers (Chromium %3 or later): on this engine some of their pages may look wrong, and some may not work at all.
+
+Qt WebEngine 6.8 or later runs them: Debian 13 has it, and Nimbrel built there uses it.</source>
+        <translation>Nimbrel zeigt Seiten mit Qt WebEngine %1, gebaut auf Chromium %2. Chatdienste sind für aktuelle Browser gemacht (Chromium %3 oder neuer): Mit dieser Engine sehen manche ihrer Seiten womöglich falsch aus, und manche funktionieren gar nicht.
+
+Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort gebautes Nimbrel verwendet es.</translation>
+    </message>
+    <message>
+        <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
+        <translation>Web-Engine: Qt WebEngine %1 (Chromium %2)</translation>
     </message>
 </context>
 <context>

@@ -642,6 +642,97 @@
     </message>
 </context>
 <context>
+    <name>PasskeyDialog</name>
+    <message>
+        <source>Passkey for %1</source>
+        <translation>Clé d’accès pour %1</translation>
+    </message>
+    <message>
+        <source>PIN</source>
+        <translation>Code PIN</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
+    </message>
+    <message>
+        <source>The security key did not answer in time.</source>
+        <translation>La clé de sécurité n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <source>This security key is not registered with this site.</source>
+        <translation>Cette clé de sécurité n’est pas enregistrée auprès de ce site.</translation>
+    </message>
+    <message>
+        <source>This security key is already registered with this site.</source>
+        <translation>Cette clé de sécurité est déjà enregistrée auprès de ce site.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs. Remove it and insert it again.</source>
+        <translation>La clé de sécurité est bloquée après trop de codes PIN erronés. Retirez-la puis insérez-la de nouveau.</translation>
+    </message>
+    <message>
+        <source>The security key is locked after too many wrong PINs and must be reset.</source>
+        <translation>La clé de sécurité est bloquée après trop de codes PIN erronés et doit être réinitialisée.</translation>
+    </message>
+    <message>
+        <source>The security key was removed before the PIN was entered.</source>
+        <translation>La clé de sécurité a été retirée avant la saisie du code PIN.</translation>
+    </message>
+    <message>
+        <source>This security key cannot be used with this site.</source>
+        <translation>Cette clé de sécurité ne peut pas être utilisée avec ce site.</translation>
+    </message>
+    <message>
+        <source>The security key has no room for another passkey.</source>
+        <translation>La clé de sécurité n’a plus de place pour une autre clé d’accès.</translation>
+    </message>
+    <message>
+        <source>The request was refused.</source>
+        <translation>La demande a été refusée.</translation>
+    </message>
+    <message>
+        <source>The request failed.</source>
+        <translation>La demande a échoué.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>%1 asks for a passkey. Insert your security key and touch it to continue.</source>
+        <translation>%1 demande une clé d’accès. Insérez votre clé de sécurité et touchez-la pour continuer.</translation>
+    </message>
+    <message>
+        <source>Choose the account to sign in to %1 with:</source>
+        <translation>Choisissez le compte avec lequel vous connecter à %1 :</translation>
+    </message>
+    <message>
+        <source>Enter the PIN of your security key.</source>
+        <translation>Saisissez le code PIN de votre clé de sécurité.</translation>
+    </message>
+    <message>
+        <source>Choose a PIN for your security key (at least %1 characters).</source>
+        <translation>Choisissez un code PIN pour votre clé de sécurité (au moins %1 caractères).</translation>
+    </message>
+    <message>
+        <source> The PIN was wrong.</source>
+        <translation> Le code PIN était erroné.</translation>
+    </message>
+    <message>
+        <source> The PIN is too short.</source>
+        <translation> Le code PIN est trop court.</translation>
+    </message>
+    <message>
+        <source> This PIN cannot be used.</source>
+        <translation> Ce code PIN ne peut pas être utilisé.</translation>
+    </message>
+    <message>
+        <source> Attempts left: %1.</source>
+        <translation> Essais restants : %1.</translation>
+    </message>
+</context>
+<context>
     <name>PermissionPrompt</name>
     <message>
         <source>Close</source>
@@ -699,6 +790,29 @@
     <message>
         <source>Secure</source>
         <translation>Sécurisé</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenPicker</name>
+    <message>
+        <source>Share Your Screen</source>
+        <translation>Partager votre écran</translation>
+    </message>
+    <message>
+        <source>%1 wants to see the contents of your screen. Choose what to share:</source>
+        <translation>%1 veut voir le contenu de votre écran. Choisissez ce que vous partagez :</translation>
+    </message>
+    <message>
+        <source>Entire Screen</source>
+        <translation>Écran entier</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
     </message>
 </context>
 <context>
@@ -844,6 +958,10 @@ The package stays in %2.</source>
         <translation>L’installateur de logiciels n’a pas installé la mise à jour : %1
 
 Le paquet reste dans %2.</translation>
+    </message>
+    <message>
+        <source>Read More</source>
+        <translation>En savoir plus</translation>
     </message>
 </context>
 <context>
@@ -1132,6 +1250,25 @@ Le paquet reste dans %2.</translation>
     <message>
         <source>Quit Nimbrel</source>
         <translation>Quitter Nimbrel</translation>
+    </message>
+</context>
+<context>
+    <name>WebEngineVersion</name>
+    <message>
+        <source>Chat services may not work with this web engine</source>
+        <translation>Les services de discussion risquent de ne pas fonctionner avec ce moteur web</translation>
+    </message>
+    <message>
+        <source>Nimbrel shows pages with Qt WebEngine %1, built on Chromium %2. Chat services are made for current browsers (Chromium %3 or later): on this engine some of their pages may look wrong, and some may not work at all.
+
+Qt WebEngine 6.8 or later runs them: Debian 13 has it, and Nimbrel built there uses it.</source>
+        <translation>Nimbrel affiche les pages avec Qt WebEngine %1, basé sur Chromium %2. Les services de discussion sont conçus pour les navigateurs récents (Chromium %3 ou plus) : avec ce moteur, certaines de leurs pages peuvent s’afficher mal, et certaines ne pas fonctionner du tout.
+
+Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construit sur ce système l’utilise.</translation>
+    </message>
+    <message>
+        <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
+        <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
     </message>
 </context>
 <context>

@@ -308,7 +308,12 @@ private slots:
             QAction *mute = context->findChild<QAction *>(QStringLiteral("muteService"));
             QVERIFY(mute);
             QVERIFY(QTest::qWaitForWindowExposed(context));
-            QTest::mouseClick(context, Qt::LeftButton, {}, context->actionGeometry(mute).center());
+            // Over to the entry first, as a hand does: a menu takes no click from a pointer
+            // that has not moved since it opened.
+            const QPoint target = context->actionGeometry(mute).center();
+            for (int step = 8; step >= 0; --step)
+                QTest::mouseMove(context, target + QPoint(step, 0));
+            QTest::mouseClick(context, Qt::LeftButton, {}, target);
             QTRY_VERIFY(!QApplication::activePopupWidget());
             QCOMPARE(m_profile->openPreferences()->stringListValue(PreferenceKeys::mutedServices),
                      QStringList{keyOf(address)});

@@ -1,6 +1,7 @@
 // Run once per language by CTest, each time under the LANG it names: the program's own set-up
 // loads its translations and Qt's for that locale, and the menu bar and the settings dialog
-// read in that language; under LANG=C they read exactly as written in the code.
+// read in that language; under LANG=C they read exactly as written in the code; under Arabic
+// they stay English (no translation of ours) in a window laid out right to left.
 
 #include "app/contentview.h"
 #include "app/mainwindowcontroller.h"
@@ -24,10 +25,11 @@ namespace {
 struct Expected
 {
     QStringList menus;
-    QString findShortcut; // Qt's own translation of the key names
+    QString findShortcut; // Qt's own translation of the key names; empty: not looked at
     QString settingsTitle;
     QStringList settingsGroups;
     QStringList settingsButtons;
+    Qt::LayoutDirection direction;
 };
 
 Expected expectedFor(const QLocale &locale)
@@ -41,7 +43,8 @@ Expected expectedFor(const QLocale &locale)
                 {QStringLiteral("Aktualisierungen"), QStringLiteral("Datenschutz && Analyse"),
                  QStringLiteral("Erscheinungsbild"), QStringLiteral("Dienste"),
                  QStringLiteral("Rechtschreibung")},
-                {QStringLiteral("Abbrechen"), QStringLiteral("OK")}};
+                {QStringLiteral("Abbrechen"), QStringLiteral("OK")},
+                Qt::LeftToRight};
     case QLocale::French:
         return {{QStringLiteral("&Fichier"), QStringLiteral("&Édition"), QStringLiteral("&Affichage"),
                  QStringLiteral("A&ller"), QStringLiteral("Ai&de")},
@@ -49,15 +52,21 @@ Expected expectedFor(const QLocale &locale)
                 QStringLiteral("Réglages"),
                 {QStringLiteral("Mises à jour"), QStringLiteral("Confidentialité && statistiques"),
                  QStringLiteral("Apparence"), QStringLiteral("Services"), QStringLiteral("Orthographe")},
-                {QStringLiteral("Annuler"), QStringLiteral("OK")}};
-    default:
+                {QStringLiteral("Annuler"), QStringLiteral("OK")},
+                Qt::LeftToRight};
+    default: {
+        // Our texts have no Arabic translation: they stay English in a window laid out right
+        // to left, as Qt's Arabic translation says.
+        const bool arabic = locale.language() == QLocale::Arabic;
         return {{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
                  QStringLiteral("&Go"), QStringLiteral("&Help")},
-                QStringLiteral("Ctrl+F"),
+                arabic ? QString() : QStringLiteral("Ctrl+F"),
                 QStringLiteral("Settings"),
                 {QStringLiteral("Updates"), QStringLiteral("Privacy && Analytics"),
                  QStringLiteral("Appearance"), QStringLiteral("Services"), QStringLiteral("Spelling")},
-                {QStringLiteral("Cancel"), QStringLiteral("OK")}};
+                {QStringLiteral("Cancel"), QStringLiteral("OK")},
+                arabic ? Qt::RightToLeft : Qt::LeftToRight};
+    }
     }
 }
 
@@ -76,6 +85,7 @@ private slots:
         // The run names its language; a locale that fell back to another would test nothing.
         QCOMPARE(locale.language(), lang.startsWith("de")   ? QLocale::German
                                     : lang.startsWith("fr") ? QLocale::French
+                                    : lang.startsWith("ar") ? QLocale::Arabic
                                                             : QLocale::C);
         const Expected expected = expectedFor(locale);
 
@@ -93,10 +103,12 @@ private slots:
         for (QAction *menu : window->menuBar()->actions())
             menus << menu->text();
         QCOMPARE(menus, expected.menus);
-        QCOMPARE(
-            window->tools().action(QStringLiteral("find"))->shortcut().toString(QKeySequence::NativeText),
-            expected.findShortcut);
-        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        if (!expected.findShortcut.isEmpty())
+            QCOMPARE(
+                window->tools().action(QStringLiteral("find"))->shortcut().toString(QKeySequence::NativeText),
+                expected.findShortcut);
+        QCOMPARE(QApplication::layoutDirection(), expected.direction);
+        QCOMPARE(window->layoutDirection(), expected.direction);
 
         window->controller().showSettings();
         QTRY_VERIFY(window->openDialog());
@@ -112,6 +124,7 @@ private slots:
             buttons << button->text();
         for (const QString &button : expected.settingsButtons)
             QVERIFY2(buttons.contains(button), qPrintable(buttons.join(QLatin1String(" | "))));
+        QCOMPARE(settings->layoutDirection(), expected.direction);
         settings->reject();
     }
 };

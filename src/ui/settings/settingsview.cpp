@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -147,6 +148,10 @@ QWidget *SettingsView::makeAppearanceGroup(QWidget *form)
 void SettingsView::showEvent(QShowEvent *event)
 {
     loadDraft();
+    // Tall enough for every text at the fixed width, wrapped ones included: the size hint
+    // alone leaves out the lines a long translation wraps into, and the groups get squeezed.
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), qMax(height(), layout()->totalHeightForWidth(width())));
     QDialog::showEvent(event);
 }
 
