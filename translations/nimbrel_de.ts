@@ -292,6 +292,148 @@
     </message>
 </context>
 <context>
+    <name>LibraryCommands</name>
+    <message>
+        <source>Save Conversation</source>
+        <translation>Unterhaltung sichern</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Saved to the Library as “%1”</source>
+        <translation>In der Bibliothek gesichert als „%1“</translation>
+    </message>
+    <message>
+        <source>Could Not Save the Conversation</source>
+        <translation>Unterhaltung konnte nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>The file could not be written in %1.</source>
+        <translation>Die Datei konnte nicht in %1 geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>This page shows no conversation to save.</source>
+        <translation>Diese Seite zeigt keine Unterhaltung, die gesichert werden könnte.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryView</name>
+    <message>
+        <source>Any Time</source>
+        <translation>Jederzeit</translation>
+    </message>
+    <message>
+        <source>Past Day</source>
+        <translation>Letzter Tag</translation>
+    </message>
+    <message>
+        <source>Past Week</source>
+        <translation>Letzte Woche</translation>
+    </message>
+    <message>
+        <source>Past Month</source>
+        <translation>Letzter Monat</translation>
+    </message>
+    <message>
+        <source>Past Year</source>
+        <translation>Letztes Jahr</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Search saved conversations</source>
+        <translation>Gesicherte Unterhaltungen durchsuchen</translation>
+    </message>
+    <message>
+        <source>All Services</source>
+        <translation>Alle Dienste</translation>
+    </message>
+    <message>
+        <source>Open Original</source>
+        <translation>Original öffnen</translation>
+    </message>
+    <message>
+        <source>Reveal File</source>
+        <translation>Datei zeigen</translation>
+    </message>
+    <message>
+        <source>Copy as Markdown</source>
+        <translation>Als Markdown kopieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Move the file to the trash</source>
+        <translation>Die Datei in den Papierkorb legen</translation>
+    </message>
+    <message>
+        <source>As HTML…</source>
+        <translation>Als HTML …</translation>
+    </message>
+    <message>
+        <source>As PDF…</source>
+        <translation>Als PDF …</translation>
+    </message>
+    <message>
+        <source>No saved conversations yet: File › Save Conversation saves the one shown.</source>
+        <translation>Noch keine gesicherten Unterhaltungen: Datei › Unterhaltung sichern sichert die gezeigte.</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Nichts gefunden</translation>
+    </message>
+    <message>
+        <source>1 conversation</source>
+        <translation>1 Unterhaltung</translation>
+    </message>
+    <message>
+        <source>%1 conversations</source>
+        <translation>%1 Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>Could Not Delete</source>
+        <translation>Löschen nicht möglich</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to the trash.</source>
+        <translation>%1 konnte nicht in den Papierkorb gelegt werden.</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>Export as HTML</source>
+        <translation>Als HTML exportieren</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <source>Could Not Export</source>
+        <translation>Exportieren nicht möglich</translation>
+    </message>
+    <message>
+        <source>The conversation could not be saved as %1.</source>
+        <translation>Die Unterhaltung konnte nicht als %1 gesichert werden.</translation>
+    </message>
+</context>
+<context>
     <name>LoadFailure</name>
     <message>
         <source>The server&apos;s identity could not be verified.</source>
@@ -844,6 +986,18 @@
 </context>
 <context>
     <name>SettingsView</name>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <source>Library Folder</source>
+        <translation>Ordner der Bibliothek</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>

@@ -292,6 +292,148 @@
     </message>
 </context>
 <context>
+    <name>LibraryCommands</name>
+    <message>
+        <source>Save Conversation</source>
+        <translation>Enregistrer la conversation</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Saved to the Library as “%1”</source>
+        <translation>Enregistrée dans la bibliothèque sous « %1 »</translation>
+    </message>
+    <message>
+        <source>Could Not Save the Conversation</source>
+        <translation>Impossible d’enregistrer la conversation</translation>
+    </message>
+    <message>
+        <source>The file could not be written in %1.</source>
+        <translation>Le fichier n’a pas pu être écrit dans %1.</translation>
+    </message>
+    <message>
+        <source>This page shows no conversation to save.</source>
+        <translation>Cette page n’affiche aucune conversation à enregistrer.</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryView</name>
+    <message>
+        <source>Any Time</source>
+        <translation>Toutes les dates</translation>
+    </message>
+    <message>
+        <source>Past Day</source>
+        <translation>Dernier jour</translation>
+    </message>
+    <message>
+        <source>Past Week</source>
+        <translation>Dernière semaine</translation>
+    </message>
+    <message>
+        <source>Past Month</source>
+        <translation>Dernier mois</translation>
+    </message>
+    <message>
+        <source>Past Year</source>
+        <translation>Dernière année</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Search saved conversations</source>
+        <translation>Rechercher dans les conversations enregistrées</translation>
+    </message>
+    <message>
+        <source>All Services</source>
+        <translation>Tous les services</translation>
+    </message>
+    <message>
+        <source>Open Original</source>
+        <translation>Ouvrir l’original</translation>
+    </message>
+    <message>
+        <source>Reveal File</source>
+        <translation>Afficher le fichier</translation>
+    </message>
+    <message>
+        <source>Copy as Markdown</source>
+        <translation>Copier en Markdown</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Move the file to the trash</source>
+        <translation>Placer le fichier dans la corbeille</translation>
+    </message>
+    <message>
+        <source>As HTML…</source>
+        <translation>En HTML…</translation>
+    </message>
+    <message>
+        <source>As PDF…</source>
+        <translation>En PDF…</translation>
+    </message>
+    <message>
+        <source>No saved conversations yet: File › Save Conversation saves the one shown.</source>
+        <translation>Aucune conversation enregistrée : Fichier › Enregistrer la conversation enregistre celle affichée.</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Aucun résultat</translation>
+    </message>
+    <message>
+        <source>1 conversation</source>
+        <translation>1 conversation</translation>
+    </message>
+    <message>
+        <source>%1 conversations</source>
+        <translation>%1 conversations</translation>
+    </message>
+    <message>
+        <source>Could Not Delete</source>
+        <translation>Suppression impossible</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to the trash.</source>
+        <translation>%1 n’a pas pu être placé dans la corbeille.</translation>
+    </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>Export as HTML</source>
+        <translation>Exporter en HTML</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <source>Could Not Export</source>
+        <translation>Exportation impossible</translation>
+    </message>
+    <message>
+        <source>The conversation could not be saved as %1.</source>
+        <translation>La conversation n’a pas pu être enregistrée sous %1.</translation>
+    </message>
+</context>
+<context>
     <name>LoadFailure</name>
     <message>
         <source>The server&apos;s identity could not be verified.</source>
@@ -844,6 +986,18 @@
 </context>
 <context>
     <name>SettingsView</name>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation>Choisir…</translation>
+    </message>
+    <message>
+        <source>Library Folder</source>
+        <translation>Dossier de la bibliothèque</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>Réglages</translation>

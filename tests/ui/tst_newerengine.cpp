@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -143,6 +144,19 @@ private slots:
             QCOMPARE(result, QStringLiteral("ok:monitor")); // the whole screen, as chosen
         else
             QVERIFY2(result.endsWith(QStringLiteral("Error")), qPrintable(result));
+    }
+
+    // The window closing with the picker open ends the page and its request with it; the
+    // picker goes too, and nothing is answered for the page that is gone.
+    void closingWithThePickerOpen()
+    {
+        startApp();
+        click(QStringLiteral("share"));
+        QPointer<ScreenPicker> picker = waitForDialog<ScreenPicker>();
+        QVERIFY(picker);
+        m_app.reset();
+        m_window = nullptr;
+        QTRY_VERIFY(!picker);
     }
 
 #endif

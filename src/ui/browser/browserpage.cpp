@@ -73,6 +73,11 @@ QStringList BrowserPage::chooseFiles(FileSelectionMode mode, const QStringList &
     return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
 }
 
+BrowserPage::~BrowserPage()
+{
+    emit closing();
+}
+
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                            int lineNumber, const QString &sourceID)
 {

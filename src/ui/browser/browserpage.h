@@ -13,6 +13,7 @@ public:
     using FileChooser = std::function<QStringList(FileSelectionMode mode, const QStringList &oldFiles,
                                                   const QStringList &acceptedMimeTypes)>;
     explicit BrowserPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~BrowserPage() override;
 
     // Known to the scripts the application puts in this page's frames and to no page script:
     // their console messages carry it, so a page cannot speak for them.
@@ -26,6 +27,10 @@ signals:
     void clipboardReadRequested(const QString &request, const QUrl &origin);
     // Every capture the page's documents started themselves has ended.
     void captureEnded();
+    // The page is going, while the engine's side of it is still there: whatever holds one of
+    // its requests (a dialog still open) lets go of it now. Later, with the engine's page
+    // gone, letting go of a request is a call into freed memory.
+    void closing();
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;

@@ -33,12 +33,12 @@ LibraryCommands::LibraryCommands(Inputs inputs, QObject *parent)
 {
     m_saver = new ConversationSaver(
         {in.library, in.serviceFor, [] { return QDateTime::currentDateTimeUtc(); }}, this);
-    m_save = new QAction(QStringLiteral("Save Conversation"), &in.window);
+    m_save = new QAction(tr("Save Conversation"), &in.window);
     m_save->setObjectName(QStringLiteral("saveConversation"));
     m_save->setShortcut(QKeySequence::Save);
     m_save->setMenuRole(QAction::NoRole);
     connect(m_save, &QAction::triggered, this, &LibraryCommands::saveConversation);
-    m_show = new QAction(QStringLiteral("Library"), &in.window);
+    m_show = new QAction(tr("Library"), &in.window);
     m_show->setObjectName(QStringLiteral("showLibrary"));
     m_show->setShortcut(QKeySequence(physicalControl | Qt::SHIFT | Qt::Key_L));
     m_show->setMenuRole(QAction::NoRole);
@@ -65,15 +65,15 @@ void LibraryCommands::saveConversation()
         if (!self)
             return;
         if (path) {
-            self->showNotice(QStringLiteral("Saved to the Library as \u201c%1\u201d")
-                                 .arg(QFileInfo(*path).completeBaseName()));
+            self->showNotice(
+                tr("Saved to the Library as \u201c%1\u201d").arg(QFileInfo(*path).completeBaseName()));
         } else {
-            auto *box = new QMessageBox(
-                QMessageBox::Warning, QStringLiteral("Could Not Save the Conversation"),
-                pageHadConversation ? QStringLiteral("The file could not be written in %1.")
-                                          .arg(QDir::toNativeSeparators(self->in.library.folder()))
-                                    : QStringLiteral("This page shows no conversation to save."),
-                QMessageBox::Ok, &self->in.window);
+            auto *box = new QMessageBox(QMessageBox::Warning, tr("Could Not Save the Conversation"),
+                                        pageHadConversation
+                                            ? tr("The file could not be written in %1.")
+                                                  .arg(QDir::toNativeSeparators(self->in.library.folder()))
+                                            : tr("This page shows no conversation to save."),
+                                        QMessageBox::Ok, &self->in.window);
             box->setObjectName(QStringLiteral("saveConversationFailed"));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::WindowModal);

@@ -38,9 +38,11 @@ constexpr int rowHeight = 76;
 constexpr int snippetLength = 160;
 
 const std::pair<const char *, LibraryPeriod> periods[] = {
-    {"Any Time", LibraryPeriod::anyTime},   {"Past Day", LibraryPeriod::pastDay},
-    {"Past Week", LibraryPeriod::pastWeek}, {"Past Month", LibraryPeriod::pastMonth},
-    {"Past Year", LibraryPeriod::pastYear},
+    {QT_TRANSLATE_NOOP("LibraryView", "Any Time"), LibraryPeriod::anyTime},
+    {QT_TRANSLATE_NOOP("LibraryView", "Past Day"), LibraryPeriod::pastDay},
+    {QT_TRANSLATE_NOOP("LibraryView", "Past Week"), LibraryPeriod::pastWeek},
+    {QT_TRANSLATE_NOOP("LibraryView", "Past Month"), LibraryPeriod::pastMonth},
+    {QT_TRANSLATE_NOOP("LibraryView", "Past Year"), LibraryPeriod::pastYear},
 };
 
 // The snippet as rich text: the Markdown's own marks (emphasis, heading and quote signs,
@@ -71,7 +73,7 @@ LibraryView::LibraryView(Inputs inputs, QWidget *parent)
     , in(std::move(inputs))
 {
     setObjectName(QStringLiteral("libraryView"));
-    setWindowTitle(QStringLiteral("Library"));
+    setWindowTitle(tr("Library"));
     resize(980, 640);
     DialogFrame frame(this, in.colors);
     frame.fill(DialogFrame::Fill::cards);
@@ -82,7 +84,7 @@ LibraryView::LibraryView(Inputs inputs, QWidget *parent)
     look.titlePointSize = 13;
     look.margins = QMargins(20, 10, 20, 10);
     DialogFrame::Header header = frame.addHeader(look);
-    header.title->setText(QStringLiteral("Library"));
+    header.title->setText(tr("Library"));
     header.row->addWidget(makeFilters(), 3);
     frame.addBody(makeBody(), 1);
     makeButtons(frame);
@@ -111,7 +113,7 @@ QWidget *LibraryView::makeFilters()
     row->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(filters);
     m_search->setObjectName(QStringLiteral("librarySearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search saved conversations"));
+    m_search->setPlaceholderText(tr("Search saved conversations"));
     m_search->setClearButtonEnabled(true);
     row->addWidget(m_search, 1);
     m_service = new QComboBox(filters);
@@ -120,7 +122,7 @@ QWidget *LibraryView::makeFilters()
     m_period = new QComboBox(filters);
     m_period->setObjectName(QStringLiteral("libraryPeriod"));
     for (const auto &[label, period] : periods)
-        m_period->addItem(QString::fromLatin1(label), int(period));
+        m_period->addItem(tr(label), int(period));
     row->addWidget(m_period);
     return filters;
 }
@@ -159,15 +161,15 @@ void LibraryView::makeButtons(DialogFrame &frame)
     m_status->setObjectName(QStringLiteral("libraryStatus"));
     m_status->setStyleSheet(QStringLiteral("color: %1;").arg(DialogPalette::css(in.colors.textMuted)));
     bar->addWidget(m_status, 1);
-    m_open = frame.addButton(bar, QStringLiteral("Open Original"), DialogFrame::Button::prominent);
-    m_reveal = frame.addButton(bar, QStringLiteral("Reveal File"));
-    m_copy = frame.addButton(bar, QStringLiteral("Copy as Markdown"));
-    m_export = frame.addButton(bar, QStringLiteral("Export"));
-    m_trash = frame.addButton(bar, QStringLiteral("Delete"));
-    m_trash->setToolTip(QStringLiteral("Move the file to the trash"));
+    m_open = frame.addButton(bar, tr("Open Original"), DialogFrame::Button::prominent);
+    m_reveal = frame.addButton(bar, tr("Reveal File"));
+    m_copy = frame.addButton(bar, tr("Copy as Markdown"));
+    m_export = frame.addButton(bar, tr("Export"));
+    m_trash = frame.addButton(bar, tr("Delete"));
+    m_trash->setToolTip(tr("Move the file to the trash"));
     auto *exportMenu = new QMenu(m_export);
-    exportMenu->addAction(QStringLiteral("As HTML\u2026"), this, [this] { askExport(false); });
-    exportMenu->addAction(QStringLiteral("As PDF\u2026"), this, [this] { askExport(true); });
+    exportMenu->addAction(tr("As HTML\u2026"), this, [this] { askExport(false); });
+    exportMenu->addAction(tr("As PDF\u2026"), this, [this] { askExport(true); });
     m_export->setMenu(exportMenu);
     for (QPushButton *button : {m_open, m_reveal, m_copy, m_export, m_trash}) {
         button->setAutoDefault(false);
@@ -196,7 +198,7 @@ void LibraryView::fillServices()
 {
     const QString current = m_service->currentData().toString();
     m_service->clear();
-    m_service->addItem(QStringLiteral("All Services"), QString());
+    m_service->addItem(tr("All Services"), QString());
     for (const QString &service : in.library.services())
         m_service->addItem(service, service);
     m_service->setCurrentIndex(std::max(0, m_service->findData(current)));
@@ -252,12 +254,12 @@ void LibraryView::showHits()
     const int total = in.library.index().count();
     if (total == 0)
         m_status->setText(
-            QStringLiteral("No saved conversations yet: File \u203a Save Conversation saves the one shown."));
+            tr("No saved conversations yet: File \u203a Save Conversation saves the one shown."));
     else if (m_hits.isEmpty())
-        m_status->setText(QStringLiteral("Nothing found"));
+        m_status->setText(tr("Nothing found"));
     else
-        m_status->setText(m_hits.size() == 1 ? QStringLiteral("1 conversation")
-                                             : QStringLiteral("%1 conversations").arg(m_hits.size()));
+        m_status->setText(m_hits.size() == 1 ? tr("1 conversation")
+                                             : tr("%1 conversations").arg(m_hits.size()));
     m_results->setCurrentRow(keptRow >= 0 ? keptRow : (m_hits.isEmpty() ? -1 : 0));
     if (m_hits.isEmpty())
         choose(-1);
@@ -338,8 +340,8 @@ void LibraryView::trashChosen()
     if (!hit)
         return;
     if (!in.library.moveToTrash(hit->path))
-        warn(QStringLiteral("Could Not Delete"),
-             QStringLiteral("%1 could not be moved to the trash.").arg(QFileInfo(hit->path).fileName()));
+        warn(tr("Could Not Delete"),
+             tr("%1 could not be moved to the trash.").arg(QFileInfo(hit->path).fileName()));
 }
 
 void LibraryView::askExport(bool pdf)
@@ -347,13 +349,12 @@ void LibraryView::askExport(bool pdf)
     const auto hit = chosen();
     if (!hit)
         return;
-    auto *dialog = new QFileDialog(
-        this, pdf ? QStringLiteral("Export as PDF") : QStringLiteral("Export as HTML"), QDir::homePath());
+    auto *dialog = new QFileDialog(this, pdf ? tr("Export as PDF") : tr("Export as HTML"), QDir::homePath());
     dialog->setObjectName(QStringLiteral("libraryExportDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("html");
-    dialog->setNameFilter(pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html)"));
+    dialog->setNameFilter(pdf ? tr("PDF (*.pdf)") : tr("HTML (*.html)"));
     dialog->setDefaultSuffix(suffix);
     dialog->selectFile(QFileInfo(hit->path).completeBaseName() + QLatin1Char('.') + suffix);
     connect(dialog, &QFileDialog::fileSelected, this, &LibraryView::exportAs);
@@ -366,8 +367,7 @@ void LibraryView::exportAs(const QString &path)
     const auto conversation = hit ? in.library.read(hit->path) : std::nullopt;
     const auto finish = [this, path](bool ok) {
         if (!ok)
-            warn(QStringLiteral("Could Not Export"),
-                 QStringLiteral("The conversation could not be saved as %1.").arg(path));
+            warn(tr("Could Not Export"), tr("The conversation could not be saved as %1.").arg(path));
         emit exported(path, ok);
     };
     if (!conversation) {

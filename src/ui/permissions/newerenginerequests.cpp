@@ -1,5 +1,7 @@
 #include "permissions/newerenginerequests.h"
 
+#include "browser/browserpage.h"
+
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -30,12 +32,16 @@ const char *unavailableReason()
 void attach(QWebEnginePage *page, QWidget *anchor)
 {
     QPointer<QWidget> parent(anchor);
-    QObject::connect(page, &QWebEnginePage::desktopMediaRequested, page,
-                     [page, parent](const QWebEngineDesktopMediaRequest &request) {
-                         auto *picker = new ScreenPicker(request, page->url(),
-                                                         parent ? parent->window() : nullptr);
-                         picker->open();
-                     });
+    QObject::connect(
+        page, &QWebEnginePage::desktopMediaRequested, page,
+        [page, parent](const QWebEngineDesktopMediaRequest &request) {
+            auto *picker = new ScreenPicker(request, page->url(), parent ? parent->window() : nullptr);
+            // Gone before the page (the window closing with the picker open): the
+            // request is refused while the engine can still take the answer.
+            if (auto *owner = qobject_cast<BrowserPage *>(page))
+                QObject::connect(owner, &BrowserPage::closing, picker, [picker] { delete picker; });
+            picker->open();
+        });
     QObject::connect(page, &QWebEnginePage::webAuthUxRequested, page,
                      [parent](QWebEngineWebAuthUxRequest *request) {
                          auto *dialog = new PasskeyDialog(request, parent ? parent->window() : nullptr);

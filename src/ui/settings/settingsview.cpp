@@ -175,19 +175,19 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
 QWidget *SettingsView::makeLibraryGroup(QWidget *form)
 {
     // Where Save Conversation puts its files and the Library window looks for them.
-    auto *library = new QGroupBox(QStringLiteral("Library"), form);
+    auto *library = new QGroupBox(tr("Library"), form);
     auto *row = new QHBoxLayout(library);
     m_libraryFolder = new QLabel(library);
     m_libraryFolder->setObjectName(QStringLiteral("libraryFolder"));
     m_libraryFolder->setTextFormat(Qt::PlainText);
     m_libraryFolder->setMinimumWidth(1);
     row->addWidget(m_libraryFolder, 1);
-    m_chooseLibraryFolder = new QPushButton(QStringLiteral("Choose\u2026"), library);
+    m_chooseLibraryFolder = new QPushButton(tr("Choose\u2026"), library);
     m_chooseLibraryFolder->setObjectName(QStringLiteral("chooseLibraryFolder"));
     m_chooseLibraryFolder->setAutoDefault(false);
     row->addWidget(m_chooseLibraryFolder);
     connect(m_chooseLibraryFolder, &QPushButton::clicked, this, [this] {
-        auto *dialog = new QFileDialog(this, QStringLiteral("Library Folder"),
+        auto *dialog = new QFileDialog(this, tr("Library Folder"),
                                        m_draft.LibraryFolder.value_or(m_defaultLibraryFolder));
         dialog->setObjectName(QStringLiteral("libraryFolderDialog"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
