@@ -7,8 +7,10 @@ SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
+# Minutes the working day of `make soak` is compressed into.
+SOAK_MINUTES ?= 30
 
-.PHONY: run test bench build package deps configure clean test-debian13 package-debian13 bench-debian13 test-sanitize test-sanitize-core fuzz format format-check
+.PHONY: run test bench soak build package deps configure clean test-debian13 package-debian13 bench-debian13 test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -56,6 +58,12 @@ bench: build
 	@scripts/with-display $(BUILD_DIR)/bench/bench_keptpages
 	@scripts/with-display $(BUILD_DIR)/bench/bench_background
 	@scripts/with-display bench/webfeatures/run $(BUILD_DIR)
+
+# A working day against eight live services in SOAK_MINUTES: the memory of the process tree,
+# its renderers, open files and threads each minute, as a table and a plot in $(BUILD_DIR)/soak.
+soak: build
+	@scripts/install-deps --bench
+	@SOAK_MINUTES=$(SOAK_MINUTES) scripts/with-display $(BUILD_DIR)/bench/bench_soak $(BUILD_DIR)/soak
 
 # The C++ sources that .clang-format rules: everything under src, tests, devserver and bench.
 FORMAT_FILES = $(shell find src tests devserver bench -name '*.cpp' -o -name '*.h' | sort)

@@ -73,34 +73,6 @@ QByteArray appScript()
     return script;
 }
 
-qint64 pssKiB(int pid)
-{
-    qint64 total = 0;
-    for (int p : ProcessTree::descendants(pid)) {
-        for (const QByteArray &line : ProcessTree::read(p, "smaps_rollup").split('\n')) {
-            if (line.startsWith("Pss:"))
-                total += line.simplified().split(' ').value(1).toLongLong();
-        }
-    }
-    return total;
-}
-
-// Renderers are forked by a zygote process. The stand-alone browser renames them
-// "--type=renderer"; the web engine's keep the zygote's command line.
-int rendererCount(int pid)
-{
-    int count = 0;
-    for (int p : ProcessTree::descendants(pid)) {
-        const QByteArray line = ProcessTree::read(p, "cmdline");
-        const int parent = ProcessTree::statFields(p).value(1).toInt();
-        if (line.contains("--type=renderer")
-            || (line.contains("--type=zygote")
-                && ProcessTree::read(parent, "cmdline").contains("--type=zygote")))
-            ++count;
-    }
-    return count;
-}
-
 int ownPid()
 {
     return int(QCoreApplication::applicationPid());
@@ -268,8 +240,8 @@ qint64 chromiumPss(const Bench &bench, int *renderers)
     while (bench.count(QStringLiteral("/loaded")) < loadedBefore + chatCount && waited.elapsed() < 90000)
         QTest::qWait(100);
     QTest::qWait(15000);
-    const qint64 pss = pssKiB(int(browser.processId()));
-    *renderers = rendererCount(int(browser.processId()));
+    const qint64 pss = ProcessTree::pssKiB(int(browser.processId()));
+    *renderers = ProcessTree::rendererCount(int(browser.processId()));
     browser.terminate();
     if (!browser.waitForFinished(10000))
         browser.kill();
@@ -282,8 +254,8 @@ void memoryAndIdle(Bench &bench)
     for (int i = 0; i < chatCount; ++i)
         bench.show(i, QStringLiteral("/ready"));
     QTest::qWait(15000);
-    const qint64 appPss = pssKiB(ownPid());
-    const int appRenderers = rendererCount(ownPid());
+    const qint64 appPss = ProcessTree::pssKiB(ownPid());
+    const int appRenderers = ProcessTree::rendererCount(ownPid());
 
     // Four chats kept with their timers, the window on a page where nothing runs. First with
     // the hidden chats still running, for comparison; then once they are frozen, what is left

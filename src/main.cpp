@@ -1,3 +1,4 @@
+#include "app/benchmarkmarkers.h"
 #include "app/commandline.h"
 #include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
@@ -11,11 +12,14 @@
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::mark("main");
     ProcessSetup::beforeApplication();
     // --help and --version answer without a window, so also without a display.
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
+    StartupTrace::mark("before-application");
     QApplication application(argc, argv);
+    StartupTrace::mark("application");
     ProcessSetup::installTranslations();
     // Ties the windows to the installed desktop entry (its name and icon in the shell); on
     // Wayland this is the windows' app id.
@@ -36,8 +40,10 @@ int main(int argc, char *argv[])
         return 1;
     case SingleInstance::Role::primary: break;
     }
+    StartupTrace::mark("single-instance");
 
     ProcessSetup::afterApplication();
+    StartupTrace::mark("process-setup");
     NimbrelApp nimbrel(NimbrelApp::Services::standard());
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &nimbrel, &NimbrelApp::activate);
     if (line.startHidden)

@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("too long, extension kept") << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf")
                                                   << QString(236, QLatin1Char('a')) + QStringLiteral(".pdf");
         QTest::newRow("too long in UTF-8") << QString(200, QChar(0x00E9)) << QString(120, QChar(0x00E9));
+        // Cut where a blank was: the name does not end in one.
+        QTest::newRow("cut at a blank")
+            << QString(239, QLatin1Char('a')) + QStringLiteral(" bcd") << QString(239, QLatin1Char('a'));
     }
 
     void safeFileName()
@@ -132,6 +135,9 @@ private slots:
             list.remove(gone);
         }
         DownloadListModel again(record);
+        // The file is read when asked for (after the window's first page), not before.
+        QCOMPARE(again.rowCount(), 0);
+        again.loadRecords();
         QCOMPARE(again.rowCount(), 4);
         const QList<DownloadItem> &items = again.items();
         // Newest first; a download that ran when the first list went is failed now.
@@ -148,6 +154,13 @@ private slots:
         QCOMPARE(items.at(3).totalBytes, 1000);
         QCOMPARE(items.at(3).folder, folder);
         QCOMPARE(items.at(3).url, QUrl(QStringLiteral("http://127.0.0.1:1/done.pdf")));
+
+        // A download that starts before the file was read goes on top of what it holds.
+        DownloadListModel early(record);
+        early.add(running(QStringLiteral("early.txt"), folder));
+        QCOMPARE(early.rowCount(), 5);
+        QCOMPARE(early.items().at(0).fileName, QStringLiteral("early.txt"));
+        QCOMPARE(early.items().at(1).fileName, QStringLiteral("busy.iso"));
         QCOMPARE(items.at(3).path(), QDir(folder).filePath(QStringLiteral("done.pdf")));
         QVERIFY(!again.hasRunning());
         QVERIFY(!QFileInfo::exists(record + QStringLiteral(".tmp")));
@@ -161,9 +174,14 @@ private slots:
             "[{\"name\":\"a\",\"folder\":\"/f\",\"state\":\"finished\"},"
             "{\"name\":\"\",\"folder\":\"/f\",\"state\":\"finished\"},"
             "{\"name\":\"b\",\"folder\":\"/f\",\"state\":\"exploded\"}, 7]");
-        QCOMPARE(DownloadListModel(record).rowCount(), 1);
+        const auto rowsReadBack = [&record] {
+            DownloadListModel list(record);
+            list.loadRecords();
+            return list.rowCount();
+        };
+        QCOMPARE(rowsReadBack(), 1);
         profile.writeFile(QStringLiteral("downloads.json"), "{\"not\": \"a list\"");
-        QCOMPARE(DownloadListModel(record).rowCount(), 0);
+        QCOMPARE(rowsReadBack(), 0);
     }
 
     void progressSpeedAndTexts()

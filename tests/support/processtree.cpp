@@ -54,4 +54,65 @@ double clockTicksPerSecond()
     return ticks > 0 ? ticks : 100;
 }
 
+namespace {
+
+// The number after `key` in a "Key:   number unit" file such as smaps_rollup or status.
+qint64 field(int pid, const char *file, const QByteArray &key)
+{
+    for (const QByteArray &line : read(pid, file).split('\n')) {
+        if (line.startsWith(key))
+            return line.simplified().split(' ').value(1).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+qint64 pssKiB(int pid)
+{
+    qint64 total = 0;
+    for (int p : descendants(pid))
+        total += field(p, "smaps_rollup", "Pss:");
+    return total;
+}
+
+qint64 privateKiB(int pid)
+{
+    qint64 total = 0;
+    for (int p : descendants(pid))
+        total += field(p, "smaps_rollup", "Private_Clean:") + field(p, "smaps_rollup", "Private_Dirty:");
+    return total;
+}
+
+int openFiles(int pid)
+{
+    int total = 0;
+    for (int p : descendants(pid))
+        total += int(QDir(QStringLiteral("/proc/%1/fd").arg(p))
+                         .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                         .size());
+    return total;
+}
+
+int threads(int pid)
+{
+    int total = 0;
+    for (int p : descendants(pid))
+        total += int(field(p, "status", "Threads:"));
+    return total;
+}
+
+int rendererCount(int pid)
+{
+    int count = 0;
+    for (int p : descendants(pid)) {
+        const QByteArray line = read(p, "cmdline");
+        const int parent = statFields(p).value(1).toInt();
+        if (line.contains("--type=renderer")
+            || (line.contains("--type=zygote") && read(parent, "cmdline").contains("--type=zygote")))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace ProcessTree

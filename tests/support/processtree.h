@@ -23,4 +23,18 @@ QList<QByteArray> statFields(int pid);
 qint64 cpuTicks(int pid);
 double clockTicksPerSecond();
 
+// Summed over the process and all it started: the proportional resident memory (PSS) in KiB,
+// the open file descriptors and the threads.
+qint64 pssKiB(int pid);
+// The memory no other process shares (Private_Clean + Private_Dirty), in KiB: unlike PSS it
+// does not move when other programs map the same libraries.
+qint64 privateKiB(int pid);
+int openFiles(int pid);
+int threads(int pid);
+
+// The web pages' renderer processes among them. Renderers are forked by a zygote process: a
+// stand-alone browser renames them "--type=renderer"; the web engine's keep the zygote's
+// command line.
+int rendererCount(int pid);
+
 } // namespace ProcessTree

@@ -32,6 +32,24 @@ class TestCompositing : public QObject
                                   10000);
     }
 
+    // Runs the test function `name` again in a process of its own, with `variable` set to
+    // `value` in its environment, or taken out of it when `value` is empty.
+    static void runInChild(const char *name, const QString &variable, const QString &value)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (value.isEmpty())
+            environment.remove(variable);
+        else
+            environment.insert(variable, value);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(name)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
 private slots:
     void softwareRenderersAreKnownByName_data()
     {
@@ -64,6 +82,15 @@ private slots:
     // The process set-up has chosen for this display, and a page shows.
     void pagesShowWithTheChoiceForThisDisplay()
     {
+        // A back end chosen in the environment (the sanitizer build's tests choose the software
+        // one) is kept, so the set-up made no choice of its own here: the test runs where the
+        // choice is the set-up's.
+        for (const char *variable : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"}) {
+            if (qEnvironmentVariableIsSet(variable)) {
+                runInChild("pagesShowWithTheChoiceForThisDisplay", QString::fromLatin1(variable), QString());
+                return;
+            }
+        }
         const std::optional<QByteArray> renderer = SoftwareCompositing::displayRenderer();
         const bool software = !renderer || SoftwareCompositing::isSoftwareRenderer(*renderer);
         qInfo() << "display renderer:" << renderer.value_or("none");
@@ -81,15 +108,7 @@ private slots:
             showsAPage(); // and through OpenGL, pages still show
             return;
         }
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("aBackEndTheUserChoseIsKept")});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        runInChild("aBackEndTheUserChoseIsKept", QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
     }
 };
 

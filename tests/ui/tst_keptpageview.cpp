@@ -368,7 +368,8 @@ private slots:
         QTRY_COMPARE(colourAtCentre(first), QColor(0x20, 0x90, 0x40));
         QVERIFY(colourAtCentre(second) != QColor(0x20, 0x90, 0x40));
 
-        // The next start shows the stored icon before the service's page has loaded it.
+        // The next start shows the stored icon, once its first page (another service) has
+        // loaded, though the service's own page has not been opened and its icon is gone.
         m_services.setResponse(QStringLiteral("/icon.png"), {404, {}, "text/plain", {}, 0, false});
         TestProfile *kept = m_profile.release();
         m_app.reset();
@@ -377,6 +378,7 @@ private slots:
         preferences.reset();
         m_profile.reset(kept);
         openWindow();
+        QVERIFY(waitForStartUp(*m_app));
         menu = m_window->toolbar().selector()->menu();
         QCOMPARE(colourAtCentre(menu->findData(serviceName(0))), QColor(0x20, 0x90, 0x40));
         m_services.setResponse(QStringLiteral("/icon.png"), {200, iconPng(), "image/png", {}, 0, false});

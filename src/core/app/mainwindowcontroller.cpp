@@ -234,6 +234,7 @@ void MainWindowController::firstPageLoadEnded()
     if (m_firstLoadEndSeen)
         return;
     m_firstLoadEndSeen = true;
+    StartupTrace::mark("first-load-finished");
     qCInfo(lcBenchmarkMarkers, "first-load-finished");
     // Queued: the finished page is painted before the background work starts.
     QMetaObject::invokeMethod(this, &MainWindowController::settleFirstPage, Qt::QueuedConnection);
@@ -249,6 +250,7 @@ void MainWindowController::settleFirstPage()
     // when that page is slow). What is logged meanwhile is held by the analytics manager.
     emit firstPageSettled();
     m_managers.refresh.start(&m_managers.sites, &m_managers.updates, &m_managers.settings);
+    StartupTrace::mark("background-started");
 }
 
 void MainWindowController::windowActivated()

@@ -11,20 +11,34 @@
 
 #include <cmath>
 
+QHash<QString, double> parseHostZooms(const QByteArray &json)
+{
+    QHash<QString, double> factors;
+    const auto document = parseJsonValue(json);
+    if (!document || !document->isObject())
+        return factors;
+    const QJsonObject stored = document->toObject();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        if (it.value().isDouble() && !it.key().isEmpty())
+            factors.insert(it.key(), ZoomSteps::bounded(it.value().toDouble()));
+    }
+    return factors;
+}
+
+QByteArray hostZoomsJson(const QHash<QString, double> &factors)
+{
+    QJsonObject stored;
+    for (auto it = factors.cbegin(); it != factors.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    return QJsonDocument(stored).toJson();
+}
+
 HostZoomStore::HostZoomStore(QString file)
     : m_file(std::move(file))
 {
     QFile stored(m_file);
-    if (!stored.open(QIODevice::ReadOnly))
-        return;
-    const auto document = parseJsonValue(stored.readAll());
-    if (!document || !document->isObject())
-        return;
-    const QJsonObject factors = document->toObject();
-    for (auto it = factors.begin(); it != factors.end(); ++it) {
-        if (it.value().isDouble() && !it.key().isEmpty())
-            m_factors.insert(it.key(), ZoomSteps::bounded(it.value().toDouble()));
-    }
+    if (stored.open(QIODevice::ReadOnly))
+        m_factors = parseHostZooms(stored.readAll());
 }
 
 QString HostZoomStore::hostOf(const QUrl &address)
@@ -55,9 +69,6 @@ void HostZoomStore::setFactor(const QUrl &address, double factor)
 
 void HostZoomStore::save() const
 {
-    QJsonObject factors;
-    for (auto it = m_factors.cbegin(); it != m_factors.cend(); ++it)
-        factors.insert(it.key(), it.value());
     makeFolder(QFileInfo(m_file).absolutePath());
-    writeFileAtomically(m_file, QJsonDocument(factors).toJson());
+    writeFileAtomically(m_file, hostZoomsJson(m_factors));
 }

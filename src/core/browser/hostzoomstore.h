@@ -4,6 +4,11 @@
 #include <QString>
 #include <QUrl>
 
+// The zoom file's form of the factors per host, and back: entries that are not a host with a
+// number are left out, and factors outside the zoom steps' range are brought into it.
+QHash<QString, double> parseHostZooms(const QByteArray &json);
+QByteArray hostZoomsJson(const QHash<QString, double> &factors);
+
 // The zoom the user chose for each host, kept in a JSON file (atomic writes) so that it
 // holds across restarts. 100 % is not stored.
 class HostZoomStore

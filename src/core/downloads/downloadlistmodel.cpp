@@ -74,7 +74,10 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
     DownloadItem item;
     item.fileName = name;
     item.folder = folder;
+    // An address that is not valid cannot be retried, and would not be written back as it was.
     item.url = QUrl::fromEncoded(object.value(QStringLiteral("url")).toString().toUtf8());
+    if (!item.url.isValid())
+        item.url = QUrl();
     item.receivedBytes = object.value(QStringLiteral("received")).toInteger();
     item.totalBytes = object.value(QStringLiteral("total")).toInteger(-1);
     item.state = *state;
@@ -88,12 +91,31 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
 
 } // namespace
 
+QList<DownloadItem> parseDownloadRecords(const QByteArray &json)
+{
+    QList<DownloadItem> items;
+    const auto document = parseJsonValue(json);
+    if (!document || !document->isArray())
+        return items;
+    for (const QJsonValue &value : document->toArray()) {
+        if (auto item = fromJson(value); item && items.size() < DownloadListModel::maxEntries)
+            items.append(*item);
+    }
+    return items;
+}
+
+QByteArray downloadRecordsJson(const QList<DownloadItem> &items)
+{
+    QJsonArray list;
+    for (const DownloadItem &item : items)
+        list.append(toJson(item));
+    return QJsonDocument(list).toJson();
+}
+
 DownloadListModel::DownloadListModel(QString recordFile, QObject *parent)
     : QAbstractListModel(parent)
     , m_recordFile(std::move(recordFile))
-{
-    load();
-}
+{}
 
 int DownloadListModel::rowCount(const QModelIndex &parent) const
 {
@@ -133,6 +155,7 @@ int DownloadListModel::rowOf(int id) const
 
 int DownloadListModel::add(DownloadItem item)
 {
+    loadRecords();
     item.id = m_nextId++;
     item.state = State::running;
     item.failureReason.clear();
@@ -289,27 +312,24 @@ void DownloadListModel::changed(int row, bool stateChanged)
     emit progressChanged();
 }
 
-void DownloadListModel::load()
+void DownloadListModel::loadRecords()
 {
+    if (m_loaded)
+        return;
+    m_loaded = true;
     QFile file(m_recordFile);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const auto document = parseJsonValue(file.readAll());
-    if (!document || !document->isArray())
-        return;
-    for (const QJsonValue &value : document->toArray()) {
-        if (auto item = fromJson(value); item && m_items.size() < maxEntries) {
-            item->id = m_nextId++;
-            m_items.append(*item);
-        }
-    }
+    beginResetModel();
+    m_items = parseDownloadRecords(file.readAll());
+    for (DownloadItem &item : m_items)
+        item.id = m_nextId++;
+    endResetModel();
+    emit progressChanged();
 }
 
 void DownloadListModel::save() const
 {
-    QJsonArray list;
-    for (const DownloadItem &item : m_items)
-        list.append(toJson(item));
     makeFolder(QFileInfo(m_recordFile).absolutePath());
-    writeFileAtomically(m_recordFile, QJsonDocument(list).toJson());
+    writeFileAtomically(m_recordFile, downloadRecordsJson(m_items));
 }

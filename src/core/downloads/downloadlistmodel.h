@@ -7,6 +7,12 @@
 
 #include <optional>
 
+// The downloads file's form of the list, and back. Entries that are not understood are left
+// out, and so is everything after `DownloadListModel::maxEntries`; a download that was running
+// reads as failed (the run that made it has ended). Ids and speeds are not kept.
+QList<DownloadItem> parseDownloadRecords(const QByteArray &json);
+QByteArray downloadRecordsJson(const QList<DownloadItem> &items);
+
 // The recent downloads, newest first, as a list model. Names, places, sizes and states are
 // kept in a JSON file (written atomically on every change of an entry's state), so the list
 // survives a restart; a download that was running when the application quit comes back as
@@ -19,8 +25,13 @@ class DownloadListModel : public QAbstractListModel
 public:
     enum Role { StatusTextRole = Qt::UserRole + 1, StateRole, PathRole, IdRole };
 
-    // Reads `recordFile` when it exists; every change is written back to it.
+    // Every change is written to `recordFile`. What it holds is read by loadRecords(), or
+    // before the first change, whichever comes first: the window's first page does not wait
+    // for it.
     explicit DownloadListModel(QString recordFile, QObject *parent = nullptr);
+
+    // Reads the record file once; the list is reset to what it holds.
+    void loadRecords();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -62,10 +73,10 @@ private:
 
     int rowOf(int id) const;
     void changed(int row, bool stateChanged);
-    void load();
     void save() const;
 
     QString m_recordFile;
+    bool m_loaded = false;
     QList<DownloadItem> m_items;
     QHash<int, Sample> m_samples;
     int m_nextId = 1;

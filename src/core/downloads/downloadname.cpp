@@ -57,7 +57,8 @@ QString DownloadName::safeFileName(const QString &suggested)
     qsizetype leading = 0;
     while (leading < name.size() && (name.at(leading) == QLatin1Char('.') || name.at(leading).isSpace()))
         ++leading;
-    name = shortened(name.mid(leading).trimmed());
+    // Shortening can end the name where a blank was.
+    name = shortened(name.mid(leading).trimmed()).trimmed();
     return name.isEmpty() ? fallbackName : name;
 }
 

@@ -8,7 +8,7 @@
 namespace DownloadName {
 
 // The name a page suggests, made into one plain file name: no folder part (so "../../x" is
-// "x"), no control characters, no leading dots or blanks, at most 240 bytes of UTF-8 with the
+// "x"), no control characters, no leading dots, no blanks at either end, at most 240 bytes of UTF-8 with the
 // extension kept; "download" when nothing is left.
 QString safeFileName(const QString &suggested);
 

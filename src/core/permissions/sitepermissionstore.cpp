@@ -73,15 +73,27 @@ QByteArray sitePermissionsJson(const QList<SitePermissionDecision> &decisions)
 SitePermissionStore::SitePermissionStore(QString file, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
+{}
+
+QList<SitePermissionDecision> &SitePermissionStore::loaded() const
 {
-    QFile input(m_file);
-    if (m_file.isEmpty() || !input.open(QIODevice::ReadOnly))
-        return;
-    m_decisions = parseSitePermissions(input.readAll());
-    // An earlier version kept screen-sharing grants; they must not outlive this start.
-    if (m_decisions.removeIf([](const SitePermissionDecision &d) { return !isRememberable(d.permission); })
-        > 0)
-        store();
+    if (!m_decisions) {
+        m_decisions.emplace();
+        QFile input(m_file);
+        if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
+            *m_decisions = parseSitePermissions(input.readAll());
+        // An earlier version kept screen-sharing grants; they must not outlive this start.
+        if (m_decisions->removeIf(
+                [](const SitePermissionDecision &d) { return !isRememberable(d.permission); })
+            > 0)
+            writeFile();
+    }
+    return *m_decisions;
+}
+
+const QList<SitePermissionDecision> &SitePermissionStore::decisions() const
+{
+    return loaded();
 }
 
 QString SitePermissionStore::fileIn(const AppFolders &folders)
@@ -92,7 +104,7 @@ QString SitePermissionStore::fileIn(const AppFolders &folders)
 
 std::optional<bool> SitePermissionStore::decision(const QString &origin, SitePermission permission) const
 {
-    for (const SitePermissionDecision &d : m_decisions) {
+    for (const SitePermissionDecision &d : loaded()) {
         if (d.origin == origin && d.permission == permission)
             return d.allowed;
     }
@@ -103,21 +115,27 @@ void SitePermissionStore::remember(const QString &origin, SitePermission permiss
 {
     if (!isRememberable(permission) || decision(origin, permission) == allowed)
         return;
-    put(m_decisions, {origin, permission, allowed});
+    put(loaded(), {origin, permission, allowed});
     store();
 }
 
 void SitePermissionStore::forget(const QString &origin, SitePermission permission)
 {
-    const auto removed = m_decisions.removeIf(
+    const auto removed = loaded().removeIf(
         [&](const SitePermissionDecision &d) { return d.origin == origin && d.permission == permission; });
     if (removed > 0)
         store();
 }
 
-void SitePermissionStore::store()
+void SitePermissionStore::writeFile() const
 {
     if (!m_file.isEmpty() && makeFolder(QFileInfo(m_file).absolutePath()))
-        writeFileAtomically(m_file, sitePermissionsJson(m_decisions));
+        writeFileAtomically(m_file, sitePermissionsJson(*m_decisions));
+}
+
+void SitePermissionStore::store()
+{
+    loaded();
+    writeFile();
     emit decisionsChanged();
 }

@@ -33,14 +33,16 @@ class SitePermissionStore : public QObject
     Q_OBJECT
 
 public:
-    // Reads `file` when it exists; an empty path keeps the decisions in memory only.
+    // Keeps the decisions in `file`, read when they are first asked for (a page asking, the
+    // settings list), so the window's first page does not wait for it; an empty path keeps
+    // them in memory only.
     explicit SitePermissionStore(QString file, QObject *parent = nullptr);
 
     // <data folder>/permissions.json, or empty when there is no data folder.
     static QString fileIn(const AppFolders &folders);
 
     // Sorted by origin, then permission.
-    const QList<SitePermissionDecision> &decisions() const { return m_decisions; }
+    const QList<SitePermissionDecision> &decisions() const;
     std::optional<bool> decision(const QString &origin, SitePermission permission) const;
 
     void remember(const QString &origin, SitePermission permission, bool allowed);
@@ -51,7 +53,9 @@ signals:
 
 private:
     void store();
+    void writeFile() const;
+    QList<SitePermissionDecision> &loaded() const;
 
     QString m_file;
-    QList<SitePermissionDecision> m_decisions;
+    mutable std::optional<QList<SitePermissionDecision>> m_decisions;
 };

@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
@@ -105,6 +106,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
             });
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
+    StartupTrace::mark("first-page-asked");
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
@@ -126,27 +128,37 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         if (const auto index = m_controller.serviceToShowFor(origin))
             m_toolbar->selector()->showServiceAt(*index);
     });
+    connect(
+        m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
+        Qt::SingleShotConnection);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
-    // The analytics page loads the vendor's library: not before the user has said yes.
+    // What the first page does not need waits for its load to end: the analytics page (and,
+    // as it loads the vendor's library, not before the user has said yes), the downloads list
+    // read from its file, the services' icons in the selector.
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
-            [this, &analytics = parts.analytics, &view = parts.analyticsView] {
-                if (!analytics.isAwaitingConsent()) {
+            [this, &analytics = parts.analytics, &view = parts.analyticsView, &downloads = parts.downloads] {
+                if (analytics.isAwaitingConsent())
+                    connect(
+                        &analytics, &AnalyticsManager::consentHoldEnded, this,
+                        [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
+                        Qt::SingleShotConnection);
+                else
                     addAnalyticsHost(analytics, view);
-                    return;
-                }
-                connect(
-                    &analytics, &AnalyticsManager::consentHoldEnded, this,
-                    [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
-                    Qt::SingleShotConnection);
+                downloads.list().loadRecords();
+                m_toolbar->selector()->setIcons(m_icons);
             });
 
+    StartupTrace::mark("capabilities");
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installCaptureIndicator();
+    StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
+    StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
+    StartupTrace::mark("sheets");
     m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
                              parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
                              parts.spelling},
@@ -156,6 +168,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         bar->addServiceEntries(m_serviceActions);
         bar->addLibraryEntries(m_library->saveAction(), m_library->libraryAction());
     }
+    StartupTrace::mark("page-tools-and-menus");
     // A hidden page saving a file keeps running until the file is saved, one still writing its
     // answer until it is written.
     KeptPageSet &kept = m_browser->keptPages();
@@ -178,6 +191,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 
     m_controller.windowBuilt();
     m_controller.noteRunningEngine(runningWebEngine());
+    StartupTrace::mark("window-built");
 }
 
 ContentView::~ContentView() = default;
@@ -202,8 +216,8 @@ void ContentView::installCaptureIndicator()
 
 void ContentView::installServiceIcons(const QString &folder)
 {
+    // Recorded from the first page on; shown in the selector once that page has loaded.
     m_icons = new SiteIcons(SiteIconStore(folder), this);
-    m_toolbar->selector()->setIcons(m_icons);
     connect(m_browser, &WebViewRepresentable::serviceIconChanged, m_icons, &SiteIcons::record);
 }
 

@@ -6,6 +6,7 @@
 #include "analytics/analyticswebview.h"
 #include "analytics/clientid.h"
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "app/contentview.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
@@ -156,6 +157,7 @@ void NimbrelApp::showMainWindow()
 {
     ensureMainWindow();
     m_mainWindow->show();
+    StartupTrace::mark("window-shown");
 }
 
 void NimbrelApp::startHidden()

@@ -58,10 +58,8 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
     m_findBar = new FindBar(in.browser, in.resources);
     m_zoom = new ZoomController(in.browser, m_zoomStore, this);
 
-    m_downloadsList = new DownloadsListView(
-        in.downloads,
-        [view = QPointer<QWebEngineView>(&in.browser)] { return view ? view->page() : nullptr; }, &in.window);
-    m_downloadsButton = new DownloadsButton(in.downloads.list(), *m_downloadsList, &in.toolbar);
+    m_downloadsButton = new DownloadsButton(
+        in.downloads.list(), [this]() -> DownloadsListView & { return downloadsList(); }, &in.toolbar);
     m_downloadsButton->setIcon(symbolIcon(in.resources, QStringLiteral("arrow.down.circle")));
     // Before the menu button, the toolbar's last item.
     m_downloadsButtonAction = in.toolbar.insertWidget(in.toolbar.actions().constLast(), m_downloadsButton);
@@ -78,6 +76,16 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
 }
 
 PageTools::~PageTools() = default;
+
+DownloadsListView &PageTools::downloadsList() const
+{
+    if (!m_downloadsList)
+        m_downloadsList = new DownloadsListView(
+            in.downloads,
+            [view = QPointer<QWebEngineView>(&in.browser)] { return view ? view->page() : nullptr; },
+            &in.window);
+    return *m_downloadsList;
+}
 
 QAction *PageTools::action(const QString &name) const
 {

@@ -53,7 +53,8 @@ public:
     FindBar &findBar() const { return *m_findBar; }
     ZoomController &zoom() const { return *m_zoom; }
     DownloadsButton &downloadsButton() const { return *m_downloadsButton; }
-    DownloadsListView &downloadsList() const { return *m_downloadsList; }
+    // The downloads list, made the first time it is wanted (it is not needed at start).
+    DownloadsListView &downloadsList() const;
     // Whether the toolbar shows the downloads button now.
     bool isDownloadsButtonShown() const;
 
@@ -79,7 +80,7 @@ private:
     HostZoomStore m_zoomStore;
     FindBar *m_findBar;
     ZoomController *m_zoom;
-    DownloadsListView *m_downloadsList;
+    mutable DownloadsListView *m_downloadsList = nullptr;
     DownloadsButton *m_downloadsButton;
     QAction *m_downloadsButtonAction;
     QHash<QString, QAction *> m_actions;

@@ -1,6 +1,7 @@
 #include "browser/webviewrepresentable.h"
 
 #include "app/appstate.h"
+#include "app/benchmarkmarkers.h"
 #include "background/pageactivitywatcher.h"
 #include "browser/acceptlanguage.h"
 #include "browser/browserconfig.h"
@@ -26,12 +27,15 @@
 
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
+    // The application's other managers are made by now; the profile starts the engine.
+    StartupTrace::mark("managers");
     auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
     profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
     if (const QString languages = acceptLanguageHeader(QLocale::system().uiLanguages()); !languages.isEmpty())
         profile->setHttpAcceptLanguage(languages);
+    StartupTrace::mark("engine-started");
     return profile;
 }
 

@@ -5,10 +5,11 @@
 
 #include <QPainter>
 
-DownloadsButton::DownloadsButton(DownloadListModel &list, DownloadsListView &listView, QWidget *parent)
+DownloadsButton::DownloadsButton(DownloadListModel &list, std::function<DownloadsListView &()> listView,
+                                 QWidget *parent)
     : NavButtonStyle(parent)
     , m_list(list)
-    , m_listView(listView)
+    , m_listView(std::move(listView))
 {
     setObjectName(QStringLiteral("downloadsButton"));
     setToolTip(tr("Downloads"));
@@ -17,7 +18,7 @@ DownloadsButton::DownloadsButton(DownloadListModel &list, DownloadsListView &lis
         m_turnAngle = (m_turnAngle + 12) % 360;
         update();
     });
-    connect(this, &QToolButton::clicked, this, [this] { m_listView.popUpBelow(this); });
+    connect(this, &QToolButton::clicked, this, [this] { m_listView().popUpBelow(this); });
     connect(&m_list, &DownloadListModel::progressChanged, this, &DownloadsButton::onListChanged);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &DownloadsButton::onListChanged);
     connect(&m_list, &QAbstractItemModel::rowsRemoved, this, &DownloadsButton::onListChanged);

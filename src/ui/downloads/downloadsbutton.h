@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 class DownloadListModel;
 class DownloadsListView;
 
@@ -14,7 +16,9 @@ class DownloadsButton : public NavButtonStyle
     Q_OBJECT
 
 public:
-    DownloadsButton(DownloadListModel &list, DownloadsListView &listView, QWidget *parent = nullptr);
+    // `listView` gives the list that a click opens; it is made when first wanted.
+    DownloadsButton(DownloadListModel &list, std::function<DownloadsListView &()> listView,
+                    QWidget *parent = nullptr);
 
     // Whether the toolbar shows the button: while the list has entries.
     bool isWanted() const;
@@ -29,7 +33,7 @@ private:
     void onListChanged();
 
     DownloadListModel &m_list;
-    DownloadsListView &m_listView;
+    std::function<DownloadsListView &()> m_listView;
     QTimer m_turn;
     int m_turnAngle = 0;
     bool m_wanted = false;
