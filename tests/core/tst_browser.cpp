@@ -428,6 +428,17 @@ private slots:
         QTest::newRow("underscores and duplicates")
             << QStringList{QStringLiteral("pt_BR"), QStringLiteral("pt-br"), QStringLiteral("pt")}
             << QStringLiteral("pt-BR,pt;q=0.9");
+        QTest::newRow("a language's own script is left out")
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("en-Latn-US"), QStringLiteral("en")}
+            << QStringLiteral("en-US,en;q=0.9");
+        QTest::newRow("its own script, alone")
+            << QStringList{QStringLiteral("de-Latn-DE")} << QStringLiteral("de-DE,de;q=0.9");
+        QTest::newRow("Chinese in simplified characters")
+            << QStringList{QStringLiteral("zh-Hans-CN"), QStringLiteral("zh-CN"), QStringLiteral("zh")}
+            << QStringLiteral("zh-CN,zh;q=0.9");
+        QTest::newRow("a script that tells a variant apart stays")
+            << QStringList{QStringLiteral("sr-Latn-RS"), QStringLiteral("sr-Latn"), QStringLiteral("sr")}
+            << QStringLiteral("sr-Latn-RS,sr-Latn;q=0.9,sr;q=0.8");
         QTest::newRow("C locale leaves the default") << QStringList{QStringLiteral("C")} << QString();
         QTest::newRow("nothing") << QStringList{} << QString();
         QStringList many;

@@ -123,25 +123,32 @@ private slots:
         QTest::addColumn<bool>("urlMode");
         QTest::addColumn<bool>("firstUse");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("leavingURLMode");
         QTest::addColumn<PageRoute>("route");
         const QUrl chat(u"https://chat.example/c"_s);
         const QString chatKey = BrowserPageKey::forService(chat);
         const QString otherKey = BrowserPageKey::forService(QUrl(u"https://other.example/"_s));
-        QTest::newRow("choosing a service") << chat << false << false << otherKey << PageRoute{chatKey, true};
+        QTest::newRow("choosing a service")
+            << chat << false << false << otherKey << false << PageRoute{chatKey, true};
         QTest::newRow("its start address while its page is shown loads there")
-            << chat << false << false << chatKey << PageRoute{chatKey, false};
+            << chat << false << false << chatKey << false << PageRoute{chatKey, false};
+        QTest::newRow("leaving URL mode with nothing loaded keeps the page")
+            << chat << false << false << chatKey << true << PageRoute{chatKey, true};
+        QTest::newRow("leaving URL mode from the typed page")
+            << chat << false << false << BrowserPageKey::typedAddress << true << PageRoute{chatKey, true};
         QTest::newRow("typed address in URL mode, even a service's")
-            << chat << true << false << chatKey << PageRoute{BrowserPageKey::typedAddress, false};
+            << chat << true << false << chatKey << false << PageRoute{BrowserPageKey::typedAddress, false};
         QTest::newRow("registration page with a query")
-            << QUrl(u"https://reg.example:3002/register?deleted=1"_s) << false << false << chatKey
+            << QUrl(u"https://reg.example:3002/register?deleted=1"_s) << false << false << chatKey << false
             << PageRoute{BrowserPageKey::registration, false};
         QTest::newRow("anything during first use")
-            << QUrl(u"https://help.example/"_s) << false << true << QString()
+            << QUrl(u"https://help.example/"_s) << false << true << QString() << false
             << PageRoute{BrowserPageKey::registration, false};
         QTest::newRow("a link from a dialog replaces the shown page")
-            << QUrl(u"https://help.example/"_s) << false << false << chatKey << PageRoute{chatKey, false};
+            << QUrl(u"https://help.example/"_s) << false << false << chatKey << false
+            << PageRoute{chatKey, false};
         QTest::newRow("a link before any page is shown")
-            << QUrl(u"https://help.example/"_s) << false << false << QString()
+            << QUrl(u"https://help.example/"_s) << false << false << QString() << false
             << PageRoute{BrowserPageKey::forService(QUrl(u"https://help.example/"_s)), false};
     }
 
@@ -151,9 +158,14 @@ private slots:
         QFETCH(bool, urlMode);
         QFETCH(bool, firstUse);
         QFETCH(QString, shown);
+        QFETCH(bool, leavingURLMode);
         QFETCH(PageRoute, route);
-        const PageRouteContext context{urlMode, firstUse, QUrl(u"https://chat.example/c"_s),
-                                       QUrl(u"https://reg.example:3002/register"_s), shown};
+        const PageRouteContext context{urlMode,
+                                       firstUse,
+                                       QUrl(u"https://chat.example/c"_s),
+                                       QUrl(u"https://reg.example:3002/register"_s),
+                                       shown,
+                                       leavingURLMode};
         const PageRoute actual = routeForAddress(url, context);
         QCOMPARE(actual.key, route.key);
         QCOMPARE(actual.showKeptAsIs, route.showKeptAsIs);

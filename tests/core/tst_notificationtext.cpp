@@ -112,6 +112,14 @@ private slots:
             << QStringLiteral("tail <unclosed <br>") << QStringLiteral("tail");
         QTest::newRow("tag closed after a line break")
             << QStringLiteral("<div <br> x> y") << QStringLiteral("y");
+        QTest::newRow("list items and headings end lines")
+            << QStringLiteral("<h2>Faster start-up</h2><ul><li>New themes</li><LI>Less memory</Li></ul>")
+            << QStringLiteral("Faster start-up\nNew themes\nLess memory");
+        QTest::newRow("table rows and divisions end lines")
+            << QStringLiteral("<table><tr><td>a</td></tr><tr><td>b</td></tr></table><div>c</div>d")
+            << QStringLiteral("a\nb\nc\nd");
+        QTest::newRow("an end tag only like a block's")
+            << QStringLiteral("a</lip>b</h7>c") << QStringLiteral("abc");
         QTest::newRow("stray close kept") << QStringLiteral("1 > 0 <br/>ok") << QStringLiteral("1 > 0\nok");
     }
 
@@ -131,6 +139,9 @@ private slots:
         QTest::newRow("90 characters") << QString(90, QLatin1Char('y')) << QString(90, QLatin1Char('y'));
         QTest::newRow("lines folded")
             << QStringLiteral("<p>one</p>\n\ntwo   three") << QStringLiteral("one two three");
+        QTest::newRow("list items apart")
+            << QStringLiteral("<ul><li>Faster start-up</li><li>New themes</li></ul>")
+            << QStringLiteral("Faster start-up New themes");
         QTest::newRow("emoji count once")
             << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\U0001F600")
             << QString(89, QLatin1Char('z')) + QStringLiteral("\U0001F600\u2026");

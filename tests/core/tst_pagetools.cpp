@@ -1,5 +1,6 @@
 #include "browser/hostzoomstore.h"
 #include "browser/zoomsteps.h"
+#include "downloads/downloadfailure.h"
 #include "downloads/downloadfolder.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadname.h"
@@ -223,6 +224,31 @@ private slots:
         list.setCancelled(unknown);
         QCOMPARE(DownloadListModel::statusText(*list.item(unknown)), QStringLiteral("Cancelled"));
         QCOMPARE(list.runningFraction(), std::optional(0.0));
+    }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("cancelledHere");
+        QTest::addColumn<QString>("text");
+        const QString cutOff = QStringLiteral("The transfer stopped before the file was complete");
+        QTest::newRow("body shorter than announced") << 38 << false << cutOff;
+        QTest::newRow("a cancel the user did not make") << 40 << false << cutOff;
+        QTest::newRow("the user's cancel") << 40 << true << QStringLiteral("Cancelled");
+        QTest::newRow("disk full") << 3 << false << QStringLiteral("The disk is full");
+        QTest::newRow("server gone") << 37 << false << QStringLiteral("The server could not be reached");
+        QTest::newRow("not allowed") << 36 << false
+                                     << QStringLiteral("The server did not allow the download");
+        QTest::newRow("quit") << 41 << false << QStringLiteral("Nimbrel quit before the download finished");
+        QTest::newRow("a reason not known yet") << 99 << false << QStringLiteral("The download failed");
+    }
+
+    void failureTexts()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, cancelledHere);
+        QFETCH(QString, text);
+        QCOMPARE(downloadFailureText(reason, cancelledHere), text);
     }
 
     void oldEntriesMakeRoom()

@@ -1,3 +1,5 @@
+#include "browser/hostzoomstore.h"
+#include "permissions/sitepermissionstore.h"
 #include "platform/atomicfile.h"
 #include "platform/buildsettings.h"
 #include "platform/freedmemory.h"
@@ -7,9 +9,12 @@
 #include "platform/preferences.h"
 #include "platform/useraccount.h"
 #include "testhttpserver.h"
+#include "settings/settingsmanager.h"
+#include "smalldisk.h"
 #include "testprofile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -176,6 +181,86 @@ private slots:
         // No temporary file is left beside the target.
         QCOMPARE(QDir(profile.root()).entryList({QStringLiteral("f.txt*")}, QDir::Files),
                  QStringList{QStringLiteral("f.txt")});
+    }
+
+    // Every profile file the program writes, on a disk with no room left: each write fails,
+    // leaves the file as it was and nothing beside it, and the next start reads the old one.
+    void profileFilesSurviveAFullDisk()
+    {
+        TestProfile profile;
+        SmallDisk disk(QDir(profile.root()).filePath(QStringLiteral("data")), 1024 * 1024);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString data = profile.nimbrelData();
+        QVERIFY(makeFolder(data));
+        const QString zoomFile = QDir(data).filePath(QStringLiteral("zoom.json"));
+        const QString permissionsFile = SitePermissionStore::fileIn(profile.folders());
+        const QUrl site(QStringLiteral("https://chat.example/"));
+        AppSettings dark;
+        dark.AppTheme = QStringLiteral("Dark");
+        {
+            SettingsManager settings(profile.folders());
+            settings.update(dark);
+            HostZoomStore zoom(zoomFile);
+            zoom.setFactor(site, 1.25);
+            SitePermissionStore permissions(permissionsFile);
+            permissions.remember(QStringLiteral("https://chat.example"), SitePermission::microphone, true);
+        }
+        const QStringList files{SettingsManager(profile.folders()).settingsFileURL(), zoomFile,
+                                permissionsFile};
+        QMap<QString, QByteArray> before;
+        for (const QString &file : files) {
+            before.insert(file, TestProfile::readFile(file));
+            QVERIFY2(!before.value(file).isEmpty(), qPrintable(file));
+        }
+
+        QVERIFY(disk.fill());
+        {
+            SettingsManager settings(profile.folders());
+            AppSettings light = settings.settings();
+            light.AppTheme = QStringLiteral("Light");
+            settings.update(light);
+            HostZoomStore zoom(zoomFile);
+            zoom.setFactor(site, 2.0);
+            SitePermissionStore permissions(permissionsFile);
+            permissions.remember(QStringLiteral("https://other.example"), SitePermission::camera, false);
+            QVERIFY(!writeFileAtomically(zoomFile, "{}"));
+        }
+        for (const QString &file : files) {
+            QCOMPARE(TestProfile::readFile(file), before.value(file));
+            const QFileInfo info(file);
+            QCOMPARE(
+                info.dir().entryList({info.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                QStringList{info.fileName()});
+        }
+        QCOMPARE(SettingsManager(profile.folders()).settings(), dark);
+        QCOMPARE(HostZoomStore(zoomFile).factorFor(site), 1.25);
+    }
+
+    // Left by a write the program did not finish, a temporary beside a profile file goes at
+    // the next start; a file far larger than any of ours is set aside instead of read.
+    void leftoversAndOversizedFilesAreSetAside()
+    {
+        TestProfile profile;
+        const QString data = QStringLiteral("data/Kestmoor/Nimbrel/");
+        const QString zoomFile = profile.writeFile(data + QStringLiteral("zoom.json"), "{\"a.example\":1.5}");
+        const QString leftover = profile.writeFile(data + QStringLiteral("zoom.json.Ab12Cd"), "{\"a.ex");
+        const QStringList kept{profile.writeFile(data + QStringLiteral("zoom.json.bak"), "{}"),
+                               profile.writeFile(data + QStringLiteral("zoom.json.notes"), "mine")};
+        const QString permissionsFile = profile.writeFile(data + QStringLiteral("permissions.json"),
+                                                          QByteArray(profileFileSizeCap + 1, ' '));
+        QCOMPARE(HostZoomStore(zoomFile).factorFor(QUrl(QStringLiteral("https://a.example/"))), 1.5);
+        QVERIFY(!QFileInfo::exists(leftover));
+        for (const QString &file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+
+        SitePermissionStore permissions(permissionsFile);
+        QVERIFY(permissions.decisions().isEmpty());
+        QVERIFY(!QFileInfo::exists(permissionsFile));
+        QCOMPARE(QFileInfo(permissionsFile + QStringLiteral(".too-large")).size(), profileFileSizeCap + 1);
+        // The next decision starts a new file.
+        permissions.remember(QStringLiteral("https://chat.example"), SitePermission::camera, true);
+        QVERIFY(QFileInfo::exists(permissionsFile));
     }
 
     void allocatorTunablesForEngineHelpers_data()

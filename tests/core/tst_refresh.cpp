@@ -9,6 +9,7 @@
 #include "refresh/systemwakemonitor.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
+#include "testprofile.h"
 #include "updates/appupdatemanager.h"
 
 #include <QNetworkAccessManager>
@@ -239,6 +240,26 @@ private slots:
                                             QStringLiteral("sites"), QStringLiteral("app")}));
         QCOMPARE(secondsUntil(m_coordinator->nextNotifyDue()), 120.0);
         QVERIFY(!m_coordinator->isBusy());
+    }
+
+    void anAbandonedRunChangesNoFlag()
+    {
+        // The list check of the first run hangs and would, when it comes, offer an update.
+        TestHttpServer::Response hung = TestHttpServer::json(
+            TestProfile::siteList({{QStringLiteral("New"), QUrl(QStringLiteral("https://new.example/"))}}));
+        hung.delayMs = 1500;
+        m_server->setResponse(sitesPath, hung);
+        m_coordinator->start(m_sites, m_updates, m_settings);
+        QTRY_COMPARE(m_server->requestCount(sitesPath), 1);
+        m_clock->advance(61);
+        // The run that replaces it finds the list server failing, which changes no flag.
+        m_server->setResponse(sitesPath, TestHttpServer::json("{}", 500));
+        m_coordinator->forceKick();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_coordinator->isBusy(), 10000);
+        QTest::qWait(2000); // the hung answer has come meanwhile
+        QCOMPARE(m_server->requestCount(sitesPath), 2);
+        QVERIFY(!m_sites->hasPendingSiteUpdate());
+        QCOMPARE(secondsUntil(m_coordinator->nextSitesDue()), 120.0);
     }
 
     void anAbsentManagerStaysDue()

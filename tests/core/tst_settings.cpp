@@ -1,3 +1,4 @@
+#include "browser/keptpages.h"
 #include "settings/settingsmanager.h"
 #include "testprofile.h"
 
@@ -101,6 +102,35 @@ private slots:
         QCOMPARE(AppSettings::decode(spelling.encode()), std::optional(spelling));
     }
 
+    // A number in the file counts as its text does, and is written back as a number; a text
+    // stays a text.
+    void numbersKeepTheirForm()
+    {
+        const QByteArray file = "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":"
+                                "\"System\",\"DialogTheme\":\"default\",\"KeepServicesOpen\":2,"
+                                "\"FreezeHiddenPagesAfter\":\"120\"}";
+        const std::optional<AppSettings> read = AppSettings::decode(file);
+        QVERIFY(read);
+        const KeptPagesLimits limits = KeptPagesLimits::fromSettings(read->KeepServicesOpen,
+                                                                     read->FreezeHiddenPagesAfter);
+        QCOMPARE(limits.keepLimit, 2);
+        QCOMPARE(limits.freezeDelayMs, 120'000);
+        AppSettings changed = *read;
+        changed.KeepServicesOpen = QStringLiteral("5");
+        QCOMPARE(changed.encode(), QByteArray("{\n"
+                                              "  \"AllowSiteListUpdates\" : \"On\",\n"
+                                              "  \"AnalyticsEnabled\" : \"On\",\n"
+                                              "  \"AppTheme\" : \"System\",\n"
+                                              "  \"DialogTheme\" : \"default\",\n"
+                                              "  \"FreezeHiddenPagesAfter\" : \"120\",\n"
+                                              "  \"KeepServicesOpen\" : 5\n"
+                                              "}"));
+        QCOMPARE(AppSettings::decode(changed.encode()), std::optional(changed));
+        // A text that is no number can only be written as a text.
+        changed.KeepServicesOpen = QStringLiteral("many");
+        QVERIFY(changed.encode().contains("\"KeepServicesOpen\" : \"many\""));
+    }
+
     // Found by fuzzing: a surrogate without its partner has no UTF-8 form, and was written as
     // a replacement character, so the file read back a different theme name.
     void loneSurrogatesReadBackTheSame()
@@ -137,8 +167,17 @@ private slots:
                                                                   "soon");
                                                               return kept;
                                                           }());
+        QTest::newRow("page keeping as numbers") << QByteArray(
+            "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"default\",\"KeepServicesOpen\":2,\"FreezeHiddenPagesAfter\":90.5}")
+                                                 << std::optional([] {
+                                                        AppSettings kept;
+                                                        kept.KeepServicesOpen = QStringLiteral("2");
+                                                        kept.FreezeHiddenPagesAfter = QStringLiteral("90.5");
+                                                        kept.writtenAsNumbers = {true, true};
+                                                        return kept;
+                                                    }());
         QTest::newRow("page keeping of another type is left out, the rest kept") << QByteArray(
-            "{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"KeepServicesOpen\":6,\"FreezeHiddenPagesAfter\":null}")
+            "{\"AllowSiteListUpdates\":\"Off\",\"AnalyticsEnabled\":\"On\",\"AppTheme\":\"System\",\"DialogTheme\":\"x\",\"KeepServicesOpen\":true,\"FreezeHiddenPagesAfter\":null}")
                                                                                  << std::optional(record(
                                                                                         "Off", "On", "System",
                                                                                         "x"));

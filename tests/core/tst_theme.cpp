@@ -230,6 +230,27 @@ private slots:
             << ThemeColor{300 / 255.0, 2, 2, 1} << rgb(0, 0, 0) << 21.0;
     }
 
+    void buttonTextByContrast_data()
+    {
+        QTest::addColumn<ThemeColor>("fill");
+        QTest::addColumn<ThemeColor>("text");
+        const ThemeColor white = rgb(255, 255, 255);
+        const ThemeColor dark = rgb(0x1a, 0x1a, 0x1a);
+        // Light by its lightness, yet white reads at 4.9:1 where dark text reaches 3.6:1.
+        QTest::newRow("the nimbrel theme's violet") << rgb(0x6C, 0x5C, 0xE7) << white;
+        QTest::newRow("a deep blue") << rgb(0x25, 0x63, 0xC9) << white;
+        QTest::newRow("a pale yellow") << rgb(0xFF, 0xE0, 0x80) << dark;
+        QTest::newRow("a bright cyan") << rgb(0x2F, 0xD0, 0xF5) << dark;
+    }
+
+    void buttonTextByContrast()
+    {
+        QFETCH(ThemeColor, fill);
+        QFETCH(ThemeColor, text);
+        QCOMPARE(textColourOn(fill), text);
+        QVERIFY(contrastRatio(text, fill) >= readableTextContrast);
+    }
+
     void contrastRatios()
     {
         QFETCH(ThemeColor, a);

@@ -3,6 +3,8 @@
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
+#include "browser/keptpages.h"
+#include "browser/keptpageset.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/webviewrepresentable.h"
@@ -91,6 +93,14 @@ class TestBrowserView : public QObject
         QWidget *target = m_window->browser().focusProxy();
         QTest::mouseMove(target, *at);
         QTest::mouseClick(target, Qt::LeftButton, {}, *at);
+    }
+
+    // Shows the service at `index` as the selector does and waits for its page's first load.
+    bool showService(int index)
+    {
+        QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
+        m_window->toolbar().selector()->showServiceAt(index);
+        return loaded.wait(20000);
     }
 
     void startApp(bool firstUse)
@@ -386,6 +396,37 @@ private slots:
         QTRY_VERIFY(!notice().isVisible());
     }
 
+    void aFailureNoticeStaysWithItsPage()
+    {
+        startApp(false);
+        QVERIFY(showService(0));
+        QWebEnginePage *failing = page();
+        const QUrl refused = refusedAddress(QStringLiteral("/refused"));
+        QVERIFY(!loadAndWait(refused));
+        QTRY_VERIFY(notice().isVisible());
+
+        // Another service: its page, without the notice.
+        QVERIFY(showService(1));
+        QVERIFY(page() != failing);
+        QVERIFY(!notice().isVisible());
+
+        // Back on the page that failed: its notice again, and Try Again still opens its address.
+        m_window->toolbar().selector()->showServiceAt(0);
+        QTRY_COMPARE(page(), failing);
+        QTRY_VERIFY(notice().isVisible());
+        QCOMPARE(notice().address(), refused);
+        QCOMPARE(notice().reason(), QStringLiteral("The server refused the connection."));
+        QSignalSpy retried(&m_window->browser(), &QWebEngineView::loadStarted);
+        QTest::mouseClick(notice().tryAgainButton(), Qt::LeftButton);
+        QVERIFY(retried.wait(10000));
+        QCOMPARE(page(), failing);
+
+        // A page whose load ended well shows no notice when it comes back.
+        m_window->toolbar().selector()->showServiceAt(1);
+        QTRY_VERIFY(page() != failing);
+        QVERIFY(!notice().isVisible());
+    }
+
     void aLoadWithoutAnswerTimesOut()
     {
         startApp(false);
@@ -405,18 +446,49 @@ private slots:
         QTRY_VERIFY(!state().isLoading());
     }
 
+    void aShownPageIsNotCoveredForAPartThatNeverComes()
+    {
+        startApp(false);
+        m_window->browser().coordinator().setLoadTimeout(std::chrono::seconds(2));
+        TestHttpServer::Response stalled = TestHttpServer::html("");
+        stalled.delayMs = 8000;
+        m_registration.setResponse(QStringLiteral("/stalled.png"), stalled);
+        m_registration.setResponse(
+            QStringLiteral("/shown"),
+            TestHttpServer::html("<html><head><title>shown</title></head><body>content<img src=/stalled.png>"
+                                 "</body></html>"));
+        state().setPendingLoadURL(m_registration.url(QStringLiteral("/shown")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/stalled.png")), 1, 10000);
+        QTRY_COMPARE(state().title(), QStringLiteral("shown"));
+        // Well past the timeout: the page is still there, still waiting for its image.
+        QTest::qWait(4000);
+        QVERIFY(!notice().isVisible());
+        QCOMPARE(js(QStringLiteral("document.body.textContent")).toString(), QStringLiteral("content"));
+    }
+
+    void aFormAimedAtANewWindowPostsInTheView_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("its submit button") << QStringLiteral("send");
+        QTest::newRow("script calling submit()") << QStringLiteral("bySubmit");
+        QTest::newRow("script calling requestSubmit()") << QStringLiteral("byRequestSubmit");
+    }
+
     void aFormAimedAtANewWindowPostsInTheView()
     {
+        QFETCH(QString, button);
         startApp(false);
         m_registration.setResponse(
             QStringLiteral("/form"),
             TestHttpServer::html(
-                "<html><head><title>form</title></head><body><form method=post action=/posted target=_blank>"
+                "<html><head><title>form</title></head><body><form id=f method=post action=/posted target=_blank>"
                 "<input name=words value='kept words'><button id=send style='width:200px;height:60px'>Send</button>"
-                "</form></body></html>"));
+                "</form><button id=bySubmit style='width:200px;height:60px' onclick='f.submit()'>submit()</button>"
+                "<button id=byRequestSubmit style='width:200px;height:60px' onclick='f.requestSubmit()'>"
+                "requestSubmit()</button></body></html>"));
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/form"))));
         m_registration.clearRequests();
-        clickElement(QStringLiteral("send"));
+        clickElement(button);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/posted"), 10000);
         const auto posted = m_registration.requestsTo(QStringLiteral("/posted"));
         QCOMPARE(posted.size(), 1);
@@ -424,10 +496,51 @@ private slots:
         QCOMPARE(posted.first().body, QByteArray("words=kept+words"));
         QCOMPARE(js(QStringLiteral("document.querySelector('form') === null")).toBool(),
                  true); // the answer is shown
-        // The form's page stays in the history, as a link's does.
+        // The form's page stays in the history, as a link's does, its target as the page set it.
         QTRY_VERIFY(state().canGoBack());
         QTest::mouseClick(m_window->toolbar().backButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/form"), 10000);
+    }
+
+    void aPageThatAnsweredAFormIsNotPostedAgain()
+    {
+        startApp(false);
+        m_window->browser().setKeptPagesLimits({1, KeptPagesLimits::defaultFreezeDelayMs});
+        QVERIFY(showService(0));
+        m_registration.setResponse(
+            QStringLiteral("/form"),
+            TestHttpServer::html(
+                "<html><head><title>form</title></head><body><form method=post action=/posted>"
+                "<input name=words value=once><button id=send style='width:200px;height:60px'>"
+                "Send</button></form></body></html>"));
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/form"))));
+        QWebEnginePage *first = page();
+        clickElement(QStringLiteral("send"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/posted"), 10000);
+        QTRY_VERIFY(!state().isLoading());
+
+        // Another service: with one page kept, the form's answer gives its memory back.
+        QVERIFY(showService(1));
+        QTRY_VERIFY(m_window->browser().keptPages().isDiscarded(
+            BrowserPageKey::forService(m_registration.url(QStringLiteral("/one")))));
+        QVERIFY(page() != first);
+
+        // Shown again, it says what happened, and sends the form nowhere.
+        m_registration.clearRequests();
+        m_window->toolbar().selector()->showServiceAt(0);
+        QTRY_VERIFY_WITH_TIMEOUT(notice().isVisible(), 10000);
+        QCOMPARE(notice().reason(),
+                 QStringLiteral("This page was the answer to a form. Try Again opens its address without "
+                                "sending the form again."));
+        QCOMPARE(notice().address().path(), QStringLiteral("/posted"));
+        QVERIFY(m_registration.requestsTo(QStringLiteral("/posted")).isEmpty());
+        QSignalSpy retried(&m_window->browser(), &QWebEngineView::loadFinished);
+        QTest::mouseClick(notice().tryAgainButton(), Qt::LeftButton);
+        QVERIFY(retried.wait(10000));
+        const auto again = m_registration.requestsTo(QStringLiteral("/posted"));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().method, QByteArray("GET"));
+        QVERIFY(!notice().isVisible());
     }
 
     void shortcutTogglesURLMode()

@@ -27,6 +27,7 @@
 #include "webenginetestmain.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QListWidget>
@@ -82,6 +83,14 @@ class TestDialogs : public QObject
         return button->text().isEmpty() && !button->icon().pixmap(16, 16).isNull();
     }
 
+    // Whether the button draws a frame: the middle of its left edge differs from just inside it.
+    static bool drawsABorder(QWidget *button)
+    {
+        const QImage shot = button->grab().toImage();
+        const int y = shot.height() / 2;
+        return shot.pixelColor(0, y) != shot.pixelColor(4, y);
+    }
+
     QString pageText(WhatsNewView &view)
     {
         QString text;
@@ -125,6 +134,8 @@ private slots:
         QVERIFY(!view.newerButton()->isEnabled());
         QVERIFY(showsADrawnSymbol(view.olderButton()));
         QVERIFY(showsADrawnSymbol(view.newerButton()));
+        QVERIFY(drawsABorder(view.olderButton()));
+        QVERIFY(drawsABorder(view.newerButton()));
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("current notes"), 10000);
 
         view.olderButton()->click();

@@ -16,10 +16,14 @@
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -54,7 +58,13 @@ QByteArray servicePage(int index)
            + "</title><link rel=icon href=/icon.png></head>"
              "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
              "</textarea><script>setInterval(() => fetch('/tick/s"
-           + n + "'), 100);</script></body></html>";
+           + n
+           + "'), 100);"
+             // Every key the page is given, modifiers aside, in order.
+             "window.keysSeen = [];"
+             "addEventListener('keydown', e => { if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
+             "keysSeen.push(e.key); }, true);"
+             "</script></body></html>";
 }
 
 QByteArray iconPng()
@@ -139,6 +149,72 @@ class TestKeptPageView : public QObject
                                          [&] { return focusedId() == QStringLiteral("draft"); }, 300);
                                  }()),
                                  10000);
+    }
+
+    // The answer of the service page at `index` to `script`. A hidden page's renderer runs at a
+    // lower priority and, on a busy machine, may take a while to answer.
+    QVariant answerOf(int index, const QString &script) const
+    {
+        QVariant answer;
+        for (int attempt = 0; attempt < 3 && !answer.isValid(); ++attempt)
+            answer = runPageScript(*servicePageObject(index), script);
+        return answer;
+    }
+
+    QStringList keysSeen(int index) const
+    {
+        return answerOf(index, QStringLiteral("keysSeen")).toStringList();
+    }
+
+    bool hasFocus(int index) const
+    {
+        const QVariant focused = answerOf(index, QStringLiteral("document.hasFocus()"));
+        return focused.isValid() && focused.toBool();
+    }
+
+    bool lacksFocus(int index) const
+    {
+        const QVariant focused = answerOf(index, QStringLiteral("document.hasFocus()"));
+        return focused.isValid() && !focused.toBool();
+    }
+
+    // Where a person's next key goes: the widget with the keyboard focus.
+    static QWidget *keyboard() { return QApplication::focusWidget(); }
+
+    // Shows the service at `index` the way a person would: "keys" with Control and its digit,
+    // "menu" by clicking its entry in the Go menu, "selector" with the arrow keys on the service
+    // menu after clicking it.
+    void switchTo(const QString &way, int index)
+    {
+        if (way == QLatin1String("keys")) {
+            QVERIFY(keyboard());
+            QTest::keyClick(keyboard(), Qt::Key(Qt::Key_1 + index), Qt::ControlModifier);
+        } else if (way == QLatin1String("menu")) {
+            QMenuBar *bar = m_window->menuBar();
+            QAction *goMenu = nullptr;
+            for (QAction *entry : bar->actions()) {
+                if (entry->text() == QStringLiteral("&Go"))
+                    goMenu = entry;
+            }
+            QVERIFY(goMenu && goMenu->menu());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(goMenu).center());
+            QMenu *menu = goMenu->menu();
+            QTRY_VERIFY(menu->isVisible());
+            QAction *service = m_window->serviceActions().at(index);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(service).center());
+        } else {
+            QComboBox *selector = m_window->toolbar().selector()->menu();
+            const int from = selector->currentIndex();
+            QTest::mouseClick(selector, Qt::LeftButton);
+            // The click opened the list; Escape closes it and leaves the focus on the menu.
+            QTRY_VERIFY(selector->view()->isVisible());
+            QTest::keyClick(selector->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!selector->view()->isVisible());
+            const Qt::Key arrow = index > from ? Qt::Key_Down : Qt::Key_Up;
+            for (int step = 0; step < std::abs(index - from); ++step)
+                QTest::keyClick(selector, arrow);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(browser().page(), servicePageObject(index), 20000);
     }
 
 private slots:
@@ -303,6 +379,89 @@ private slots:
         QCOMPARE(go.at(0)->text(), serviceName(0));
         QVERIFY(go.at(0)->isVisible());
         QVERIFY(!go.at(serviceCount)->isVisible());
+    }
+
+    void theKeyboardFollowsThePageShown_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Control and a digit") << QStringLiteral("keys");
+        QTest::newRow("the Go menu") << QStringLiteral("menu");
+        QTest::newRow("the service menu") << QStringLiteral("selector");
+    }
+
+    void theKeyboardFollowsThePageShown()
+    {
+        QFETCH(QString, way);
+        startApp(false, serviceName(0));
+        // The hidden page is asked what it got long after it was hidden: it must not be frozen.
+        browser().setKeptPagesLimits({KeptPagesLimits::defaultKeepLimit, KeptPagesLimits::maxFreezeDelayMs});
+        clickIntoDraft();
+        QTest::keyClicks(keyboard(), QStringLiteral("ab"));
+        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                     QStringLiteral("ab"));
+
+        switchTo(way, 1);
+        QTRY_COMPARE(state().title(), serviceName(1));
+        QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(1), 30000);
+        QVERIFY(lacksFocus(0));
+        QTest::keyClicks(keyboard(), QStringLiteral("cd"));
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            keysSeen(1), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")}),
+            30000);
+        // The hidden page got nothing after the switch: no Tab, no digit, nothing typed.
+        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        // Shown again, the first page has the focus, on its draft, and got no key of the switch.
+        switchTo(way, 0);
+        QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
+        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(0), 30000);
+        QCOMPARE(answerOf(0, QStringLiteral("document.activeElement.id")).toString(),
+                 QStringLiteral("draft"));
+        QVERIFY(lacksFocus(1));
+        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    void leavingURLModeShowsTheServiceAsItWas()
+    {
+        startApp(false, serviceName(0));
+        clickIntoDraft();
+        QTest::keyClicks(keyboard(), QStringLiteral("draft"));
+        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                     QStringLiteral("draft"));
+        QSignalSpy loads(&browser(), &QWebEngineView::loadStarted);
+        // Nothing typed: the page stays as it is.
+        QTest::keyClick(keyboard(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().isURLMode());
+        QLineEdit *field = m_window->toolbar().selector()->findChild<QLineEdit *>();
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!state().isURLMode());
+        QTest::qWait(500); // a load asked for would start within this
+        QCOMPARE(loads.count(), 0);
+        QCOMPARE(browser().page(), servicePageObject(0));
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
+
+        // An address opened in URL mode: leaving shows the service's kept page again, unloaded.
+        QTest::keyClick(keyboard(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(state().isURLMode());
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClicks(field, serviceURL(2).toString());
+        QSignalSpy typedLoaded(&browser(), &QWebEngineView::loadFinished);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(typedLoaded.wait(20000));
+        QVERIFY(browser().page() != servicePageObject(0));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(keyboard(), field);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTRY_VERIFY(!state().isURLMode());
+        QTRY_COMPARE(browser().page(), servicePageObject(0));
+        QCOMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(m_services.requestCount(servicePath(0)), 1);
     }
 
     void theRegistrationPageKeepsItsChannelAndOthersGetNone()

@@ -319,7 +319,7 @@ private slots:
         const std::optional<DownloadItem> failed = waitForSettled(1);
         QVERIFY(failed);
         QCOMPARE(failed->state, State::failed);
-        QVERIFY(!failed->failureReason.isEmpty());
+        QCOMPARE(failed->failureReason, QStringLiteral("The transfer stopped before the file was complete"));
         const int id = failed->id;
         // Nothing under the final name, and nothing half-written beside it.
         QVERIFY(!QFileInfo::exists(QDir(downloadsFolder()).filePath(QStringLiteral("cut.bin"))));
@@ -548,6 +548,17 @@ private slots:
         QVERIFY(menu);
         QVERIFY(entry(menu, QStringLiteral("Open Link in Browser")));
         QVERIFY(entry(menu, QStringLiteral("Copy Link Address")));
+        // No tabs or other windows to open a link in; every entry named as the window's own.
+        for (QAction *action : menu->actions()) {
+            const QString text = QString(action->text()).remove(QLatin1Char('&'));
+            QVERIFY2(!text.contains(QStringLiteral("new tab"), Qt::CaseInsensitive)
+                         && !text.contains(QStringLiteral("new window"), Qt::CaseInsensitive),
+                     qPrintable(text));
+            for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                QVERIFY2(word.size() <= 3 || word == QLatin1String("and") || word.at(0).isUpper(),
+                         qPrintable(text));
+            }
+        }
         QAction *inspect = view().page()->action(QWebEnginePage::InspectElement);
         QVERIFY(menu->actions().contains(inspect));
         QVERIFY(inspect->isEnabled());

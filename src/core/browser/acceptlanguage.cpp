@@ -1,16 +1,33 @@
 #include "browser/acceptlanguage.h"
 
+#include <QLocale>
 #include <QStringBuilder>
 
 #include <algorithm>
 
 namespace {
 
+// A tag as browsers send it: without a script subtag where that script is the one the language
+// is written in anyway ("en-Latn-US" is "en-US"); a script that tells a variant apart stays
+// ("sr-Latn-RS", "zh-Hant-TW").
+QString withoutDefaultScript(const QString &tag)
+{
+    QStringList parts = tag.split(QLatin1Char('-'));
+    if (parts.size() < 2 || parts.at(1).size() != 4)
+        return tag;
+    const QLocale language(parts.at(0));
+    const QLocale written(parts.at(0) + QLatin1Char('_') + parts.at(1));
+    if (language.language() != written.language() || language.script() != written.script())
+        return tag;
+    parts.removeAt(1);
+    return parts.join(QLatin1Char('-'));
+}
+
 QStringList usableTags(const QStringList &uiLanguages)
 {
     QStringList tags;
     for (QString tag : uiLanguages) {
-        tag = tag.trimmed().replace(QLatin1Char('_'), QLatin1Char('-'));
+        tag = withoutDefaultScript(tag.trimmed().replace(QLatin1Char('_'), QLatin1Char('-')));
         if (tag.isEmpty() || tag.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
             || tag.compare(QLatin1String("POSIX"), Qt::CaseInsensitive) == 0)
             continue;

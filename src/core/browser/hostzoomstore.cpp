@@ -4,7 +4,6 @@
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,9 +35,8 @@ QByteArray hostZoomsJson(const QHash<QString, double> &factors)
 HostZoomStore::HostZoomStore(QString file)
     : m_file(std::move(file))
 {
-    QFile stored(m_file);
-    if (stored.open(QIODevice::ReadOnly))
-        m_factors = parseHostZooms(stored.readAll());
+    if (const auto stored = readProfileFile(m_file))
+        m_factors = parseHostZooms(*stored);
 }
 
 QString HostZoomStore::hostOf(const QUrl &address)

@@ -165,16 +165,21 @@ QString captureTrackingScript(const QString &secret)
         .arg(captureEndedToken + secret);
 }
 
+QString documentCommittedScript()
+{
+    return QStringLiteral("if (window.top === window) console.debug('%1');").arg(documentCommittedToken);
+}
+
 QString sameViewFormScript()
 {
-    // The submission's target is read after the submit event, so aiming the form at the top
+    // The submission's target is read as the form is sent, so aiming the form at the top
     // frame for that moment sends its method and body there; the page's own attribute is put
-    // back right after. A form's target falls back to the document's base target.
+    // back right after. A form's target falls back to the document's base target. A submit
+    // button or requestSubmit() goes through the submit event; form.submit() fires none, so
+    // the form's own submit() is wrapped as well.
     return QStringLiteral(
         "(function() {\n"
-        "    document.addEventListener('submit', function(event) {\n"
-        "        var form = event.target;\n"
-        "        var submitter = event.submitter;\n"
+        "    function aimAtTop(form, submitter) {\n"
         "        var holder = submitter && submitter.hasAttribute('formtarget') ? submitter : form;\n"
         "        var name = holder === form ? 'target' : 'formtarget';\n"
         "        var target = holder.getAttribute(name);\n"
@@ -182,13 +187,22 @@ QString sameViewFormScript()
         "            var base = document.querySelector('base[target]');\n"
         "            target = base ? base.getAttribute('target') : '';\n"
         "        }\n"
-        "        if (target.toLowerCase() !== '_blank') return;\n"
+        "        if (target.toLowerCase() !== '_blank') return function() {};\n"
         "        var had = holder.hasAttribute(name);\n"
         "        var old = holder.getAttribute(name);\n"
         "        holder.setAttribute(name, '_top');\n"
-        "        setTimeout(function() {\n"
+        "        return function() {\n"
         "            if (had) holder.setAttribute(name, old); else holder.removeAttribute(name);\n"
-        "        }, 0);\n"
+        "        };\n"
+        "    }\n"
+        "    document.addEventListener('submit', function(event) {\n"
+        "        setTimeout(aimAtTop(event.target, event.submitter), 0);\n"
         "    }, true);\n"
+        "    var submit = HTMLFormElement.prototype.submit;\n"
+        "    Object.defineProperty(HTMLFormElement.prototype, 'submit', { configurable: true, writable: true,\n"
+        "        value: function() {\n"
+        "            var putBack = aimAtTop(this, null);\n"
+        "            try { return submit.apply(this, arguments); } finally { putBack(); }\n"
+        "        } });\n"
         "})();");
 }

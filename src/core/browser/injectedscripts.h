@@ -44,10 +44,17 @@ inline const QString captureEndedToken = QStringLiteral("\u2063nimbrel-capture-e
 QString captureTrackingScript(const QString &secret);
 inline const QString captureStopScript = QStringLiteral(
     "window.__nimbrelStopCapture && window.__nimbrelStopCapture()");
+// Logged by documentCommittedScript as a new document of the top frame begins.
+inline const QString documentCommittedToken = QStringLiteral("\u2063nimbrel-document-committed");
+// Tells the application, through the console, that the top frame has its new document: the
+// load has an answer and the page shows it from now on. A page could log the token itself;
+// that only says what its own new document would.
+QString documentCommittedScript();
 
 // Keeps a form that is aimed at a new window ("_blank") in the browser's own view, with its
 // method and body: a new-window request carries only an address, so a POST would arrive as
-// an empty GET. Runs in the application's own script world, in every frame.
+// an empty GET. Sent by a button, requestSubmit() or submit(). Runs in the page's world,
+// where its scripts call submit(), in every frame.
 QString sameViewFormScript();
 
 // document.documentElement.style.colorScheme for an AppTheme value: "light", "dark" or ''.

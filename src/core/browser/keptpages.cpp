@@ -117,7 +117,7 @@ PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context)
         return {BrowserPageKey::registration, false};
     if (!context.selectedSiteURL.isEmpty() && url == context.selectedSiteURL) {
         const QString key = BrowserPageKey::forService(url);
-        return {key, key != context.shownKey};
+        return {key, key != context.shownKey || context.leavingURLMode};
     }
     if (context.shownKey.isEmpty())
         return {BrowserPageKey::forService(url), false};

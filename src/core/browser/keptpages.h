@@ -96,10 +96,14 @@ struct PageRouteContext
     QUrl selectedSiteURL;
     QUrl registrationPage;
     QString shownKey;
+    // URL mode was just left: the service chosen before it comes back as it was, even when its
+    // page stayed on screen all along (nothing was loaded in URL mode).
+    bool leavingURLMode = false;
 };
 
 // Typed addresses open in their own page, the registration page (whatever its query) and
 // everything during first use in the registration page, a chosen service's start address in
-// that service's page; any other address (a link from a dialog, the help page) replaces the
+// that service's page (reloaded there only when asked for while that page is shown, and not
+// on leaving URL mode); any other address (a link from a dialog, the help page) replaces the
 // document of the page that is shown, as a link would.
 PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context);

@@ -21,6 +21,8 @@ enum NetError {
     nameResolutionFailed = -137,
     unsafePort = -312,
     emptyResponse = -324,
+    // The engine will not send a form again by itself: the page was the answer to one.
+    cacheMiss = -400,
     certificateFirst = -299, // the certificate errors run from -200 down to -299
     certificateLast = -200,
 };
@@ -54,6 +56,10 @@ QString reason(int netError)
     case unsafePort:
         return QCoreApplication::translate("LoadFailure",
                                            "This address uses a port that browsers do not open.");
+    case cacheMiss:
+        return QCoreApplication::translate(
+            "LoadFailure",
+            "This page was the answer to a form. Try Again opens its address without sending the form again.");
     default: return QCoreApplication::translate("LoadFailure", "The page could not be opened.");
     }
 }

@@ -1,5 +1,6 @@
 #include "downloads/downloadlistmodel.h"
 
+#include "downloads/downloadfailure.h"
 #include "platform/atomicfile.h"
 #include "platform/jsonvalue.h"
 
@@ -14,10 +15,6 @@
 namespace {
 
 using State = DownloadItem::State;
-
-// Kept in the list's file as written here; shown in the user's language (statusText).
-const QString interruptedReason = QStringLiteral(
-    QT_TRANSLATE_NOOP("DownloadListModel", "Nimbrel quit before the download finished"));
 
 // Speeds are measured over windows of this length, so one burst does not show as the speed.
 constexpr qint64 speedWindowMs = 1000;
@@ -84,7 +81,7 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
     item.failureReason = object.value(QStringLiteral("reason")).toString();
     if (item.state == State::running) {
         item.state = State::failed;
-        item.failureReason = interruptedReason;
+        item.failureReason = quitBeforeDownloadFinishedText;
     }
     return item;
 }
@@ -317,11 +314,11 @@ void DownloadListModel::loadRecords()
     if (m_loaded)
         return;
     m_loaded = true;
-    QFile file(m_recordFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto stored = readProfileFile(m_recordFile);
+    if (!stored)
         return;
     beginResetModel();
-    m_items = parseDownloadRecords(file.readAll());
+    m_items = parseDownloadRecords(*stored);
     for (DownloadItem &item : m_items)
         item.id = m_nextId++;
     endResetModel();

@@ -46,13 +46,26 @@ QString collapsedSpace(const QString &text)
     return std::move(out).trimmed();
 }
 
-// The length of a line-break tag (`<br\s*/?>`, any case) or a paragraph end (`</p>`, any case)
-// starting at `at`, or 0 when none starts there.
+// The length of a line-break tag (`<br\s*/?>`, any case), or of the end tag of a paragraph
+// or another block whose end separates words (a list item, a division, a heading, a table
+// row; any case), starting at `at`, or 0 when none starts there.
 qsizetype lineBreakTagAt(QStringView text, qsizetype at)
 {
     const QStringView rest = text.mid(at);
-    if (startsWithAsciiIgnoringCase(rest, QLatin1String("</p>")))
-        return 4;
+    if (startsWithAsciiIgnoringCase(rest, QLatin1String("</"))) {
+        // A list or a table itself is left out: its items and rows end their lines already.
+        static const QLatin1String blocks[] = {QLatin1String("p"),  QLatin1String("li"), QLatin1String("div"),
+                                               QLatin1String("h1"), QLatin1String("h2"), QLatin1String("h3"),
+                                               QLatin1String("h4"), QLatin1String("h5"), QLatin1String("h6"),
+                                               QLatin1String("tr")};
+        for (const QLatin1String &name : blocks) {
+            const QStringView after = rest.mid(2);
+            if (startsWithAsciiIgnoringCase(after, name) && after.size() > name.size()
+                && after.at(name.size()) == QLatin1Char('>'))
+                return 2 + name.size() + 1;
+        }
+        return 0;
+    }
     if (!startsWithAsciiIgnoringCase(rest, QLatin1String("<br")))
         return 0;
     qsizetype end = 3;

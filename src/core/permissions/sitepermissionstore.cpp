@@ -6,7 +6,6 @@
 #include "platform/atomicfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,9 +78,8 @@ QList<SitePermissionDecision> &SitePermissionStore::loaded() const
 {
     if (!m_decisions) {
         m_decisions.emplace();
-        QFile input(m_file);
-        if (!m_file.isEmpty() && input.open(QIODevice::ReadOnly))
-            *m_decisions = parseSitePermissions(input.readAll());
+        if (const auto stored = readProfileFile(m_file))
+            *m_decisions = parseSitePermissions(*stored);
         // An earlier version kept screen-sharing grants; they must not outlive this start.
         if (m_decisions->removeIf(
                 [](const SitePermissionDecision &d) { return !isRememberable(d.permission); })

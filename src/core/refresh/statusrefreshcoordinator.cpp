@@ -103,6 +103,8 @@ QCoro::Task<> StatusRefreshCoordinator::checkTask(quint64 run, Due due, QPointer
     // A run the watchdog has abandoned goes no further: its next check would overlap the new
     // run's and could overwrite the flags that one sets.
     const auto abandoned = [&self, run] { return !self || run != self->m_runGeneration; };
+    // Nor does a check of it that was under way: what it finds is dropped.
+    const auto stillWanted = [self, run] { return self && run == self->m_runGeneration; };
     bool notifyOK = false;
     bool sitesRan = false;
     bool sitesOK = false;
@@ -116,13 +118,13 @@ QCoro::Task<> StatusRefreshCoordinator::checkTask(quint64 run, Due due, QPointer
     }
     if (due.sites && sites) {
         const std::optional<QString> source = settings ? settings->settings().SitesSourceUrl : std::nullopt;
-        sitesOK = co_await sites->checkInBackground(source) >= 0;
+        sitesOK = co_await sites->checkInBackground(source, stillWanted) >= 0;
         sitesRan = true;
         if (abandoned())
             co_return;
     }
     if (due.app && updates) {
-        appOK = co_await updates->checkInBackground() >= 0;
+        appOK = co_await updates->checkInBackground(stillWanted) >= 0;
         appRan = true;
     }
 

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 
 SiteIconStore::SiteIconStore(QString folder)
     : m_folder(std::move(folder))
@@ -18,10 +17,9 @@ QString SiteIconStore::pathFor(const QString &service) const
 
 QByteArray SiteIconStore::load(const QString &service) const
 {
-    QFile file(pathFor(service));
-    if (m_folder.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (m_folder.isEmpty())
         return {};
-    return file.readAll();
+    return readProfileFile(pathFor(service)).value_or(QByteArray());
 }
 
 bool SiteIconStore::save(const QString &service, const QByteArray &png) const

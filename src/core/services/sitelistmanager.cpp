@@ -14,12 +14,19 @@
 
 namespace {
 
-std::optional<QList<Site>> readSiteList(const QString &path)
+std::optional<QList<Site>> readSiteList(const std::optional<QByteArray> &document)
+{
+    if (!document)
+        return std::nullopt;
+    return decodeSiteList(*document);
+}
+
+std::optional<QByteArray> readPackagedFile(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decodeSiteList(file.readAll());
+    return file.readAll();
 }
 
 const QString listFileName = QStringLiteral("sites.json");
@@ -74,10 +81,10 @@ QString SiteListManager::cachedSitesURL() const
 
 void SiteListManager::loadSites()
 {
-    auto sites = readSiteList(cachedSitesURL());
+    auto sites = readSiteList(readProfileFile(cachedSitesURL()));
     if (!sites)
-        sites = readSiteList(
-            m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString()));
+        sites = readSiteList(readPackagedFile(
+            m_resources.path(QStringLiteral("sites"), QStringLiteral("json")).value_or(QString())));
     m_sites = sites.value_or(QList<Site>());
     emit sitesChanged();
 }
@@ -126,14 +133,15 @@ QCoro::Task<SiteListManager::CheckResult> SiteListManager::checkForUpdates(std::
     co_return result;
 }
 
-QCoro::Task<int> SiteListManager::checkInBackground(std::optional<QString> source)
+QCoro::Task<int> SiteListManager::checkInBackground(std::optional<QString> source,
+                                                    std::function<bool()> stillWanted)
 {
     QPointer<SiteListManager> self(this);
     const CheckResult result = co_await performCheck(std::move(source));
     if (result.kind == CheckResult::networkError)
         co_return -1;
     const bool available = result.kind == CheckResult::updateAvailable;
-    if (self)
+    if (self && (!stillWanted || stillWanted()))
         setHasPendingSiteUpdate(available);
     co_return available ? 1 : 0;
 }

@@ -10,6 +10,8 @@
 
 #include <qcorotask.h>
 
+#include <functional>
+
 class HttpClient;
 
 // Owns the service list offered to the user. The list comes from the cached copy written by
@@ -50,8 +52,9 @@ public:
     // A check started by the user: isCheckingForUpdates is true while it runs.
     QCoro::Task<CheckResult> checkForUpdates(std::optional<QString> source);
     // A check in the background: 1 update available, 0 current, -1 failed. Keeps
-    // hasPendingSiteUpdate current (unchanged on failure).
-    QCoro::Task<int> checkInBackground(std::optional<QString> source);
+    // hasPendingSiteUpdate current (unchanged on failure, and when `stillWanted`, asked once
+    // the answer is in, says the check was given up meanwhile).
+    QCoro::Task<int> checkInBackground(std::optional<QString> source, std::function<bool()> stillWanted = {});
     // Compares the content server's list (from `source`, else the default address) with
     // `sites`; never changes `sites`.
     QCoro::Task<CheckResult> performCheck(std::optional<QString> source);

@@ -2,8 +2,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -41,6 +45,24 @@ QByteArray jsonString(const QString &text)
     return out.toUtf8();
 }
 
+// A number as the settings' texts hold it: whole numbers without a fraction or exponent.
+QString numberText(double value)
+{
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The JSON number a text stands for, when it is one.
+std::optional<QByteArray> jsonNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return numberText(value).toLatin1();
+}
+
 } // namespace
 
 std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
@@ -69,13 +91,22 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     else if (!source.isUndefined() && !source.isNull())
         return std::nullopt;
 
+    const auto numericSetting = [&object](const char *key, std::optional<QString> &field, bool &asNumber) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isString())
+            field = value.toString();
+        asNumber = value.isDouble();
+        if (asNumber)
+            field = numberText(value.toDouble());
+    };
+    numericSetting("KeepServicesOpen", settings.KeepServicesOpen, settings.writtenAsNumbers.KeepServicesOpen);
+    numericSetting("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter,
+                   settings.writtenAsNumbers.FreezeHiddenPagesAfter);
     const auto optionalText = [&object](const char *key, std::optional<QString> &field) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (value.isString())
             field = value.toString();
     };
-    optionalText("KeepServicesOpen", settings.KeepServicesOpen);
-    optionalText("FreezeHiddenPagesAfter", settings.FreezeHiddenPagesAfter);
     optionalText("LibraryFolder", settings.LibraryFolder);
     optionalText("KeepRunningInBackground", settings.KeepRunningInBackground);
     optionalText("StartAtLogin", settings.StartAtLogin);
@@ -87,26 +118,29 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
 
 QByteArray AppSettings::encode() const
 {
-    std::map<QByteArray, QString> members = {
-        {"AllowSiteListUpdates", AllowSiteListUpdates},
-        {"AnalyticsEnabled", AnalyticsEnabled},
-        {"AppTheme", AppTheme},
-        {"DialogTheme", DialogTheme},
+    // Each member's value as it is written.
+    std::map<QByteArray, QByteArray> members = {
+        {"AllowSiteListUpdates", jsonString(AllowSiteListUpdates)},
+        {"AnalyticsEnabled", jsonString(AnalyticsEnabled)},
+        {"AppTheme", jsonString(AppTheme)},
+        {"DialogTheme", jsonString(DialogTheme)},
     };
-    const std::pair<const char *, const std::optional<QString> &> optionalMembers[] = {
-        {"SitesSourceUrl", SitesSourceUrl},
-        {"KeepServicesOpen", KeepServicesOpen},
-        {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter},
-        {"LibraryFolder", LibraryFolder},
-        {"KeepRunningInBackground", KeepRunningInBackground},
-        {"StartAtLogin", StartAtLogin},
-        {"DoNotDisturb", DoNotDisturb},
-        {"SpellCheck", SpellCheck},
-        {"SpellCheckLanguages", SpellCheckLanguages},
+    const std::tuple<const char *, const std::optional<QString> &, bool> optionalMembers[] = {
+        {"SitesSourceUrl", SitesSourceUrl, false},
+        {"KeepServicesOpen", KeepServicesOpen, writtenAsNumbers.KeepServicesOpen},
+        {"FreezeHiddenPagesAfter", FreezeHiddenPagesAfter, writtenAsNumbers.FreezeHiddenPagesAfter},
+        {"LibraryFolder", LibraryFolder, false},
+        {"KeepRunningInBackground", KeepRunningInBackground, false},
+        {"StartAtLogin", StartAtLogin, false},
+        {"DoNotDisturb", DoNotDisturb, false},
+        {"SpellCheck", SpellCheck, false},
+        {"SpellCheckLanguages", SpellCheckLanguages, false},
     };
-    for (const auto &[key, value] : optionalMembers) {
-        if (value)
-            members.emplace(key, *value);
+    for (const auto &[key, value, asNumber] : optionalMembers) {
+        if (!value)
+            continue;
+        const std::optional<QByteArray> number = asNumber ? jsonNumber(*value) : std::nullopt;
+        members.emplace(key, number ? *number : jsonString(*value));
     }
 
     QByteArray out = "{\n";
@@ -115,7 +149,7 @@ QByteArray AppSettings::encode() const
         if (!first)
             out += ",\n";
         first = false;
-        out += "  \"" + key + "\" : " + jsonString(value);
+        out += "  \"" + key + "\" : " + value;
     }
     return out + "\n}";
 }

@@ -30,6 +30,14 @@ struct AppSettings
     // SpellingLanguages.
     std::optional<QString> SpellCheck;
     std::optional<QString> SpellCheckLanguages;
+    // Which of those two the file held as JSON numbers rather than texts: each is written back
+    // in the form it was read in.
+    struct NumberForms
+    {
+        bool KeepServicesOpen = false;
+        bool FreezeHiddenPagesAfter = false;
+        bool operator==(const NumberForms &) const = default;
+    } writtenAsNumbers;
 
     bool operator==(const AppSettings &) const = default;
 
@@ -37,11 +45,13 @@ struct AppSettings
     static bool isOn(const std::optional<QString> &switchText) { return switchText && isOn(*switchText); }
 
     // The four text members are required strings; SitesSourceUrl may be missing or null.
-    // The page-keeping and spelling members are taken when they are strings and otherwise left absent, so
-    // that a stray value there never resets the user's other settings. Other members are ignored. None when
-    // the document breaks any of these rules.
+    // The page-keeping and spelling members are taken when they are strings, and the page-keeping
+    // ones also when they are numbers (a number as its text); otherwise they are left absent, so
+    // that a stray value there never resets the user's other settings. Other members are ignored.
+    // None when the document breaks any of these rules.
     static std::optional<AppSettings> decode(const QByteArray &json);
     // Members sorted by key, two-space indentation, " : " between key and value, forward
-    // slashes escaped, no trailing newline; optional members left out when absent.
+    // slashes escaped, no trailing newline; optional members left out when absent. A
+    // page-keeping member read as a number is written as one while its text is a number.
     QByteArray encode() const;
 };

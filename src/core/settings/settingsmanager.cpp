@@ -3,7 +3,6 @@
 #include "platform/atomicfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 SettingsManager::SettingsManager(AppFolders folders, QObject *parent)
@@ -22,9 +21,8 @@ AppSettings SettingsManager::loadSettings() const
 {
     const QString path = settingsFileURL();
     makeFolder(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        if (const auto decoded = AppSettings::decode(file.readAll()))
+    if (const auto stored = readProfileFile(path)) {
+        if (const auto decoded = AppSettings::decode(*stored))
             return *decoded;
     }
     const AppSettings defaults;

@@ -100,6 +100,13 @@ double contrastRatio(const ThemeColor &a, const ThemeColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+ThemeColor textColourOn(const ThemeColor &fill)
+{
+    const ThemeColor dark = hex("#1a1a1a");
+    const ThemeColor white = hex("#ffffff");
+    return contrastRatio(white, fill) >= contrastRatio(dark, fill) ? white : dark;
+}
+
 DialogThemeColors dialogColorsFor(const ThemeJSON &theme)
 {
     const ThemeJSON::Colors c = theme.colors.value_or(ThemeJSON::Colors());

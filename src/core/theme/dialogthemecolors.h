@@ -27,6 +27,11 @@ double contrastRatio(const ThemeColor &a, const ThemeColor &b);
 // Normal-size text needs at least this ratio against what it is drawn on to be readable.
 constexpr double readableTextContrast = 4.5;
 
+// The text colour of a button filled with `fill`: near-black or white, whichever has the
+// higher contrast with it (a colour's lightness says little about that: white reads better
+// on a light violet than dark text does).
+ThemeColor textColourOn(const ThemeColor &fill);
+
 // The colours and radii a native dialog is painted with.
 struct DialogThemeColors
 {

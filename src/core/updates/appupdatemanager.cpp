@@ -125,14 +125,14 @@ QCoro::Task<AppUpdateManager::CheckResult> AppUpdateManager::checkForUpdates()
     co_return result;
 }
 
-QCoro::Task<int> AppUpdateManager::checkInBackground()
+QCoro::Task<int> AppUpdateManager::checkInBackground(std::function<bool()> stillWanted)
 {
     QPointer<AppUpdateManager> self(this);
     const CheckResult result = co_await performCheck();
     if (result.kind == CheckResult::networkError)
         co_return -1;
     const bool available = result.kind == CheckResult::updateAvailable;
-    if (self)
+    if (self && (!stillWanted || stillWanted()))
         setHasPendingAppUpdate(available);
     co_return available ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class HttpClient;
@@ -67,8 +68,9 @@ public:
     QString currentAppVersion() const;
 
     QCoro::Task<CheckResult> checkForUpdates();
-    // 1 update available, 0 current, -1 failed; keeps hasPendingAppUpdate current.
-    QCoro::Task<int> checkInBackground();
+    // 1 update available, 0 current, -1 failed; keeps hasPendingAppUpdate current unless
+    // `stillWanted`, asked once the answer is in, says the check was given up meanwhile.
+    QCoro::Task<int> checkInBackground(std::function<bool()> stillWanted = {});
     QCoro::Task<CheckResult> performCheck();
 
     // True when `a` is strictly newer than `b`, comparing dot-separated integers.

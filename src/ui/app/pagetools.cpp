@@ -296,6 +296,36 @@ void PageTools::print()
     dialog->open();
 }
 
+void PageTools::nameEngineEntries(QMenu &menu, QWebEnginePage &page)
+{
+    // The window has no tabs and opens no windows of its own: those entries go.
+    for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewWindow,
+                              QWebEnginePage::OpenLinkInNewBackgroundTab})
+        menu.removeAction(page.action(action));
+    // The rest are named as the window's own entries are.
+    static const std::pair<QWebEnginePage::WebAction, const char *> names[] = {
+        {QWebEnginePage::OpenLinkInThisWindow, QT_TR_NOOP("Open Link")},
+        {QWebEnginePage::CopyLinkToClipboard, QT_TR_NOOP("Copy Link Address")},
+        {QWebEnginePage::DownloadLinkToDisk, QT_TR_NOOP("Download Linked File")},
+        {QWebEnginePage::CopyImageToClipboard, QT_TR_NOOP("Copy Image")},
+        {QWebEnginePage::CopyImageUrlToClipboard, QT_TR_NOOP("Copy Image Address")},
+        {QWebEnginePage::CopyMediaUrlToClipboard, QT_TR_NOOP("Copy Media Address")},
+        {QWebEnginePage::DownloadMediaToDisk, QT_TR_NOOP("Save Media")},
+        {QWebEnginePage::ToggleMediaControls, QT_TR_NOOP("Show Controls")},
+        {QWebEnginePage::ToggleMediaLoop, QT_TR_NOOP("Loop")},
+        {QWebEnginePage::ToggleMediaPlayPause, QT_TR_NOOP("Play or Pause")},
+        {QWebEnginePage::ToggleMediaMute, QT_TR_NOOP("Mute")},
+        {QWebEnginePage::PasteAndMatchStyle, QT_TR_NOOP("Paste and Match Style")},
+        {QWebEnginePage::SelectAll, QT_TR_NOOP("Select All")},
+        {QWebEnginePage::SavePage, QT_TR_NOOP("Save Page")},
+        {QWebEnginePage::ViewSource, QT_TR_NOOP("View Page Source")},
+        {QWebEnginePage::ExitFullScreen, QT_TR_NOOP("Exit Full Screen")},
+        {QWebEnginePage::InspectElement, QT_TR_NOOP("Inspect")},
+    };
+    for (const auto &[action, name] : names)
+        page.action(action)->setText(tr(name));
+}
+
 void PageTools::showContextMenu(const QPoint &position)
 {
     QWebEngineView &view = in.browser;
@@ -311,8 +341,7 @@ void PageTools::showContextMenu(const QPoint &position)
         connect(open, &QAction::triggered, this, [link] { QDesktopServices::openUrl(link); });
         menu->insertAction(first, open);
     }
-    page->action(QWebEnginePage::CopyLinkToClipboard)->setText(tr("Copy Link Address"));
-    page->action(QWebEnginePage::CopyImageToClipboard)->setText(tr("Copy Image"));
+    nameEngineEntries(*menu, *page);
     if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk);
         menu->actions().contains(engineSave)) {
         // "Save Image As…" asks where; the engine's own entry would save without asking.

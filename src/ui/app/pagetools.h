@@ -17,8 +17,10 @@ class FindBar;
 class MainWindowController;
 class PackageResources;
 class QAction;
+class QMenu;
 class QMainWindow;
 class QPrinter;
+class QWebEnginePage;
 class QWebEngineView;
 class SpellChecking;
 class ToolbarView;
@@ -74,6 +76,7 @@ private:
     void keepActionsCurrent();
     void editCommand(int pageAction, void (*fieldCommand)(class QLineEdit *));
     void showContextMenu(const QPoint &position);
+    static void nameEngineEntries(QMenu &menu, QWebEnginePage &page);
     void saveImageAs(const QUrl &image);
 
     Inputs in;

@@ -81,6 +81,10 @@ BrowserPage::~BrowserPage()
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                            int lineNumber, const QString &sourceID)
 {
+    if (message == documentCommittedToken) {
+        emit documentCommitted();
+        return;
+    }
     if (message.startsWith(clipboardReadToken)) {
         // Without the secret it is a page's own message pretending; nothing is asked.
         if (const auto request = parseClipboardReadRequest(message, m_secret))

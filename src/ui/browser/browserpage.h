@@ -27,6 +27,8 @@ signals:
     void clipboardReadRequested(const QString &request, const QUrl &origin);
     // Every capture the page's documents started themselves has ended.
     void captureEnded();
+    // The top frame has the new document of a load (see documentCommittedScript).
+    void documentCommitted();
     // The page is going, while the engine's side of it is still there: whatever holds one of
     // its requests (a dialog still open) lets go of it now. Later, with the engine's page
     // gone, letting go of a request is a call into freed memory.

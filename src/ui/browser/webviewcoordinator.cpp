@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "browser/browserconfig.h"
+#include "browser/browserpage.h"
 #include "browser/injectedscripts.h"
 #include "browser/loadfailure.h"
 #include "browser/navigation.h"
@@ -64,11 +65,22 @@ void WebViewCoordinator::attachPage(QWebEnginePage *page)
         if (isShown(page))
             onLoadingChanged(info);
     });
-    // The wait is for an answer: while the page makes progress, it is not stuck.
+    // The wait is for an answer: while the page makes progress, it is not stuck. Once the
+    // new document is there, the page shows it, and a part of it that never comes (an image,
+    // a script) does not make the load a failure.
     connect(page, &QWebEnginePage::loadProgress, this, [this, page] {
         if (isShown(page) && m_loadWatchdog.isActive())
             m_loadWatchdog.start();
     });
+    connect(page, &QWebEnginePage::loadStarted, this, [this, page] { m_committed.remove(page); });
+    connect(page, &QObject::destroyed, this, [this, page] { m_committed.remove(page); });
+    if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
+        connect(browserPage, &BrowserPage::documentCommitted, this, [this, page] {
+            m_committed.insert(page);
+            if (isShown(page))
+                m_loadWatchdog.stop();
+        });
+    }
     const auto syncIfShown = [this, page] {
         if (isShown(page))
             scheduleSync();
@@ -84,7 +96,7 @@ void WebViewCoordinator::pageShown()
     scheduleSync();
     // The watch is for the load of the page on screen; a hidden page's load goes on unwatched.
     m_loadTimedOut = false;
-    if (m_view && m_view->page()->isLoading())
+    if (m_view && m_view->page()->isLoading() && !m_committed.contains(m_view->page()))
         m_loadWatchdog.start();
     else
         m_loadWatchdog.stop();

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -84,4 +85,6 @@ private:
     QTimer m_loadWatchdog;
     bool m_loadTimedOut = false;
     NewWindowGate m_newWindowGate;
+    // Pages whose current load has its document: no longer watched for an answer.
+    QSet<const QWebEnginePage *> m_committed;
 };

@@ -25,6 +25,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <utility>
+
 std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
 {
     // The application's other managers are made by now; the profile starts the engine.
@@ -52,8 +54,17 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
                               this))
 {
     m_failureNotice = new LoadFailureNotice(this);
-    connect(&coordinator, &WebViewCoordinator::loadFailed, m_failureNotice, &LoadFailureNotice::present);
-    connect(this, &QWebEngineView::loadStarted, m_failureNotice, &QWidget::hide);
+    // A notice belongs to the page whose load failed: it comes back with that page, and goes
+    // when the page loads again.
+    connect(&coordinator, &WebViewCoordinator::loadFailed, this,
+            [this](const QUrl &address, const QString &reason) {
+                m_failures.insert(m_pages->shownKey(), {address, reason});
+                m_failureNotice->present(address, reason);
+            });
+    connect(this, &QWebEngineView::loadStarted, this, [this] {
+        m_failures.remove(m_pages->shownKey());
+        m_failureNotice->hide();
+    });
     connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this,
             [this](const QUrl &url) { loadAddress(url, true); });
 
@@ -65,6 +76,13 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     // command set together are carried out address first.
     connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
     connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
+    // Leaving URL mode asks for the service chosen before; the next pass shows it as it was.
+    connect(&state, &AppState::isURLModeChanged, this, [this] {
+        if (!m_state.isURLMode()) {
+            m_leftURLMode = true;
+            scheduleUpdate();
+        }
+    });
 
     loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
 }
@@ -94,10 +112,10 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     inject("nimbrel-bridge-start", bridgeScript(origins), QWebEngineScript::DocumentCreation);
     inject("nimbrel-bridge-end", bridgeScript(origins), QWebEngineScript::DocumentReady);
     inject("nimbrel-deleted", deletedProfileScript(hosts), QWebEngineScript::DocumentReady);
-    // In the application's own world, where no page script can reach or undo it.
-    page->scripts().insert(userScript(QStringLiteral("nimbrel-same-view-forms"), sameViewFormScript(),
-                                      QWebEngineScript::ApplicationWorld, QWebEngineScript::DocumentCreation,
-                                      true));
+    inject("nimbrel-same-view-forms", sameViewFormScript(), QWebEngineScript::DocumentCreation);
+    page->scripts().insert(userScript(QStringLiteral("nimbrel-committed"), documentCommittedScript(),
+                                      QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
+                                      false));
 
     // Only documents of the registration server's origin may talk to the application.
     auto *channel = new ScriptMessageChannel(page, QStringLiteral("nimbrel"), true,
@@ -123,20 +141,25 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
     m_pages->setLimits(limits);
 }
 
-// Each page draws on a surface of its own, and the one going away is hidden. Newer engines hand
-// the focus on to the next widget of the window then (a toolbar button), and a page not drawn
-// yet gets its surface only later: until then the view holds the focus itself, and it passes to
-// the surface as that becomes the view's focus proxy. What the user was typing into goes on in
-// the page shown.
-void WebViewRepresentable::setPageKeepingFocus(QWebEnginePage *shown)
+// Each page draws on a surface of its own, and the one going away is hidden. A hidden surface
+// with the focus passes it on: on Qt 6.4 by sending its page a Tab, on newer engines to the next
+// widget of the window (a toolbar button). So the focus leaves it first, and on every switch the
+// page shown gets the keys: its own surface when it has one already; else the view holds the
+// focus and passes it to the surface as that becomes the view's focus proxy (a page not drawn
+// yet gets its surface only later). Given for another reason than Tab, the engine puts the
+// focus back on the element of that page that had it.
+void WebViewRepresentable::setPageWithKeyboard(QWebEnginePage *shown)
 {
-    const QWidget *focused = QApplication::focusWidget();
-    const bool focusInPage = focused && (focused == this || isAncestorOf(focused));
+    QWidget *previousSurface = focusProxy();
+    if (previousSurface && previousSurface->hasFocus())
+        previousSurface->clearFocus();
     setPage(shown);
-    if (!focusInPage)
+    QWidget *surface = focusProxy();
+    if (surface && surface != previousSurface) {
+        surface->setFocus(Qt::OtherFocusReason);
         return;
-    if (focusProxy() && !focusProxy()->isVisible())
-        setFocusProxy(nullptr);
+    }
+    setFocusProxy(nullptr);
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -145,9 +168,11 @@ void WebViewRepresentable::showPage(const QString &key)
     QWebEnginePage *shown = m_pages->pageToShow(key);
     const bool changed = page() != shown;
     if (changed) {
-        setPageKeepingFocus(shown);
-        // A notice belongs to the page whose load failed.
-        m_failureNotice->hide();
+        setPageWithKeyboard(shown);
+        if (const auto failure = m_failures.constFind(key); failure != m_failures.cend())
+            m_failureNotice->present(failure->address, failure->reason);
+        else
+            m_failureNotice->hide();
     }
     m_pages->markShown(key);
     m_coordinator.pageShown();
@@ -191,7 +216,7 @@ void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
 {
     const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(),
                                                   m_state.selectedSiteURL(), m_registrationPage,
-                                                  m_pages->shownKey()});
+                                                  m_pages->shownKey(), std::exchange(m_leftURLMode, false)});
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
@@ -242,6 +267,8 @@ void WebViewRepresentable::updateView(const QString &appTheme)
             Qt::QueuedConnection);
         return;
     }
+    // Only the pass right after leaving URL mode carries the service's return.
+    m_leftURLMode = false;
     if (const auto action = m_state.pendingAction()) {
         perform(*action);
         QMetaObject::invokeMethod(

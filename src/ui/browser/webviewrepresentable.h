@@ -3,6 +3,7 @@
 #include "app/webviewaction.h"
 #include "browser/keptpages.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -66,8 +67,8 @@ private:
     void showPage(const QString &key);
     // The page has been asked for `url` and has not finished loading it yet.
     static bool isOnItsWayTo(const QWebEnginePage &page, const QUrl &url);
-    // Shows `page` in the view; the focus stays in the page when it was there.
-    void setPageKeepingFocus(QWebEnginePage *page);
+    // Shows `page` in the view, with the keyboard focus.
+    void setPageWithKeyboard(QWebEnginePage *page);
 
     AppState &m_state;
     WebViewCoordinator &m_coordinator;
@@ -75,7 +76,15 @@ private:
     QUrl m_helpPage;
     QString m_appTheme;
     bool m_updateScheduled = false;
+    bool m_leftURLMode = false;
     QPointer<QWebEngineView> m_inspector;
     KeptPageSet *m_pages;
     LoadFailureNotice *m_failureNotice;
+    struct Failure
+    {
+        QUrl address;
+        QString reason;
+    };
+    // The failed load of each page that has one, by page key.
+    QHash<QString, Failure> m_failures;
 };

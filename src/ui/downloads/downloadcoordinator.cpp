@@ -1,5 +1,6 @@
 #include "downloads/downloadcoordinator.h"
 
+#include "downloads/downloadfailure.h"
 #include "downloads/downloadfolder.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadname.h"
@@ -22,16 +23,6 @@ qint64 monotonicMs()
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
-}
-
-// The engine's reason, except where it blames the user for what the user did not do: when
-// its own attempts to resume a broken transfer run out, it reports a cancel.
-QString failureReason(const QWebEngineDownloadRequest &request, bool cancelledHere)
-{
-    if (request.interruptReason() == QWebEngineDownloadRequest::UserCanceled && !cancelledHere)
-        return QStringLiteral(
-            QT_TRANSLATE_NOOP("DownloadListModel", "The transfer stopped before the file was complete"));
-    return request.interruptReasonString();
 }
 
 } // namespace
@@ -156,7 +147,7 @@ void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
         m_list.setCancelled(id);
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
-        m_list.setFailed(id, failureReason(*request, m_cancelled.remove(id)));
+        m_list.setFailed(id, downloadFailureText(int(request->interruptReason()), m_cancelled.remove(id)));
         // The engine would keep the part for a resume that nothing here asks for; a retry
         // starts over. Cancelling makes it delete the part.
         request->cancel();

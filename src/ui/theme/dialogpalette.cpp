@@ -33,8 +33,7 @@ QString verticalGradient(const ThemeColor &top, const ThemeColor &middle, const 
 
 QString prominentButton(const ThemeColor &tint, double cornerRadius)
 {
-    const QColor q = color(tint);
-    const QString text = q.lightnessF() > 0.6 ? QStringLiteral("#1a1a1a") : QStringLiteral("#ffffff");
+    const QString text = css(textColourOn(tint));
     return QStringLiteral(
                "QPushButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 5px 14px; }"
                "QPushButton:pressed { background: %4; }")
