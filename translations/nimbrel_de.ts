@@ -101,6 +101,21 @@
     </message>
 </context>
 <context>
+    <name>CaptureIndicator</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>In use: %1</source>
+        <translation>In Verwendung: %1</translation>
+    </message>
+</context>
+<context>
     <name>ContentView</name>
     <message>
         <source>Downloading update…</source>
@@ -148,6 +163,10 @@
         <source>Show %1</source>
         <translation>%1 zeigen</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DownloadListModel</name>
@@ -178,6 +197,13 @@
     <message>
         <source>The transfer stopped before the file was complete</source>
         <translation>Die Übertragung brach ab, bevor die Datei vollständig war</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadPermission</name>
+    <message>
+        <source>%1 wants to download %2</source>
+        <translation>%1 möchte %2 herunterladen</translation>
     </message>
 </context>
 <context>
@@ -241,6 +267,13 @@
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenController</name>
+    <message>
+        <source>Press Esc to leave full screen</source>
+        <translation>Drücken Sie Esc, um den Vollbildmodus zu verlassen</translation>
     </message>
 </context>
 <context>
@@ -594,6 +627,14 @@
         <source>Save As</source>
         <translation>Speichern unter</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>PageTools</name>
@@ -733,6 +774,14 @@
         <source>Save Image As</source>
         <translation>Bild sichern unter</translation>
     </message>
+    <message>
+        <source>A download is still running. Quit anyway?</source>
+        <translation>Ein Download läuft noch. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>PasskeyDialog</name>
@@ -857,6 +906,32 @@
     <message>
         <source>Nimbrel will hand the new version to your software installer and quit once it is installed.</source>
         <translation>Nimbrel übergibt die neue Version an Ihr Installationsprogramm und wird beendet, sobald sie installiert ist.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupBlockedBar</name>
+    <message>
+        <source>Pop-up blocked</source>
+        <translation>Pop-up blockiert</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Allow pop-ups from %1</source>
+        <translation>Pop-ups von %1 erlauben</translation>
+    </message>
+</context>
+<context>
+    <name>PopupWindow</name>
+    <message>
+        <source>Not secure</source>
+        <translation>Nicht sicher</translation>
+    </message>
+    <message>
+        <source>Secure</source>
+        <translation>Sicher</translation>
     </message>
 </context>
 <context>
@@ -1127,6 +1202,22 @@ Das Paket bleibt in %2.</translation>
     <message>
         <source>%1 wants to see text and images copied to the clipboard</source>
         <translation>%1 möchte in die Zwischenablage kopierte Texte und Bilder sehen</translation>
+    </message>
+    <message>
+        <source>Pop-ups</source>
+        <translation>Pop-ups</translation>
+    </message>
+    <message>
+        <source>%1 wants to open pop-up windows</source>
+        <translation>%1 möchte Pop-up-Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Multiple downloads</source>
+        <translation>Mehrere Downloads</translation>
+    </message>
+    <message>
+        <source>%1 wants to download multiple files</source>
+        <translation>%1 möchte mehrere Dateien herunterladen</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,21 @@
     </message>
 </context>
 <context>
+    <name>CaptureIndicator</name>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>In use: %1</source>
+        <translation>En cours d’utilisation : %1</translation>
+    </message>
+</context>
+<context>
     <name>ContentView</name>
     <message>
         <source>Downloading update…</source>
@@ -148,6 +163,10 @@
         <source>Show %1</source>
         <translation>Afficher %1</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>DownloadListModel</name>
@@ -178,6 +197,13 @@
     <message>
         <source>The transfer stopped before the file was complete</source>
         <translation>Le transfert s’est interrompu avant la fin du fichier</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadPermission</name>
+    <message>
+        <source>%1 wants to download %2</source>
+        <translation>%1 veut télécharger %2</translation>
     </message>
 </context>
 <context>
@@ -241,6 +267,13 @@
     <message>
         <source>%1 of %2</source>
         <translation>%1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenController</name>
+    <message>
+        <source>Press Esc to leave full screen</source>
+        <translation>Appuyez sur Échap pour quitter le plein écran</translation>
     </message>
 </context>
 <context>
@@ -594,6 +627,14 @@
         <source>Save As</source>
         <translation>Enregistrer sous</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>PageTools</name>
@@ -733,6 +774,14 @@
         <source>Save Image As</source>
         <translation>Enregistrer l’image sous</translation>
     </message>
+    <message>
+        <source>A download is still running. Quit anyway?</source>
+        <translation>Un téléchargement est encore en cours. Quitter quand même ?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>PasskeyDialog</name>
@@ -857,6 +906,32 @@
     <message>
         <source>Nimbrel will hand the new version to your software installer and quit once it is installed.</source>
         <translation>Nimbrel va confier la nouvelle version à votre installateur de logiciels et quitter une fois qu’elle sera installée.</translation>
+    </message>
+</context>
+<context>
+    <name>PopupBlockedBar</name>
+    <message>
+        <source>Pop-up blocked</source>
+        <translation>Fenêtre pop-up bloquée</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Allow pop-ups from %1</source>
+        <translation>Autoriser les pop-ups de %1</translation>
+    </message>
+</context>
+<context>
+    <name>PopupWindow</name>
+    <message>
+        <source>Not secure</source>
+        <translation>Non sécurisé</translation>
+    </message>
+    <message>
+        <source>Secure</source>
+        <translation>Sécurisé</translation>
     </message>
 </context>
 <context>
@@ -1127,6 +1202,22 @@ Le paquet reste dans %2.</translation>
     <message>
         <source>%1 wants to see text and images copied to the clipboard</source>
         <translation>%1 veut voir les textes et images copiés dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Pop-ups</source>
+        <translation>Pop-ups</translation>
+    </message>
+    <message>
+        <source>%1 wants to open pop-up windows</source>
+        <translation>%1 veut ouvrir des fenêtres pop-up</translation>
+    </message>
+    <message>
+        <source>Multiple downloads</source>
+        <translation>Téléchargements multiples</translation>
+    </message>
+    <message>
+        <source>%1 wants to download multiple files</source>
+        <translation>%1 veut télécharger plusieurs fichiers</translation>
     </message>
 </context>
 <context>

@@ -243,6 +243,45 @@ private slots:
         QCOMPARE(m_page.kinds(), QStringList{QStringLiteral("configure")});
     }
 
+    // Before the consent question is answered nothing leaves, even through a page that is
+    // ready; the answer sends the held events in order or drops them.
+    void nothingLeavesBeforeConsent_data()
+    {
+        QTest::addColumn<bool>("enable");
+        QTest::newRow("Enable") << true;
+        QTest::newRow("Disable") << false;
+    }
+
+    void nothingLeavesBeforeConsent()
+    {
+        QFETCH(bool, enable);
+        m_manager->holdUntilConsent();
+        m_manager->trackAppStart();
+        m_manager->startWebView();
+        pageSays("ready");
+        pageSays("configured");
+        m_manager->trackUICreated();
+        m_manager->trackPageView(QStringLiteral("https://chat.example/"));
+        m_manager->trackAnalyticsToggled(enable);
+        QTest::qWait(AnalyticsManager::verificationDelayMs + 300);
+        QCOMPARE(m_page.kinds(), QStringList{QStringLiteral("configure")});
+        QVERIFY(m_collector->requests().isEmpty());
+        QCOMPARE(m_manager->heldForConsent().size(), 4);
+
+        m_manager->setEnabled(enable); // as the consent answer does, before it is reported
+        m_manager->consentAnswered(enable);
+        QVERIFY(m_manager->heldForConsent().isEmpty());
+        const QStringList sent{QStringLiteral("app_start"), QStringLiteral("ui_created"),
+                               QStringLiteral("page_view"), QStringLiteral("analytics_toggled")};
+        QTRY_COMPARE(m_page.kinds().mid(1), enable ? sent : QStringList{});
+        m_manager->trackMenuOpen(); // later events go as usual
+        QTest::qWait(50);
+        QCOMPARE(m_page.kinds().mid(1),
+                 enable ? sent + QStringList{QStringLiteral("menu_open")} : QStringList{});
+        m_manager->consentAnswered(true); // a second answer changes nothing
+        QCOMPARE(m_page.kinds().size(), enable ? 6 : 1);
+    }
+
     void catalogue_data()
     {
         QTest::addColumn<QString>("operation");

@@ -1,4 +1,7 @@
+#include "downloads/downloadpermission.h"
+#include "permissions/permissionrules.h"
 #include "permissions/sitepermission.h"
+#include "permissions/useractivation.h"
 #include "permissions/sitepermissionstore.h"
 #include "testprofile.h"
 
@@ -8,6 +11,9 @@
 #include <QTest>
 
 using Decisions = QList<SitePermissionDecision>;
+using Remembered = QHash<SitePermission, bool>;
+Q_DECLARE_METATYPE(PermissionVerdict)
+Q_DECLARE_METATYPE(DownloadVerdict)
 
 // The wording of the permission prompt and the per-origin decisions in the data folder.
 class TestSitePermissions : public QObject
@@ -38,6 +44,10 @@ private slots:
         QTest::newRow("clipboard") << service << SitePermission::clipboardRead
                                    << QStringLiteral(
                                           "chatgpt.com wants to see text and images copied to the clipboard");
+        QTest::newRow("pop-ups") << service << SitePermission::popups
+                                 << QStringLiteral("chatgpt.com wants to open pop-up windows");
+        QTest::newRow("downloads") << service << SitePermission::multipleDownloads
+                                   << QStringLiteral("chatgpt.com wants to download multiple files");
         QTest::newRow("www is the page's own name")
             << QUrl(QStringLiteral("https://www.Example.org/")) << SitePermission::camera
             << QStringLiteral("www.example.org wants to use your camera");
@@ -124,6 +134,163 @@ private slots:
         // The folder holds the file alone: the atomic write leaves no temporary file behind.
         QCOMPARE(QDir(profile.nimbrelData()).entryList(QDir::Files),
                  QStringList{QStringLiteral("permissions.json")});
+    }
+
+    void verdicts_data()
+    {
+        QTest::addColumn<SitePermission>("permission");
+        QTest::addColumn<Remembered>("remembered");
+        QTest::addColumn<bool>("gesture");
+        QTest::addColumn<bool>("dismissedTooOften");
+        QTest::addColumn<PermissionVerdict>("verdict");
+        using P = SitePermission;
+        using V = PermissionVerdict;
+        const auto both = P::cameraAndMicrophone;
+        QTest::newRow("nothing kept: asked") << P::camera << Remembered{} << false << false << V::ask;
+        QTest::newRow("kept grant") << P::camera << Remembered{{P::camera, true}} << false << false
+                                    << V::allow;
+        QTest::newRow("kept denial") << P::microphone << Remembered{{P::microphone, false}} << false << false
+                                     << V::deny;
+        QTest::newRow("both: camera denied")
+            << both << Remembered{{P::camera, false}} << true << false << V::deny;
+        QTest::newRow("both: microphone denied, camera allowed")
+            << both << Remembered{{P::camera, true}, {P::microphone, false}} << true << false << V::deny;
+        QTest::newRow("both: kept grant of both, camera denied since")
+            << both << Remembered{{both, true}, {P::camera, false}} << false << false << V::deny;
+        QTest::newRow("both: each part allowed")
+            << both << Remembered{{P::camera, true}, {P::microphone, true}} << false << false << V::allow;
+        QTest::newRow("both: one part allowed, other unknown")
+            << both << Remembered{{P::camera, true}} << false << false << V::ask;
+        QTest::newRow("both: kept as a whole")
+            << both << Remembered{{both, true}} << false << false << V::allow;
+        QTest::newRow("screen: no gesture") << P::screenSharing << Remembered{} << false << false << V::deny;
+        QTest::newRow("screen: a kept grant counts for nothing")
+            << P::screenSharing << Remembered{{P::screenSharing, true}} << true << false << V::ask;
+        QTest::newRow("screen: kept grant, no gesture")
+            << P::screenSharing << Remembered{{P::screenSharing, true}} << false << false << V::deny;
+        QTest::newRow("closed three times") << P::notifications << Remembered{} << false << true << V::deny;
+        QTest::newRow("closed three times, kept grant since")
+            << P::notifications << Remembered{{P::notifications, true}} << false << true << V::allow;
+        QTest::newRow("screen closed three times")
+            << P::screenSharing << Remembered{} << true << true << V::deny;
+    }
+
+    void verdicts()
+    {
+        QFETCH(SitePermission, permission);
+        QFETCH(Remembered, remembered);
+        QFETCH(bool, gesture);
+        QFETCH(bool, dismissedTooOften);
+        QFETCH(PermissionVerdict, verdict);
+        const auto lookUp = [&](SitePermission p) {
+            return remembered.contains(p) ? std::optional(remembered.value(p)) : std::nullopt;
+        };
+        QCOMPARE(decidePermission({permission, lookUp, gesture, dismissedTooOften}), verdict);
+    }
+
+    void dismissalsCountPerOriginAndPermission()
+    {
+        PromptDismissals dismissals;
+        const QString a = QStringLiteral("https://a.example"), b = QStringLiteral("https://b.example");
+        for (int i = 0; i < PromptDismissals::limit - 1; ++i)
+            dismissals.dismissed(a, SitePermission::camera);
+        QVERIFY(!dismissals.tooOften(a, SitePermission::camera));
+        dismissals.dismissed(a, SitePermission::camera);
+        QVERIFY(dismissals.tooOften(a, SitePermission::camera));
+        QVERIFY(!dismissals.tooOften(b, SitePermission::camera));
+        QVERIFY(!dismissals.tooOften(a, SitePermission::microphone));
+        dismissals.answered(a, SitePermission::camera);
+        QVERIFY(!dismissals.tooOften(a, SitePermission::camera));
+    }
+
+    void activationLasts()
+    {
+        UserActivation activation;
+        QVERIFY(!activation.isActive(0));
+        QCOMPARE(activation.inputTime(), std::nullopt);
+        activation.noteInput(1000);
+        QVERIFY(activation.isActive(1000));
+        QVERIFY(activation.isActive(1000 + UserActivation::lifespanMs));
+        QVERIFY(!activation.isActive(1001 + UserActivation::lifespanMs));
+        QVERIFY(!activation.isActive(999)); // a clock that went back proves nothing
+        activation.noteInput(3000);         // a new gesture starts the time again
+        QCOMPARE(activation.inputTime(), std::optional<qint64>(3000));
+        QVERIFY(activation.isActive(7000));
+        activation.reset();
+        QVERIFY(!activation.isActive(3000));
+    }
+
+    // A screen-sharing grant an earlier version kept is dropped when the file is read, and none
+    // is kept from now on.
+    void screenSharingIsNeverKept()
+    {
+        TestProfile profile;
+        const QString file = profile.writeFile(
+            QStringLiteral("permissions.json"),
+            "{\"decisions\":[{\"origin\":\"https://a.example\",\"permission\":\"screen-sharing\","
+            "\"decision\":\"allow\"},{\"origin\":\"https://a.example\",\"permission\":\"camera\","
+            "\"decision\":\"allow\"}]}");
+        SitePermissionStore store(file);
+        const QString a = QStringLiteral("https://a.example");
+        QCOMPARE(store.decisions(), (Decisions{{a, SitePermission::camera, true}}));
+        QCOMPARE(SitePermissionStore(file).decisions(), (Decisions{{a, SitePermission::camera, true}}));
+        store.remember(a, SitePermission::screenSharing, true);
+        QCOMPARE(store.decision(a, SitePermission::screenSharing), std::nullopt);
+        QCOMPARE(SitePermissionStore(file).decisions().size(), 1);
+    }
+
+    void downloadOrigins_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("the page's file") << "https://chat.example/files/a.pdf"
+                                         << "https://chat.example";
+        QTest::newRow("another origin's file") << "https://cdn.example:8443/a.pdf"
+                                               << "https://cdn.example:8443";
+        QTest::newRow("made by a frame") << "blob:https://ads.example/5f0c-11"
+                                         << "https://ads.example";
+        QTest::newRow("made by the page") << "blob:https://chat.example/77"
+                                          << "https://chat.example";
+        QTest::newRow("data address") << "data:text/plain,hello"
+                                      << "https://chat.example";
+        QTest::newRow("opaque blob") << "blob:null/77"
+                                     << "https://chat.example";
+    }
+
+    void downloadOrigins()
+    {
+        QFETCH(QString, download);
+        QFETCH(QString, origin);
+        QCOMPARE(downloadOrigin(QUrl(download), QUrl(QStringLiteral("https://chat.example/c/1"))), origin);
+    }
+
+    void downloadVerdicts_data()
+    {
+        QTest::addColumn<bool>("gesture");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<bool>("pageOrigin");
+        QTest::addColumn<std::optional<bool>>("multiple");
+        QTest::addColumn<DownloadVerdict>("verdict");
+        using V = DownloadVerdict;
+        const std::optional<bool> none;
+        QTest::newRow("clicked") << true << 0 << true << none << V::save;
+        QTest::newRow("no gesture") << false << 0 << true << none << V::askForFile;
+        QTest::newRow("no gesture, multiple allowed")
+            << false << 0 << true << std::optional(true) << V::askForFile;
+        QTest::newRow("another origin's frame, clicked") << true << 0 << false << none << V::askForFile;
+        QTest::newRow("second on one click") << true << 1 << true << none << V::askForMultiple;
+        QTest::newRow("second, multiple allowed") << true << 1 << true << std::optional(true) << V::save;
+        QTest::newRow("fifth, multiple denied") << true << 4 << true << std::optional(false) << V::cancel;
+    }
+
+    void downloadVerdicts()
+    {
+        QFETCH(bool, gesture);
+        QFETCH(int, earlier);
+        QFETCH(bool, pageOrigin);
+        QFETCH(std::optional<bool>, multiple);
+        QFETCH(DownloadVerdict, verdict);
+        QCOMPARE(decideDownload({gesture, earlier, pageOrigin, multiple}), verdict);
     }
 
     void damagedFileStartsEmpty()

@@ -63,7 +63,7 @@ class TestAnalyticsProxy : public QObject
 
     // Runs the application on a fresh profile whose settings hold `analytics`, behind `proxy`.
     void startApp(QProcess &app, const QTemporaryDir &home, const QString &analytics,
-                  const RecordingProxy &proxy)
+                  const RecordingProxy &proxy, bool consentAnswered)
     {
         const QDir root(home.path());
         for (const char *folder : {"home", "data/Kestmoor/Nimbrel/settings", "config", "cache", "runtime"})
@@ -76,6 +76,12 @@ class TestAnalyticsProxy : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings.encode());
         file.close();
+        if (consentAnswered) {
+            QFile state(root.filePath(QStringLiteral("config/Kestmoor/Nimbrel.conf")));
+            root.mkpath(QStringLiteral("config/Kestmoor"));
+            QVERIFY(state.open(QIODevice::WriteOnly));
+            state.write("[General]\nAnalyticsConsentShown=true\n");
+        }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
@@ -123,16 +129,21 @@ private slots:
     void tagLibraryOnlyWhileAnalyticsIsOn_data()
     {
         QTest::addColumn<QString>("analytics");
+        QTest::addColumn<bool>("consentAnswered");
         QTest::addColumn<bool>("libraryAskedFor");
-        QTest::newRow("off") << QStringLiteral("Off") << false;
-        QTest::newRow("on") << QStringLiteral("On") << true;
+        QTest::newRow("off") << QStringLiteral("Off") << true << false;
+        QTest::newRow("on") << QStringLiteral("On") << true << true;
+        // A fresh profile has not been asked yet: nothing of the vendor's is loaded before then.
+        QTest::newRow("on, not asked yet") << QStringLiteral("On") << false << false;
     }
 
-    // Off: nothing asks for the library during start-up and the first minute. On: it is
-    // asked for within that minute (the analytics page starts after the first page load).
+    // Off, or not yet answered: nothing asks for the library during start-up and the first
+    // minute. On: it is asked for within that minute (the analytics page starts after the first
+    // page load).
     void tagLibraryOnlyWhileAnalyticsIsOn()
     {
         QFETCH(QString, analytics);
+        QFETCH(bool, consentAnswered);
         QFETCH(bool, libraryAskedFor);
         RecordingProxy proxy;
         QVERIFY(proxy.start());
@@ -140,7 +151,7 @@ private slots:
         QProcess app;
         QElapsedTimer sinceStart;
         sinceStart.start();
-        startApp(app, home, analytics, proxy);
+        startApp(app, home, analytics, proxy, consentAnswered);
         if (QTest::currentTestFailed())
             return;
 

@@ -1,4 +1,5 @@
 #include "analytics/analyticsconsentview.h"
+#include "analytics/analyticsmanager.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -94,7 +95,19 @@ private slots:
         auto *consent = waitForDialog<AnalyticsConsentView>();
         QVERIFY(consent);
         QVERIFY(!state.isFirstUse());
+        // Nothing has left before the answer, though the run has started, the window was made
+        // and pages were viewed; longer than the 2 s after which events would go directly.
+        QTest::qWait(3000);
+        QVERIFY(!serverSaw(QStringLiteral("/g/collect")));
+        const QList<AnalyticsEvent> held = m_app->analyticsManager().heldForConsent();
+        QVERIFY(held.size() >= 3);
+        QCOMPARE(held.first().name, QStringLiteral("app_start"));
+        QVERIFY(std::any_of(held.cbegin(), held.cend(),
+                            [](const AnalyticsEvent &e) { return e.name == QLatin1String("page_view"); }));
         consent->enableButton()->click();
+        // Held in order, sent after "Enable" (directly, as the tag library is out of reach here).
+        QTRY_VERIFY_WITH_TIMEOUT(serverSaw(QStringLiteral("en=app_start")), 20000);
+        QVERIFY(m_app->analyticsManager().heldForConsent().isEmpty());
 
         // The page handed over its token: bound, and the notifications arrive.
         QTRY_VERIFY_WITH_TIMEOUT(m_window->controller().showNotificationBadge(), 15000);

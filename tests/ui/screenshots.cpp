@@ -1,8 +1,9 @@
 // Takes screenshots of the main window, its open menu and each dialog (in two dialog themes),
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
-// find bar, menu bar), the notifications list and detail, the main window after a failed
-// load and the update's install command, against the local development server. Run by scripts/screenshots;
-// not a test.
+// find bar, menu bar), the notifications list and detail, the main window after a failed load,
+// the update's install command and what guards a page (capture indicator, blocked pop-up bar,
+// pop-up origin line), against the local development server. Run by scripts/screenshots; not a
+// test.
 
 #include "app/appstate.h"
 #include "app/contentview.h"
@@ -14,6 +15,9 @@
 #include "browser/keptpages.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
+#include "browser/popupblockedbar.h"
+#include "browser/popupwindow.h"
+#include "permissions/captureindicator.h"
 #include "browser/webviewrepresentable.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -48,6 +52,7 @@
 #include <QMenu>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -82,6 +87,29 @@ TestHttpServer::Response attachment(const QByteArray &fileName, int size)
     TestHttpServer::Response response{200, QByteArray(size, 'x'), "application/octet-stream", {}, 0, false};
     response.headers.insert("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
     return response;
+}
+
+// What guards a page: the capture indicator in the toolbar, the bar of a blocked pop-up and a
+// pop-up window with its origin line.
+void shootPageGuards(ContentView *window, const QString &folder, const QString &suffix)
+{
+    PageCapabilities &capabilities = window->pageCapabilities();
+    QWebEnginePage *page = window->browser().page();
+    capabilities.captureIndicator().add(page, QUrl(QStringLiteral("https://chat.example.com")),
+                                        SitePermission::microphone);
+    save(window, folder, QStringLiteral("capture-indicator") + suffix);
+    capabilities.captureIndicator().ended(page);
+    page->runJavaScript(QStringLiteral("window.open('/popup', 'x', 'width=300,height=300')"));
+    QTest::qWait(1000);
+    if (PopupBlockedBar *bar = capabilities.blockedBar(&window->browser()); bar && bar->isVisible()) {
+        save(window, folder, QStringLiteral("popup-blocked") + suffix);
+        bar->hide();
+    }
+    auto *popup = new PopupWindow(*page->profile(), QRect(0, 0, 460, 300), window);
+    popup->view()->load(window->browser().url());
+    popup->show();
+    save(popup, folder, QStringLiteral("popup-origin") + suffix);
+    popup->close();
 }
 
 // The Library window with results for a search, the first one shown, in the Light and the
@@ -294,11 +322,19 @@ int main(int argc, char *argv[])
     running.closeAfterCutOffMs = 600'000;
     files.setResponse(QStringLiteral("/running"), running);
     DownloadListModel &downloads = app.downloads().list();
+    // A download no click started is asked for: this tool says Save.
+    QTimer saveWhenAsked;
+    QObject::connect(&saveWhenAsked, &QTimer::timeout, [window] {
+        if (PermissionPrompt *prompt = window->pageCapabilities().permissions().prompt())
+            prompt->allowButton()->click();
+    });
+    saveWhenAsked.start(100);
     window->browser().page()->download(files.url(QStringLiteral("/finished")));
     (void)QTest::qWaitFor([&] { return downloads.rowCount() == 1 && !downloads.hasRunning(); }, 20000);
     window->browser().page()->download(files.url(QStringLiteral("/running")));
     (void)QTest::qWaitFor(
         [&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
+    saveWhenAsked.stop();
     QTest::qWait(1500); // a speed to show
     for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
         AppSettings settings = app.settingsManager().settings();
@@ -394,11 +430,12 @@ int main(int argc, char *argv[])
         const QString suffix = QLatin1Char('-') + windowTheme.toLower();
         SitePermissionBroker &permissions = window->pageCapabilities().permissions();
         permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone,
-                            [](bool) {});
+                            [](SitePermissionBroker::Answer) {});
         if (PermissionPrompt *prompt = permissions.prompt()) {
             save(window, folder, QStringLiteral("permission-prompt") + suffix);
             prompt->closeButton()->click();
         }
+        shootPageGuards(window, folder, suffix);
         window->appState().setShowSettings(true);
         QTest::qWait(300);
         if (QDialog *dialog = window->openDialog()) {

@@ -243,6 +243,36 @@ private slots:
         QCOMPARE(live.collected(), (QStringList{QStringLiteral("app_start"), QStringLiteral("menu_open")}));
     }
 
+    // Switched off as the settings do it: the page is emptied, so nothing of the library stays
+    // running; switched on again, it is loaded anew and configured.
+    void switchedOffThePageGoesEmpty()
+    {
+        LiveAnalytics live;
+        QVERIFY(live.start(true));
+        QTRY_COMPARE_WITH_TIMEOUT(live.seenCount("configured"), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.requests.leaving().size(), 1, 10000); // the library
+        QCOMPARE(live.evaluate(QStringLiteral("typeof window.dataLayer")).toString(),
+                 QStringLiteral("object"));
+
+        live.manager->setEnabled(false);
+        live.view->setAnalyticsOn(false);
+        QTRY_COMPARE_WITH_TIMEOUT(live.view->webView()->url(), QUrl(QStringLiteral("about:blank")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.evaluate(QStringLiteral("typeof window.dataLayer")).toString(),
+                                  QStringLiteral("undefined"), 10000);
+        live.manager->trackMenuOpen(); // off: recorded nowhere
+        QTest::qWait(300);
+        QCOMPARE(live.requests.leaving().size(), 1);
+
+        live.view->setAnalyticsOn(true);
+        live.manager->setEnabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(live.seenCount("ready"), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.seenCount("configured"), 2, 10000);
+        QCOMPARE(live.view->webView()->url(), live.view->pageAddress());
+        live.manager->trackMenuOpen();
+        QVERIFY(live.sendPageEventsAsBeacons(1)); // the new page holds only what came after
+        QTRY_VERIFY_WITH_TIMEOUT(live.collected().contains(QStringLiteral("menu_open")), 5000);
+    }
+
     void privateSchemeServesThePageAtAnyPath()
     {
         QWebEngineProfile profile;

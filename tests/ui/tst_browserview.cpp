@@ -305,7 +305,11 @@ private slots:
     {
         startApp(false);
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/links"))));
+        // A script's click opens no new window, not even in the same view: it is no gesture.
         js(QStringLiteral("document.getElementById('l').click()"));
+        QTest::qWait(500);
+        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/links"));
+        clickElement(QStringLiteral("l"));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/two"), 10000);
         QTRY_VERIFY(state().canGoBack());
         QVERIFY(m_window->toolbar().backButton()->isEnabled());

@@ -103,17 +103,22 @@ private slots:
         QCOMPARE(QString::fromLatin1(request.headers.value("user-agent")), browserUserAgent);
         QVERIFY(!window->browser().page()->profile()->isOffTheRecord());
 
-        // Offline the analytics page cannot reach the service, so the events arrive as direct hits.
-        // (An event of the page load may overtake the held ones: order is not fixed.)
-        const auto sorted = [this] {
-            QStringList names = collectedEvents();
+        // The consent question is not answered yet: the events wait, and nothing leaves (longer
+        // than the 2 s after which they would go directly). The analytics page waits too.
+        const auto held = [&app] {
+            QStringList names;
+            for (const AnalyticsEvent &event : app->analyticsManager().heldForConsent())
+                names << event.name;
             names.sort();
             return names;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(sorted(),
+        QTRY_COMPARE_WITH_TIMEOUT(held(),
                                   (QStringList{QStringLiteral("app_start"), QStringLiteral("page_view"),
                                                QStringLiteral("ui_created")}),
                                   10000);
+        QTest::qWait(AnalyticsManager::verificationDelayMs + 500);
+        QCOMPARE(collectedEvents(), QStringList());
+        QVERIFY(!window->findChild<AnalyticsWebViewRepresentable *>());
     }
 
     void aRememberedServiceOpensAfterFirstUse()
@@ -208,6 +213,7 @@ private slots:
         TestHttpServer::Response slow = usual;
         slow.delayMs = pageDelayMs;
         m_server.setResponse(QStringLiteral("/registration.html"), slow);
+        profile.openPreferences()->setBool(PreferenceKeys::analyticsConsentShown, true);
         auto app = makeApp(profile);
         app->showMainWindow();
         ContentView *window = app->mainWindow();
@@ -241,6 +247,7 @@ private slots:
         profile.writeFile(QStringLiteral("data/Kestmoor/Nimbrel/settings/settings.json"),
                           "{\"AllowSiteListUpdates\":\"On\",\"AnalyticsEnabled\":\"Off\","
                           "\"AppTheme\":\"System\",\"DialogTheme\":\"default\"}");
+        profile.openPreferences()->setBool(PreferenceKeys::analyticsConsentShown, true);
         m_server.clearRequests();
         auto app = makeApp(profile);
         app->showMainWindow();

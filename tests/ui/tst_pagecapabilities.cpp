@@ -1,11 +1,16 @@
 #include "app/appstate.h"
 #include "app/contentview.h"
 #include "app/nimbrelapp.h"
+#include "app/pagetools.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "app/toolbarview.h"
 #include "browser/acceptlanguage.h"
 #include "browser/fullscreencontroller.h"
 #include "browser/pagecapabilities.h"
+#include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
+#include "permissions/captureindicator.h"
 #include "browser/webviewrepresentable.h"
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
@@ -34,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -89,6 +95,7 @@ public:
     };
     QList<Shown> shown;
     QList<uint> closed;
+    bool markup = true; // whether it says it reads markup in bodies
 
 public slots:
     uint Notify(const QString &, uint replacesId, const QString &, const QString &summary,
@@ -101,7 +108,10 @@ public slots:
     void CloseNotification(uint id) { closed.append(id); }
     QStringList GetCapabilities()
     {
-        return {QStringLiteral("body"), QStringLiteral("actions"), QStringLiteral("body-markup")};
+        QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
+        if (markup)
+            capabilities << QStringLiteral("body-markup");
+        return capabilities;
     }
 
 signals:
@@ -174,6 +184,26 @@ class TestPageCapabilities : public QObject
         return prompt->isVisible() ? prompt : nullptr;
     }
 
+    // Answers the next prompt with `button` of it from a timer: a download's prompt is
+    // awaited inside the engine's signal, where the test's own code does not run. The
+    // question it asked lands in `question`.
+    void answerNextPrompt(bool allow, QString *question)
+    {
+        auto *poll = new QTimer(this);
+        poll->start(50);
+        connect(poll, &QTimer::timeout, this, [this, poll, allow, question] {
+            PermissionPrompt *prompt = capabilities().permissions().prompt();
+            if (!prompt || !prompt->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            *question = prompt->question()->text() + QLatin1Char('|') + prompt->allowButton()->text()
+                        + QLatin1Char('|') + prompt->denyButton()->text()
+                        + (prompt->rememberBox()->isVisible() ? QStringLiteral("|remember") : QString());
+            QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
+        });
+    }
+
     // Chooses Share in our screen picker, with the engine's first screen chosen.
     void shareTheFirstScreenInThePicker()
     {
@@ -224,12 +254,24 @@ class TestPageCapabilities : public QObject
 private slots:
     void initTestCase()
     {
+        qRegisterMetaType<PopupWindow *>();
         QVERIFY(m_server.start());
         QVERIFY(m_other.start());
         m_other.setDefaultResponse(
             TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
         m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
         m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
+        m_other.setResponse(QStringLiteral("/frame"), TestHttpServer::html(testPage("clipboardframe.html")));
+        m_other.setResponse(QStringLiteral("/dlframe"), TestHttpServer::html(testPage("downloadframe.html")));
+        TestHttpServer::Response file{200, "a file", "application/octet-stream", {}, 0, false};
+        file.headers.insert("Content-Disposition", "attachment; filename=\"file.txt\"");
+        m_server.setResponse(QStringLiteral("/file.txt"), file);
+        // Half of it comes, then nothing for a minute: a download that keeps running.
+        TestHttpServer::Response slow{200, QByteArray(300000, 'x'), "application/octet-stream", {}, 0, false};
+        slow.headers.insert("Content-Disposition", "attachment; filename=\"slow.bin\"");
+        slow.cutOffAfter = 120000;
+        slow.closeAfterCutOffMs = 60000;
+        m_server.setResponse(QStringLiteral("/slow.bin"), slow);
         m_server.setResponse(QStringLiteral("/api/notifications/pending"),
                              TestHttpServer::json("{\"notifications\":[]}"));
         m_server.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
@@ -291,8 +333,9 @@ private slots:
         // Denied and remembered: the next read fails at once, also after the page has tried to
         // answer for the application.
         js(QStringLiteral(
-            "window.__nimbrelClipboardReadAnswer(1, true); window.__nimbrelClipboardReadAnswer(2, true);"
-            "console.debug('\u2063nimbrel-clipboard-read 2'); delete outcome.read"));
+            "for (let i = 0; i < 3; ++i) window.postMessage({__nimbrelClipboardReadAnswer: '1', allowed: true}, '*');"
+            "console.debug('\u2063nimbrel-clipboard-read x 1.1 ' + location.origin); delete outcome.read"));
+        QCOMPARE(outcome(QStringLiteral("read")), QStringLiteral("undefined"));
         click(QStringLiteral("read"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("read")), QStringLiteral("NotAllowedError"), 10000);
         QVERIFY(!capabilities().permissions().prompt());
@@ -373,6 +416,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), pageSees, 10000);
         QTRY_COMPARE(visiblePrompts(), 0);
         const SitePermission permission = *permissionFromKey(kind);
+        // Closed unanswered, this once: the page reads that it may ask again.
+        if (answer == QLatin1String("Escape"))
+            QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(),
+                                      QStringLiteral("default"), 10000);
         QCOMPARE(store().decision(origin(), permission), stored);
         QCOMPARE(SitePermissionStore(SitePermissionStore::fileIn(m_profile->folders()))
                      .decision(origin(), permission),
@@ -410,10 +457,282 @@ private slots:
         PermissionPrompt *prompt = waitForPrompt();
         QVERIFY(prompt);
         QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), permission));
+        // The screen is asked for every time: nothing to remember.
+        const bool kept = permission != SitePermission::screenSharing;
+        QCOMPARE(prompt->rememberBox()->isVisible(), kept);
         QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(outcome(kind), allow ? QStringLiteral("allowed") : QStringLiteral("denied"),
                                   10000);
-        QCOMPARE(store().decision(origin(), permission), std::optional(allow));
+        QCOMPARE(store().decision(origin(), permission), kept ? std::optional(allow) : std::nullopt);
+    }
+
+    // What a page tries as it loads, without a click: a screen capture is refused without a
+    // prompt, and a pop-up is blocked with a bar that can allow the origin's pop-ups.
+    void loadTimeAttemptsAreRefused()
+    {
+        startApp();
+        QSignalSpy opened(&capabilities(), &PageCapabilities::popupOpened);
+        m_window->browser().load(m_server.url(QStringLiteral("/caps?onload")));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("screen-sharing")), QStringLiteral("denied"), 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+        QCOMPARE(visiblePrompts(), 0);
+        PopupBlockedBar *bar = capabilities().blockedBar(&m_window->browser());
+        QTRY_VERIFY_WITH_TIMEOUT(bar && bar->isVisible(), 10000);
+        QVERIFY(capabilities().popups().isEmpty());
+        QCOMPARE(bar->message()->text(), QStringLiteral("Pop-up blocked"));
+        const QString host = promptHost(QUrl(origin()));
+        QCOMPARE(bar->allowButton()->text(), QStringLiteral("Allow pop-ups from ") + host);
+        QCOMPARE(store().decision(origin(), SitePermission::screenSharing), std::nullopt);
+
+        // Allowed from the bar: kept with the site permissions, and what was blocked opens.
+        QTest::mouseClick(bar->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+        QCOMPARE(capabilities().popups().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(capabilities().popups().first()->originLine()->text(), origin(), 10000);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(store().decision(origin(), SitePermission::popups), std::optional(true));
+        // Now the origin's load-time pop-up opens without a click.
+        m_window->browser().load(m_server.url(QStringLiteral("/caps?onload")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 10000);
+        QVERIFY(!bar->isVisible());
+    }
+
+    // One click, one pop-up; it shows where it is, and the second of the click is blocked.
+    void aClickOpensOnePopupWithItsOrigin()
+    {
+        startApp();
+        QSignalSpy opened(&capabilities(), &PageCapabilities::popupOpened);
+        click(QStringLiteral("twopopups"));
+        QVERIFY(opened.wait(10000));
+        QTest::qWait(500);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(capabilities().popups().size(), 1);
+        PopupWindow *popup = capabilities().popups().first();
+        QTRY_COMPARE_WITH_TIMEOUT(popup->originLine()->text(), origin(), 10000);
+        QVERIFY(popup->originLine()->isReadOnly());
+        QVERIFY(popup->originLine()->isVisible());
+        QCOMPARE(popup->securityState(), QStringLiteral("Not secure")); // plain http
+        PopupBlockedBar *bar = capabilities().blockedBar(&m_window->browser());
+        QVERIFY(bar && bar->isVisible());
+        // A script's click is no gesture.
+        js(QStringLiteral("document.getElementById('twopopups').click()"));
+        QTest::qWait(500);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    // Asked every time, only on a click; while it runs the toolbar says so, and Stop ends it.
+    void screenCaptureIndicatorAndStop()
+    {
+        startApp();
+        CaptureIndicator &indicator = capabilities().captureIndicator();
+        QVERIFY(!indicator.isVisible());
+        click(QStringLiteral("share"));
+        if (NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker(); // newer engines ask what to share first
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QVERIFY(!prompt->rememberBox()->isVisible());
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("screen-sharing")), QStringLiteral("allowed"),
+                                  10000);
+        QTRY_VERIFY(indicator.isVisible());
+        QCOMPARE(indicator.text(), QStringLiteral("Caps \u00b7 Screen sharing"));
+        QCOMPARE(js(QStringLiteral("liveTracks()")).toInt(), 1);
+
+        // The next capture is asked for again.
+        click(QStringLiteral("share"));
+        if (NewerEngineRequests::available())
+            shareTheFirstScreenInThePicker();
+        prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->denyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("screen-sharing")), QStringLiteral("denied"), 10000);
+
+        // A hidden service's capture is still shown; Stop ends its track.
+        js(QStringLiteral("ask('microphone')"));
+        prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            indicator.text(), QStringLiteral("Caps \u00b7 Screen sharing, Caps \u00b7 Microphone"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("liveTracks()")).toInt(), 2, 10000);
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QVERIFY(indicator.isVisible());
+        QTest::mouseClick(indicator.stopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator.isVisible(), 10000);
+        QVERIFY(caps);
+        QTRY_COMPARE_WITH_TIMEOUT(runPageScript(*caps, QStringLiteral("liveTracks()")).toInt(), 0, 5000);
+        QCOMPARE(runPageScript(*caps, QStringLiteral("streams.length")).toInt(), 2); // stopped, not reloaded
+    }
+
+    void combinedRequestFollowsItsParts()
+    {
+        startApp();
+        store().remember(origin(), SitePermission::camera, false);
+        js(QStringLiteral("ask('camera-and-microphone')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera-and-microphone")), QStringLiteral("denied"),
+                                  10000);
+        QVERIFY(!capabilities().permissions().prompt());
+        QCOMPARE(visiblePrompts(), 0);
+    }
+
+    // A prompt is asked over its own page only: it waits while another service is shown, and
+    // goes with a reload of its page.
+    void promptLivesWithItsPage()
+    {
+        startApp();
+        js(QStringLiteral("ask('microphone')"));
+        QVERIFY(waitForPrompt());
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QTRY_COMPARE(visiblePrompts(), 0);
+        QCOMPARE(runPageScript(*caps, QStringLiteral("String(outcome.microphone)")).toString(),
+                 QStringLiteral("undefined")); // still waiting for the user
+        m_window->toolbar().selector()->showServiceAt(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/caps"), 20000);
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(origin()), SitePermission::microphone));
+
+        page()->triggerAction(QWebEnginePage::Reload);
+        QTRY_COMPARE_WITH_TIMEOUT(visiblePrompts(), 0, 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+        QCOMPARE(store().decision(origin(), SitePermission::microphone), std::nullopt);
+    }
+
+    void threeDismissalsStopTheAsking()
+    {
+        startApp();
+        for (int i = 0; i < 3; ++i) {
+            js(QStringLiteral("ask('camera')"));
+            PermissionPrompt *prompt = waitForPrompt();
+            QVERIFY(prompt);
+            QTest::keyClick(prompt, Qt::Key_Escape);
+            QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("denied"), 10000);
+        }
+        js(QStringLiteral("ask('camera')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("denied"), 10000);
+        QVERIFY(!capabilities().permissions().prompt());
+        QCOMPARE(store().decision(origin(), SitePermission::camera), std::nullopt);
+        // Another permission is asked as before.
+        js(QStringLiteral("ask('microphone')"));
+        QVERIFY(waitForPrompt());
+    }
+
+    // A frame of another origin asks in its own name, and its answer is kept for it.
+    void frameAsksInItsOwnName()
+    {
+        startApp();
+        QGuiApplication::clipboard()->setText(QStringLiteral("private text"));
+        m_window->browser().load(
+            m_server.url(QStringLiteral("/caps?framed=") + m_other.url(QStringLiteral("/frame")).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            js(QStringLiteral("document.getElementById('frame').getBoundingClientRect().width > 0")).toBool(),
+            10000);
+        QTest::qWait(500);
+        click(QStringLiteral("frame"));
+        PermissionPrompt *prompt = waitForPrompt();
+        QVERIFY(prompt);
+        const QString frame = m_other.base();
+        QCOMPARE(prompt->question()->text(), permissionQuestion(QUrl(frame), SitePermission::clipboardRead));
+        QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("signin")),
+                                  QStringLiteral("frame-read:private text"), 10000);
+        QCOMPARE(store().decision(frame, SitePermission::clipboardRead), std::optional(true));
+        QCOMPARE(store().decision(origin(), SitePermission::clipboardRead), std::nullopt);
+        // The service itself is still asked.
+        click(QStringLiteral("read"));
+        QVERIFY(waitForPrompt());
+    }
+
+    // A click's download is saved; one without a gesture, or a frame's of another origin, is
+    // asked for in its own name; a second on one click asks for "multiple downloads".
+    void downloadsNeedAGesture()
+    {
+        startApp();
+        DownloadListModel &list = m_app->downloads().list();
+        click(QStringLiteral("dl"));
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 1, 10000);
+        QCOMPARE(list.items().first().fileName, QStringLiteral("file.txt"));
+        QCOMPARE(visiblePrompts(), 0);
+
+        QString asked;
+        answerNextPrompt(false, &asked);
+        m_window->browser().load(m_server.url(QStringLiteral("/caps?downloadonload")));
+        const QString host = promptHost(QUrl(origin()));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, host + QStringLiteral(" wants to download onload.txt|Save|Cancel"),
+                                  10000);
+        QTest::qWait(500);
+        QCOMPARE(list.rowCount(), 1);
+
+        answerNextPrompt(true, &asked);
+        m_window->browser().load(m_server.url(QStringLiteral("/caps?framed=")
+                                              + m_other.url(QStringLiteral("/dlframe")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(asked,
+                                  promptHost(QUrl(m_other.base()))
+                                      + QStringLiteral(" wants to download framed.txt|Save|Cancel"),
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 2, 10000);
+        QCOMPARE(list.items().first().fileName, QStringLiteral("framed.txt"));
+
+        answerNextPrompt(false, &asked);
+        click(QStringLiteral("twodl"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            asked, host + QStringLiteral(" wants to download multiple files|Allow|Don't Allow|remember"),
+            10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 3, 10000);
+        QTest::qWait(500);
+        QCOMPARE(list.rowCount(), 3);
+        QCOMPARE(list.items().first().fileName, QStringLiteral("first.txt"));
+        QCOMPARE(store().decision(origin(), SitePermission::multipleDownloads), std::optional(false));
+        // Kept: the next click's second download is refused without a prompt.
+        asked.clear();
+        click(QStringLiteral("twodl"));
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 4, 10000);
+        QTest::qWait(500);
+        QCOMPARE(list.rowCount(), 4);
+        QCOMPARE(visiblePrompts(), 0);
+    }
+
+    void quitWithARunningDownloadAsks()
+    {
+        startApp();
+        click(QStringLiteral("slow"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->downloads().hasRunningDownloads(), 10000);
+        QString asked;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            asked = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Cancel"))
+                    button->click();
+            }
+        });
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        m_window->tools().action(QStringLiteral("quit"))->trigger();
+        QCOMPARE(asked, QStringLiteral("A download is still running. Quit anyway?"));
+        QTest::qWait(200);
+        QCOMPARE(quitting.size(), 0);
+        QVERIFY(m_window->isVisible());
+        // Closing the window ends the application too: asked the same.
+        asked.clear();
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            asked = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Cancel"))
+                    button->click();
+            }
+        });
+        QVERIFY(!m_window->close());
+        QCOMPARE(asked, QStringLiteral("A download is still running. Quit anyway?"));
+        QVERIFY(m_window->isVisible());
+        m_app->downloads().cancel(m_app->downloads().list().items().first().id);
     }
 
     void locationIsAsked()
@@ -541,6 +860,11 @@ private slots:
         QTRY_VERIFY(m_window->windowState().testFlag(Qt::WindowFullScreen));
         QVERIFY(!m_window->toolbar().isVisible());
         QVERIFY(capabilities().fullScreen().isFullScreen());
+        // The way out is said, for a moment.
+        QLabel *hint = capabilities().fullScreen().hint();
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Press Esc to leave full screen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!hint->isVisible(), FullScreenController::hintMs + 2000);
 
         QTest::keyClick(m_window->browser().focusProxy(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
@@ -556,6 +880,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!capabilities().fullScreen().isFullScreen(), 10000);
         QCOMPARE(m_window->windowState(), before);
         QVERIFY(m_window->toolbar().isVisible());
+    }
+
+    // Another service shown ends a page's full screen; the window's own full screen gives a
+    // maximised window back maximised, by the menu and by F11.
+    void fullScreenEndsAndRestores()
+    {
+        startApp();
+        click(QStringLiteral("full"));
+        QTRY_VERIFY_WITH_TIMEOUT(capabilities().fullScreen().isFullScreen(), 10000);
+        QPointer<QWebEnginePage> caps = page();
+        m_window->toolbar().selector()->showServiceAt(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QTRY_VERIFY(!capabilities().fullScreen().isFullScreen());
+        QVERIFY(!m_window->windowState().testFlag(Qt::WindowFullScreen));
+        QVERIFY(m_window->toolbar().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runPageScript(*caps, QStringLiteral("document.fullscreenElement === null")).toBool(), true,
+            10000);
+
+        m_window->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(m_window->isMaximized());
+        QAction *fullScreen = m_window->tools().action(QStringLiteral("fullScreen"));
+        QVERIFY(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
+        fullScreen->trigger();
+        QTRY_VERIFY(m_window->isFullScreen());
+        fullScreen->trigger();
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_VERIFY(m_window->isFullScreen());
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QVERIFY(m_window->windowState().testFlag(Qt::WindowMaximized));
     }
 
     void signInPopupReportsBackAndCloses()
@@ -601,7 +958,8 @@ private slots:
         js(QStringLiteral("notify('New answer')"));
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
         const NotificationRecorder::Shown shown = m_recorder.shown.first();
-        QCOMPARE(shown.summary, QStringLiteral("New answer"));
+        // Whose it is comes first, where the application's own name would be.
+        QCOMPARE(shown.summary, QStringLiteral("Caps: New answer"));
         QCOMPARE(shown.body, QStringLiteral("Body of New answer"));
         QVERIFY(shown.actions.contains(QStringLiteral("default")));
         QVERIFY(shown.hints.contains(QStringLiteral("image-data")));
@@ -630,12 +988,44 @@ private slots:
         QVERIFY(m_window->isActiveWindow());
         caps->runJavaScript(QStringLiteral("notify('From behind')"));
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
-        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("From behind"));
+        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("Caps: From behind"));
         emit m_recorder.ActionInvoked(m_recorder.shown.first().id, QStringLiteral("default"));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/caps"), 10000);
         QCOMPARE(page(), caps.data());
         QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), QStringLiteral("Caps"));
         QCOMPARE(outcome(QStringLiteral("clicked")), QStringLiteral("From behind"));
+    }
+
+    // A page posing as the application is named as itself; its text is escaped only for a
+    // service that reads markup.
+    void notificationTextAsTheServiceReadsIt_data()
+    {
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("reads markup") << true << "Body of &lt;b&gt;Nimbrel&lt;/b&gt;: update ready";
+        QTest::newRow("plain text") << false << "Body of <b>Nimbrel</b>: update ready";
+    }
+
+    void notificationTextAsTheServiceReadsIt()
+    {
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        m_recorder.markup = markup;
+        startApp();
+        store().remember(origin(), SitePermission::notifications, true);
+        js(QStringLiteral("ask('notifications')"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
+        m_recorder.shown.clear();
+        QWidget elsewhere;
+        elsewhere.resize(200, 200);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        js(QStringLiteral("notify('<b>Nimbrel</b>: update ready')"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
+        m_recorder.markup = true;
+        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("Caps: <b>Nimbrel</b>: update ready"));
+        QCOMPARE(m_recorder.shown.first().body, body);
     }
 
     void filesFromTheDesktopsDialog()

@@ -31,6 +31,7 @@ void AnalyticsManager::setEnabled(bool enabled)
     if (!enabled) {
         m_preInitQueue.clear();
         m_pendingVerificationEvents.clear();
+        m_heldForConsent.clear();
         return;
     }
     const bool configured = m_webViewConfigured;
@@ -185,9 +186,46 @@ QList<AnalyticsEvent> AnalyticsManager::heldEvents() const
     return m_preInitQueue;
 }
 
+void AnalyticsManager::holdUntilConsent()
+{
+    QMutexLocker locker(&m_lock);
+    m_awaitingConsent = true;
+}
+
+void AnalyticsManager::consentAnswered(bool enabled)
+{
+    QMutexLocker locker(&m_lock);
+    if (!m_awaitingConsent)
+        return;
+    m_awaitingConsent = false;
+    const QList<AnalyticsEvent> held = std::exchange(m_heldForConsent, {});
+    locker.unlock();
+    if (enabled) {
+        for (const AnalyticsEvent &event : held)
+            track(event.name, event.params);
+    }
+    emit consentHoldEnded();
+}
+
+bool AnalyticsManager::isAwaitingConsent() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_awaitingConsent;
+}
+
+QList<AnalyticsEvent> AnalyticsManager::heldForConsent() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_heldForConsent;
+}
+
 void AnalyticsManager::track(const QString &name, const QVariantMap &params)
 {
     QMutexLocker locker(&m_lock);
+    if (m_awaitingConsent) {
+        m_heldForConsent.append({name, params});
+        return;
+    }
     if (m_webViewStarted && m_webViewConfigured) {
         locker.unlock();
         dispatch({name, params});

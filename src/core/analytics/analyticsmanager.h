@@ -36,6 +36,12 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
+    // Until the user has answered the consent question nothing leaves: events are held in
+    // order and, once answered, sent ("Enable") or dropped ("Disable").
+    void holdUntilConsent();
+    void consentAnswered(bool enabled);
+    bool isAwaitingConsent() const;
+
     void trackAppStart();
     void trackAppEnd();
     void trackUICreated();
@@ -61,7 +67,13 @@ public:
 
     // Events recorded and waiting for the analytics page, oldest first.
     QList<AnalyticsEvent> heldEvents() const;
+    // Events recorded and waiting for the consent answer, oldest first.
+    QList<AnalyticsEvent> heldForConsent() const;
     bool isNativeFallbackActive() const;
+
+signals:
+    // The consent question was answered: the analytics page may start.
+    void consentHoldEnded();
 
 private:
     void track(const QString &name, const QVariantMap &params);
@@ -88,5 +100,7 @@ private:
     bool m_nativeFallbackActive = false;
     bool m_collectVerificationScheduled = false;
     QList<AnalyticsEvent> m_preInitQueue;
+    bool m_awaitingConsent = false;
+    QList<AnalyticsEvent> m_heldForConsent;
     QList<AnalyticsEvent> m_pendingVerificationEvents;
 };

@@ -64,6 +64,12 @@ void AnalyticsWebView::sendEvent(const QString &name, const QVariantMap &params)
     });
 }
 
+void AnalyticsWebView::pageReloading()
+{
+    QMutexLocker locker(&m_lock);
+    m_isReady = false;
+}
+
 void AnalyticsWebView::postMessage(const QJsonObject &message)
 {
     const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
@@ -107,10 +113,17 @@ void AnalyticsWebView::handleMessage(const QJsonValue &body)
         QMutexLocker locker(&m_lock);
         const bool wasReady = m_isReady;
         m_isReady = true;
+        const bool reloaded = m_readyReported;
+        m_readyReported = true;
         const auto onReady = m_onReady;
+        const QStringList held = wasReady || !reloaded ? QStringList() : std::exchange(m_pendingMessages, {});
         locker.unlock();
-        if (!wasReady && onReady)
+        if (wasReady)
+            return;
+        if (!reloaded && onReady)
             QMetaObject::invokeMethod(this, onReady);
+        for (const QString &json : held)
+            evaluate(json);
     } else if (type == QLatin1String("configured")) {
         QMetaObject::invokeMethod(this, [self] {
             if (!self)

@@ -27,6 +27,9 @@ public:
                       std::function<void()> onCollectVerified);
 
     bool isReady() const;
+    // The page is being loaded again (analytics back on after it was emptied): messages wait
+    // for it, and its "ready" delivers them, since the manager configured the page already.
+    void pageReloading();
     void clearPendingMessages();
     QStringList pendingMessages() const;
 
@@ -49,6 +52,7 @@ private:
 
     mutable QMutex m_lock; // guards the fields below
     bool m_isReady = false;
+    bool m_readyReported = false; // onReady has run; it runs once per process
     bool m_isShuttingDown = false;
     QStringList m_pendingMessages;
     std::function<void(const QString &)> m_runScript;

@@ -54,19 +54,31 @@ QString colorSchemeScript(const QString &appTheme)
     return QStringLiteral("document.documentElement.style.colorScheme = '") + scheme + QStringLiteral("';");
 }
 
-QString clipboardReadScript()
+std::optional<ClipboardReadRequest> parseClipboardReadRequest(const QString &message, const QString &secret)
+{
+    const QString prefix = clipboardReadToken + secret + QLatin1Char(' ');
+    if (secret.isEmpty() || !message.startsWith(prefix))
+        return std::nullopt;
+    const QStringList parts = message.mid(prefix.size()).split(QLatin1Char(' '));
+    if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty())
+        return std::nullopt;
+    return ClipboardReadRequest{parts.at(0), parts.at(1)};
+}
+
+QString clipboardReadScript(const QString &secret)
 {
     return QStringLiteral(R"JS(
 (function() {
     if (!navigator.clipboard) return;
-    var log = console.debug.bind(console), token = '%1', waiting = {}, next = 0;
+    var log = console.debug.bind(console), token = '%1', origin = window.location.origin, waiting = {},
+        prefix = String(Math.random()).slice(2) + '.', next = 0;
     var wrap = function(name) {
         var own = navigator.clipboard[name];
         if (!own) return;
         Object.defineProperty(navigator.clipboard, name, { configurable: true, writable: true, value: function() {
             var clipboard = this, args = arguments;
             return new Promise(function(resolve, reject) {
-                var id = ++next;
+                var id = prefix + (++next);
                 waiting[id] = function(allowed) {
                     if (!allowed) {
                         reject(new DOMException('Read permission denied.', 'NotAllowedError'));
@@ -76,28 +88,81 @@ QString clipboardReadScript()
                     var read = function() { own.apply(clipboard, args).then(resolve, reject); };
                     if (document.hasFocus()) read(); else window.addEventListener('focus', read, { once: true });
                 };
-                log(token + id);
+                log(token + id + ' ' + origin);
             });
         } });
     };
     wrap('readText');
     wrap('read');
-    Object.defineProperty(window, '__nimbrelClipboardReadAnswer', { configurable: false, value: function(id, allowed) {
-        var answer = waiting[id];
-        delete waiting[id];
-        if (answer) answer(allowed);
+    window.addEventListener('message', function(event) {
+        var data = event.data;
+        if (!data || typeof data.__nimbrelClipboardReadAnswer !== 'string') return;
+        var answer = waiting[data.__nimbrelClipboardReadAnswer];
+        delete waiting[data.__nimbrelClipboardReadAnswer];
+        if (answer) answer(data.allowed === true);
+    });
+})();
+)JS")
+        .arg(clipboardReadToken + secret + QLatin1Char(' '));
+}
+
+QString clipboardReadAnswerScript(const QString &request, bool allowed)
+{
+    return QStringLiteral(R"JS(
+(function() {
+    var message = { __nimbrelClipboardReadAnswer: '%1', allowed: %2 };
+    var send = function(w) {
+        try { w.postMessage(message, '*'); } catch (e) {}
+        for (var i = 0; i < w.length; ++i) send(w[i]);
+    };
+    send(window);
+})();
+)JS")
+        .arg(request, allowed ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString captureTrackingScript(const QString &secret)
+{
+    // A capture asked for before Stop may arrive after it: it is ended as it arrives.
+    return QStringLiteral(R"JS(
+(function() {
+    if (!window.MediaDevices || !window.MediaStreamTrack) return;
+    var log = console.debug.bind(console), token = '%1', live = [], calls = 0, stoppedUpTo = 0,
+        ownStop = MediaStreamTrack.prototype.stop;
+    var settle = function() {
+        var was = live.length;
+        live = live.filter(function(t) { return t.readyState !== 'ended'; });
+        if (was && !live.length) log(token);
+    };
+    var follow = function(call, stream) {
+        stream.getTracks().forEach(function(track) {
+            if (call <= stoppedUpTo) { ownStop.call(track); return; }
+            live.push(track);
+            track.addEventListener('ended', settle);
+        });
+        return stream;
+    };
+    ['getUserMedia', 'getDisplayMedia'].forEach(function(name) {
+        var own = MediaDevices.prototype[name];
+        if (!own) return;
+        MediaDevices.prototype[name] = function() {
+            var call = ++calls;
+            return own.apply(this, arguments).then(function(stream) { return follow(call, stream); });
+        };
+    });
+    MediaStreamTrack.prototype.stop = function() {
+        ownStop.apply(this, arguments);
+        settle();
+    };
+    Object.defineProperty(window, '__nimbrelStopCapture', { configurable: false, value: function() {
+        stoppedUpTo = calls;
+        live.forEach(function(t) { ownStop.call(t); });
+        live = [];
+        log(token);
     } });
 })();
 )JS")
-        .arg(clipboardReadToken);
-}
-
-QString clipboardReadAnswerScript(int request, bool allowed)
-{
-    return QStringLiteral(
-               "window.__nimbrelClipboardReadAnswer && window.__nimbrelClipboardReadAnswer(%1, %2)")
-        .arg(request)
-        .arg(allowed ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(captureEndedToken + secret);
 }
 
 QString documentCommittedScript()

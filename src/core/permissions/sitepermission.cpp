@@ -14,7 +14,7 @@ struct Wording
     const char *request; // %1 is the host
 };
 
-constexpr std::array<Wording, 8> wordings{{
+constexpr std::array<Wording, 10> wordings{{
     {SitePermission::microphone, "microphone", QT_TRANSLATE_NOOP("SitePermission", "Microphone"),
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to use your microphone")},
     {SitePermission::camera, "camera", QT_TRANSLATE_NOOP("SitePermission", "Camera"),
@@ -32,6 +32,11 @@ constexpr std::array<Wording, 8> wordings{{
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to lock and hide your pointer")},
     {SitePermission::clipboardRead, "clipboard-read", QT_TRANSLATE_NOOP("SitePermission", "Clipboard"),
      QT_TRANSLATE_NOOP("SitePermission", "%1 wants to see text and images copied to the clipboard")},
+    {SitePermission::popups, "pop-ups", QT_TRANSLATE_NOOP("SitePermission", "Pop-ups"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to open pop-up windows")},
+    {SitePermission::multipleDownloads, "multiple-downloads",
+     QT_TRANSLATE_NOOP("SitePermission", "Multiple downloads"),
+     QT_TRANSLATE_NOOP("SitePermission", "%1 wants to download multiple files")},
 }};
 
 const Wording &wordingOf(SitePermission permission)

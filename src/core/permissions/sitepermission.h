@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// What a page may ask the user for. Clipboard writes after a gesture need no asking.
+// What a page may ask the user for. Clipboard writes after a gesture need no asking. The last
+// two are not the engine's: a pop-up without a click and a second download of one click.
 enum class SitePermission {
     microphone,
     camera,
@@ -15,6 +16,8 @@ enum class SitePermission {
     location,
     pointerLock,
     clipboardRead,
+    popups,
+    multipleDownloads,
 };
 
 // The word a decision is stored under in the permissions file ("microphone", …), and back;

@@ -1,5 +1,7 @@
 #include "permissions/sitepermissionstore.h"
 
+#include "permissions/permissionrules.h"
+
 #include "platform/appfolders.h"
 #include "platform/atomicfile.h"
 
@@ -78,6 +80,11 @@ QList<SitePermissionDecision> &SitePermissionStore::loaded() const
         m_decisions.emplace();
         if (const auto stored = readProfileFile(m_file))
             *m_decisions = parseSitePermissions(*stored);
+        // An earlier version kept screen-sharing grants; they must not outlive this start.
+        if (m_decisions->removeIf(
+                [](const SitePermissionDecision &d) { return !isRememberable(d.permission); })
+            > 0)
+            writeFile();
     }
     return *m_decisions;
 }
@@ -104,7 +111,7 @@ std::optional<bool> SitePermissionStore::decision(const QString &origin, SitePer
 
 void SitePermissionStore::remember(const QString &origin, SitePermission permission, bool allowed)
 {
-    if (decision(origin, permission) == allowed)
+    if (!isRememberable(permission) || decision(origin, permission) == allowed)
         return;
     put(loaded(), {origin, permission, allowed});
     store();
@@ -118,9 +125,15 @@ void SitePermissionStore::forget(const QString &origin, SitePermission permissio
         store();
 }
 
-void SitePermissionStore::store()
+void SitePermissionStore::writeFile() const
 {
     if (!m_file.isEmpty() && makeFolder(QFileInfo(m_file).absolutePath()))
-        writeFileAtomically(m_file, sitePermissionsJson(loaded()));
+        writeFileAtomically(m_file, sitePermissionsJson(*m_decisions));
+}
+
+void SitePermissionStore::store()
+{
+    loaded();
+    writeFile();
     emit decisionsChanged();
 }

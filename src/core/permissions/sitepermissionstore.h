@@ -53,6 +53,7 @@ signals:
 
 private:
     void store();
+    void writeFile() const;
     QList<SitePermissionDecision> &loaded() const;
 
     QString m_file;

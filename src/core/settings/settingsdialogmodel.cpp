@@ -61,6 +61,7 @@ void choose(bool enable, SettingsManager &settings, AnalyticsManager &analytics,
     settings.update(next);
     analytics.setEnabled(enable);
     preferences.setBool(PreferenceKeys::analyticsConsentShown, true);
+    analytics.consentAnswered(enable);
 }
 
 } // namespace AnalyticsConsent

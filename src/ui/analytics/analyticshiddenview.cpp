@@ -90,6 +90,26 @@ void AnalyticsHiddenView::attach(QWidget *host)
 void AnalyticsHiddenView::load(const QUrl &address)
 {
     m_pageAddress = address;
+    if (!m_analyticsOn)
+        return;
     m_page->allowed = address;
     m_page->load(address);
+}
+
+void AnalyticsHiddenView::setAnalyticsOn(bool on)
+{
+    if (on == m_analyticsOn)
+        return;
+    m_analyticsOn = on;
+    if (!m_page || m_pageAddress.isEmpty())
+        return; // the page is not loaded yet; it will be loaded as this says
+    if (!on) {
+        const QUrl blank(QStringLiteral("about:blank"));
+        m_page->allowed = blank;
+        m_page->load(blank);
+        return;
+    }
+    if (m_bridge.isReady())
+        m_bridge.pageReloading();
+    load(m_pageAddress);
 }

@@ -27,6 +27,10 @@ public:
     // Builds the web view inside `host` and starts loading; later calls do nothing.
     void attach(QWidget *host);
 
+    // Analytics switched off: the page is replaced by an empty one, so nothing of the
+    // vendor's library stays loaded; switched on again, the page is loaded anew.
+    void setAnalyticsOn(bool on);
+
     QWebEngineView *webView() const { return m_view; }
     QUrl pageAddress() const { return m_pageAddress; }
 
@@ -44,4 +48,5 @@ private:
     Page *m_page = nullptr;
     ScriptMessageChannel *m_channel = nullptr;
     QUrl m_pageAddress;
+    bool m_analyticsOn = true;
 };

@@ -1,5 +1,6 @@
 #include "app/contentview.h"
 
+#include "analytics/analyticsmanager.h"
 #include "analytics/analyticswebviewrepresentable.h"
 #include "app/appstate.h"
 #include "app/benchmarkmarkers.h"
@@ -18,7 +19,10 @@
 #include "browser/navigation.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
+#include "browser/navigation.h"
 #include "browser/webviewrepresentable.h"
+#include "permissions/captureindicator.h"
+#include "permissions/sitepermission.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "library/conversationsource.h"
@@ -32,6 +36,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QWebEngineDownloadRequest>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -105,6 +110,15 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
     m_capabilities->equipWindowView(m_browser);
+    parts.downloads.setGate(
+        [capabilities = QPointer<PageCapabilities>(m_capabilities)](QWebEngineDownloadRequest &request) {
+            return capabilities && capabilities->allowDownload(request);
+        });
+    // New-window links and plain window.open() open in the same view, and only on a click too.
+    m_coordinator->setNewWindowGate([capabilities = QPointer<PageCapabilities>(m_capabilities)](
+                                        QWebEnginePage *page, const QWebEngineNewWindowRequest &request) {
+        return capabilities && capabilities->allowNewWindow(page, request);
+    });
     connect(&m_browser->keptPages(), &KeptPageSet::pageMade, m_capabilities,
             [capabilities = m_capabilities](const QString &, QWebEnginePage *page) {
                 capabilities->equipWindowPage(page);
@@ -119,11 +133,18 @@ ContentView::ContentView(Parts parts, QWidget *parent)
         Qt::SingleShotConnection);
     connect(m_browser, &QWebEngineView::loadFinished, &m_controller,
             &MainWindowController::firstPageLoadEnded, Qt::SingleShotConnection);
-    // What the first page does not need waits for its load to end: the analytics page, the
-    // downloads list read from its file, the services' icons in the selector.
+    // What the first page does not need waits for its load to end: the analytics page (and,
+    // as it loads the vendor's library, not before the user has said yes), the downloads list
+    // read from its file, the services' icons in the selector.
     connect(&m_controller, &MainWindowController::firstPageSettled, this,
             [this, &analytics = parts.analytics, &view = parts.analyticsView, &downloads = parts.downloads] {
-                addAnalyticsHost(analytics, view);
+                if (analytics.isAwaitingConsent())
+                    connect(
+                        &analytics, &AnalyticsManager::consentHoldEnded, this,
+                        [this, &analytics, &view] { addAnalyticsHost(analytics, view); },
+                        Qt::SingleShotConnection);
+                else
+                    addAnalyticsHost(analytics, view);
                 downloads.list().loadRecords();
                 m_toolbar->selector()->setIcons(m_icons);
             });
@@ -131,6 +152,7 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     StartupTrace::mark("capabilities");
     m_toolbar = new ToolbarView(parts.toolbar, state, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
+    installCaptureIndicator();
     StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
     installServiceShortcuts();
@@ -173,6 +195,24 @@ ContentView::ContentView(Parts parts, QWidget *parent)
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::installCaptureIndicator()
+{
+    m_capabilities->setServiceNamer([this](const QUrl &origin) {
+        for (const Site &site : offeredSites(m_sites.sites())) {
+            if (originOf(QUrl(site.url)) == originOf(origin))
+                return site.service;
+        }
+        return promptHost(origin);
+    });
+    CaptureIndicator &indicator = m_capabilities->captureIndicator();
+    // Before the toolbar's last item, the menu button, where the eye finds the window's state.
+    QAction *placed = m_toolbar->insertWidget(m_toolbar->actions().constLast(), &indicator);
+    placed->setVisible(false);
+    connect(&indicator, &CaptureIndicator::wantedChanged, placed, &QAction::setVisible);
+    connect(m_browser, &WebViewRepresentable::shownPageChanged, m_capabilities,
+            &PageCapabilities::viewChanged);
+}
 
 void ContentView::installServiceIcons(const QString &folder)
 {
@@ -368,6 +408,11 @@ void ContentView::closeEvent(QCloseEvent *event)
     if (m_hidesOnClose) {
         event->ignore();
         hide();
+        return;
+    }
+    // Closing the window ends the application here, as Quit does.
+    if (!m_tools->confirmQuit()) {
+        event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);

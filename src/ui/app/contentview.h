@@ -95,6 +95,7 @@ private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
     void showDownloading();
+    void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
     void nameServiceActions();

@@ -108,8 +108,15 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
             [this, previous = m_settingsManager->settings()](const AppSettings &settings) mutable {
                 if (settings.AppTheme != previous.AppTheme)
                     WindowAppearance::applyWindowTheme(settings.AppTheme);
-                if (settings.AnalyticsEnabled != previous.AnalyticsEnabled)
-                    m_analyticsManager->setEnabled(AppSettings::isOn(settings.AnalyticsEnabled));
+                if (settings.AnalyticsEnabled != previous.AnalyticsEnabled) {
+                    const bool on = AppSettings::isOn(settings.AnalyticsEnabled);
+                    // On: the page is loading again before the manager configures it anew.
+                    if (on)
+                        m_analyticsView->setAnalyticsOn(true);
+                    m_analyticsManager->setEnabled(on);
+                    if (!on)
+                        m_analyticsView->setAnalyticsOn(false);
+                }
                 if (settings.LibraryFolder != previous.LibraryFolder)
                     m_library->setFolder(settings.LibraryFolder.value_or(
                         ConversationLibrary::defaultFolder(m_services.folders)));
@@ -170,6 +177,9 @@ void NimbrelApp::ensureMainWindow()
         // settings (no side effects of switching), then the start of the run is logged.
         m_analyticsManager->setEnabledDirectly(
             AppSettings::isOn(m_settingsManager->settings().AnalyticsEnabled));
+        // A fresh profile has not been asked yet: nothing may leave before the answer.
+        if (m_services.preferences->boolValue(PreferenceKeys::analyticsConsentShown) != std::optional(true))
+            m_analyticsManager->holdUntilConsent();
         m_analyticsManager->trackAppStart();
         m_mainWindow = createMainWindow();
         // Once the first page has settled: files changed while the program was not running

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEnginePage>
@@ -101,8 +102,12 @@ QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequ
 {
     auto *action = new QAction(text, &in.window);
     action->setObjectName(name);
-    keys.removeAll(QKeySequence());
-    action->setShortcuts(keys);
+    QList<QKeySequence> distinct;
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty() && !distinct.contains(key))
+            distinct.append(key);
+    }
+    action->setShortcuts(distinct);
     // Only the three entries the platform's application menu holds are moved there.
     action->setMenuRole(QAction::NoRole);
     connect(action, &QAction::triggered, this, std::move(run));
@@ -116,8 +121,9 @@ void PageTools::makeActions()
     AppState &state = in.controller.state();
     add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs}, [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), tr("Print…"), {Key::Print}, [this] { print(); });
-    add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [] {
-        QCoreApplication::quit();
+    add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [this] {
+        if (confirmQuit())
+            QCoreApplication::quit();
     })->setMenuRole(QAction::QuitRole);
 
     add(QStringLiteral("undo"), tr("Undo"), {Key::Undo},
@@ -145,8 +151,9 @@ void PageTools::makeActions()
     add(QStringLiteral("zoomOut"), tr("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
     add(QStringLiteral("actualSize"), tr("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
         [this] { m_zoom->resetZoom(); });
-    add(QStringLiteral("fullScreen"), tr("Full Screen"), {Key::FullScreen}, [this] {
-        in.window.isFullScreen() ? in.window.showNormal() : in.window.showFullScreen();
+    // F11 on every desktop, besides the platform's own key.
+    add(QStringLiteral("fullScreen"), tr("Full Screen"), {Key(Qt::Key_F11), Key::FullScreen}, [this] {
+        toggleFullScreen();
     })->setCheckable(true);
     // The key itself is caught before any shortcut sees it (input methods may take it);
     // it is shown here so the entry can be found.
@@ -168,6 +175,26 @@ void PageTools::makeActions()
     add(QStringLiteral("about"), tr("About Nimbrel"), {}, [this] {
         in.controller.showAbout();
     })->setMenuRole(QAction::AboutRole);
+}
+
+void PageTools::toggleFullScreen()
+{
+    // Only the full-screen flag changes: a maximised window comes back maximised.
+    in.window.setWindowState(in.window.windowState() ^ Qt::WindowFullScreen);
+}
+
+bool PageTools::confirmQuit()
+{
+    // A running download would end as a broken file.
+    if (!in.downloads.hasRunningDownloads())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QString(), tr("A download is still running. Quit anyway?"),
+                    QMessageBox::NoButton, &in.window);
+    box.setObjectName(QStringLiteral("quitWithDownloadQuestion"));
+    QPushButton *quit = box.addButton(tr("Quit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == quit;
 }
 
 void PageTools::keepActionsCurrent()

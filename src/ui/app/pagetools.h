@@ -62,11 +62,14 @@ public:
 
     void savePageAsPdf();
     void print();
+    // Whether quitting goes ahead: asked while a download runs.
+    bool confirmQuit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void toggleFullScreen();
     QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys,
                  std::function<void()> run);
     void makeActions();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -20,6 +21,11 @@ QWidget *dialogParent(QWebEnginePage *page)
 }
 
 } // namespace
+
+BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_secret(QUuid::createUuid().toString(QUuid::Id128))
+{}
 
 void BrowserPage::javaScriptAlert(const QUrl &, const QString &message)
 {
@@ -79,12 +85,14 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
         emit documentCommitted();
         return;
     }
-    // A page could log the token itself; that only asks what its own clipboard read would.
     if (message.startsWith(clipboardReadToken)) {
-        bool ok = false;
-        const int request = message.mid(clipboardReadToken.size()).toInt(&ok);
-        if (ok)
-            emit clipboardReadRequested(request);
+        // Without the secret it is a page's own message pretending; nothing is asked.
+        if (const auto request = parseClipboardReadRequest(message, m_secret))
+            emit clipboardReadRequested(request->request, QUrl(request->origin));
+        return;
+    }
+    if (message == captureEndedToken + m_secret) {
+        emit captureEnded();
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);

@@ -12,15 +12,21 @@ class BrowserPage : public QWebEnginePage
 public:
     using FileChooser = std::function<QStringList(FileSelectionMode mode, const QStringList &oldFiles,
                                                   const QStringList &acceptedMimeTypes)>;
-    using QWebEnginePage::QWebEnginePage;
+    explicit BrowserPage(QWebEngineProfile *profile, QObject *parent = nullptr);
     ~BrowserPage() override;
+
+    // Known to the scripts the application puts in this page's frames and to no page script:
+    // their console messages carry it, so a page cannot speak for them.
+    QString secret() const { return m_secret; }
 
     // Who answers the page's file inputs; without one, the engine's own dialog does.
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 
 signals:
-    // The page's script wants to read the clipboard; the answer goes back under `request`.
-    void clipboardReadRequested(int request);
+    // A document of `origin` wants to read the clipboard; the answer goes back under `request`.
+    void clipboardReadRequested(const QString &request, const QUrl &origin);
+    // Every capture the page's documents started themselves has ended.
+    void captureEnded();
     // The top frame has the new document of a load (see documentCommittedScript).
     void documentCommitted();
     // The page is going, while the engine's side of it is still there: whatever holds one of
@@ -40,4 +46,5 @@ protected:
 
 private:
     FileChooser m_fileChooser;
+    QString m_secret;
 };

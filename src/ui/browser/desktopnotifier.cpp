@@ -10,10 +10,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QWebEngineNotification>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcNotifications, "nimbrel.notifications", QtInfoMsg)
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
@@ -90,18 +93,60 @@ QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary
     if (!icon.isNull())
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(imageData(icon)));
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    // Texts are shown as text: servers that read markup would read a page's tags.
-    call << QStringLiteral("Nimbrel") << replacesId << QString() << summary << body.toHtmlEscaped()
-         << QStringList{defaultAction, actionLabel} << hints << int(-1);
+    // Texts are shown as text: a server that reads markup gets them escaped (it would read a
+    // page's tags), one that does not gets them as they are.
+    const bool markup = !m_capabilities || m_capabilities->contains(QStringLiteral("body-markup"));
+    call << QStringLiteral("Nimbrel") << replacesId << QString() << summary
+         << (markup ? body.toHtmlEscaped() : body) << QStringList{defaultAction, actionLabel} << hints
+         << int(-1);
     return QDBusConnection::sessionBus().asyncCall(call);
+}
+
+QString DesktopNotifier::sourceOf(const QWebEngineNotification &notification) const
+{
+    return m_sourceName ? m_sourceName(notification.origin()) : notification.origin().host();
+}
+
+void DesktopNotifier::failed(const Shared &notification, const char *why)
+{
+    qCWarning(lcNotifications, "a notification of %s is not shown: %s",
+              qPrintable(notification->origin().toString()), why);
+    // The engine offers no error event to hand on; the page hears that it is gone.
+    notification->close();
 }
 
 void DesktopNotifier::showOnBus(const Shared &notification)
 {
-    const QString show = tr("Show %1").arg(notification->origin().host());
-    auto *watcher = new QDBusPendingCallWatcher(notify(replacedId(*notification), notification->title(),
-                                                       notification->message(), notification->icon(), show),
-                                                this);
+    if (!m_capabilities) {
+        m_waitingForCapabilities.append(notification);
+        if (m_waitingForCapabilities.size() > 1)
+            return; // asked already
+        const QDBusMessage ask = QDBusMessage::createMethodCall(service, path, interface,
+                                                                QStringLiteral("GetCapabilities"));
+        auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *watcher;
+            const QList<Shared> waiting = std::exchange(m_waitingForCapabilities, {});
+            if (reply.isError()) {
+                // Nobody answers on the bus: the tray says it where there is one.
+                qCWarning(lcNotifications, "no notification service answers on the session bus: %s",
+                          qPrintable(reply.error().message()));
+                for (const Shared &n : waiting)
+                    showInTray(n);
+                return;
+            }
+            m_capabilities = reply.value();
+            for (const Shared &n : waiting)
+                showOnBus(n);
+        });
+        return;
+    }
+    const QString sender = sourceOf(*notification);
+    auto *watcher = new QDBusPendingCallWatcher(
+        notify(replacedId(*notification), tr("%1: %2").arg(sender, notification->title()),
+               notification->message(), notification->icon(), tr("Show %1").arg(sender)),
+        this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, notification] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
@@ -168,10 +213,12 @@ void DesktopNotifier::useTrayIcon(QSystemTrayIcon *tray)
 
 void DesktopNotifier::showInTray(const Shared &notification)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        failed(notification, "no notification service on the session bus and no system tray");
         return;
+    }
     notification->show();
-    showInTray(notification->title(), notification->message(),
+    showInTray(tr("%1: %2").arg(sourceOf(*notification), notification->title()), notification->message(),
                notification->icon().isNull() ? QApplication::windowIcon()
                                              : QIcon(QPixmap::fromImage(notification->icon())),
                [this, notification] {

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDBusPendingCall;
 class QIcon;
@@ -28,6 +30,9 @@ public:
 
     // Whether the user sees the page of `origin` right now; its notifications are not shown then.
     void setSeenByUser(std::function<bool(const QUrl &origin)> seen) { m_seenByUser = std::move(seen); }
+    // Names the service an origin belongs to: a notification says whose it is, so a page
+    // cannot pass its own for the application's.
+    void setSourceName(std::function<QString(const QUrl &origin)> name) { m_sourceName = std::move(name); }
 
     // Whether the notifications of `origin` are held back now (Do Not Disturb, a muted service).
     void setHeld(std::function<bool(const QUrl &origin)> held) { m_held = std::move(held); }
@@ -61,12 +66,18 @@ private:
     void showInTray(const QString &title, const QString &message, const QIcon &icon,
                     std::function<void()> onClick);
     void showInTray(const Shared &notification);
+    void failed(const Shared &notification, const char *why);
+    QString sourceOf(const QWebEngineNotification &notification) const;
     QDBusPendingCall notify(uint replacesId, const QString &summary, const QString &body, const QImage &icon,
                             const QString &actionLabel);
     uint replacedId(const QWebEngineNotification &notification) const;
 
     std::function<bool(const QUrl &)> m_seenByUser;
     std::function<bool(const QUrl &)> m_held;
+    std::function<QString(const QUrl &)> m_sourceName;
+    // What the service can show, asked once (GetCapabilities); none until it has answered.
+    std::optional<QStringList> m_capabilities;
+    QList<Shared> m_waitingForCapabilities;
     QHash<uint, Shared> m_onBus;                       // by the service's id
     QHash<uint, std::function<void()>> m_noticesOnBus; // the application's own, by id
     QPointer<QSystemTrayIcon> m_tray;

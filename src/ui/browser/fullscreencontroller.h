@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QLabel;
 class QMainWindow;
 class QShortcut;
 class QWebEngineFullScreenRequest;
@@ -21,6 +22,11 @@ public:
 
     void attach(QWebEnginePage *page);
     bool isFullScreen() const { return m_active; }
+    // The window's view shows `page` now: another page's full screen ends.
+    void pageShown(QWebEnginePage *page);
+    // The short note on how to leave, shown for a few seconds after entering.
+    QLabel *hint() const { return m_hint; }
+    static constexpr int hintMs = 3500;
 
 signals:
     void fullScreenChanged(bool fullScreen);
@@ -35,5 +41,6 @@ private:
     Qt::WindowStates m_previousState;
     QList<QPointer<QWidget>> m_hidden;
     QShortcut *m_escape;
+    QLabel *m_hint;
     bool m_active = false;
 };

@@ -6,16 +6,24 @@
 #include "browser/fullscreencontroller.h"
 #include "browser/injectedscripts.h"
 #include "browser/navigation.h"
+#include "downloads/downloadname.h"
+#include "downloads/downloadpermission.h"
+#include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
 #include "browser/scriptmessagechannel.h"
+#include "permissions/captureindicator.h"
 #include "permissions/newerenginerequests.h"
 #include "permissions/sitepermissionbroker.h"
+#include "permissions/usergestures.h"
 #include "platform/preferences.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
@@ -24,16 +32,37 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+namespace {
+
+// How long an allowed read may take, from the answer to the engine's read: the page's focus
+// comes back from the prompt in that time.
+constexpr int clipboardReadWindowMs = 3000;
+
+} // namespace
+
 PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &preferences, QMainWindow *window)
     : QObject(window)
+    , m_store(store)
     , m_preferences(preferences)
     , m_window(window)
-    , m_permissions(new SitePermissionBroker(store, this))
+    , m_gestures(new UserGestures(this))
+    , m_permissions(new SitePermissionBroker(store, *m_gestures, this))
+    , m_captureIndicator(new CaptureIndicator(
+          [this](const QUrl &origin) { return m_serviceName ? m_serviceName(origin) : promptHost(origin); },
+          window))
     , m_fullScreen(new FullScreenController(window))
     , m_notifier(new DesktopNotifier(this))
 {
     m_notifier->setSeenByUser([this](const QUrl &origin) { return seenByUser(origin); });
+    m_notifier->setSourceName(
+        [this](const QUrl &origin) { return m_serviceName ? m_serviceName(origin) : promptHost(origin); });
     connect(m_notifier, &DesktopNotifier::activated, this, &PageCapabilities::bringForward);
+    connect(m_permissions, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
+}
+
+void PageCapabilities::setServiceNamer(std::function<QString(const QUrl &origin)> serviceName)
+{
+    m_serviceName = std::move(serviceName);
 }
 
 PageCapabilities::~PageCapabilities() = default;
@@ -68,21 +97,23 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     m_permissions->attach(page, view);
     NewerEngineRequests::attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
-            [this, view](QWebEngineNewWindowRequest &request) {
-                if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
+            [this, view, page](QWebEngineNewWindowRequest &request) {
+                if (request.destination() == QWebEngineNewWindowRequest::InNewDialog
+                    && allowNewWindow(page, request))
                     openPopup(request, view);
             });
     if (auto *browserPage = qobject_cast<BrowserPage *>(page)) {
-        page->scripts().insert(userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(),
-                                          QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation,
-                                          false));
+        // In every frame: a frame asks in its own name, never in the service's.
+        page->scripts().insert(
+            userScript(QStringLiteral("nimbrel-clipboard-read"), clipboardReadScript(browserPage->secret()),
+                       QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, true));
+        page->scripts().insert(
+            userScript(QStringLiteral("nimbrel-capture"), captureTrackingScript(browserPage->secret()),
+                       QWebEngineScript::MainWorld, QWebEngineScript::DocumentCreation, true));
         connect(browserPage, &BrowserPage::clipboardReadRequested, this,
-                [this, page](int request) { answerClipboardRead(page, request); });
-        // A read allowed for one site is not carried to the next one the page shows.
-        connect(page, &QWebEnginePage::urlChanged, this, [page](const QUrl &url) {
-            if (page->property("nimbrelReadOrigin").toString() != originOf(url))
-                page->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-        });
+                [this, page](const QString &request, const QUrl &origin) {
+                    answerClipboardRead(page, request, origin);
+                });
         QPointer<QWebEngineView> parent(view);
         browserPage->setFileChooser([this, parent](QWebEnginePage::FileSelectionMode mode,
                                                    const QStringList &, const QStringList &accepted) {
@@ -91,41 +122,186 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     }
 }
 
-void PageCapabilities::answerClipboardRead(QWebEnginePage *page, int request)
+void PageCapabilities::answerClipboardRead(QWebEnginePage *page, const QString &request, const QUrl &origin)
 {
     QPointer<QWebEnginePage> target(page);
-    const auto answer = [target, request](bool allowed) {
+    const auto answer = [target, request](SitePermissionBroker::Answer answer) {
         if (!target)
             return;
-        // The engine's own read runs when this is on; it is off for every page unless allowed.
+        const bool allowed = answer == SitePermissionBroker::Answer::allowed;
+        // The engine's own read runs while this is on, for every frame of the page alike; so it
+        // is on only for the moment of a read that was allowed.
         if (allowed) {
             target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
-            target->setProperty("nimbrelReadOrigin", originOf(target->url()));
+            QTimer::singleShot(clipboardReadWindowMs, target, [target] {
+                if (target)
+                    target->settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+            });
         }
-        target->runJavaScript(clipboardReadAnswerScript(request, allowed), QWebEngineScript::MainWorld);
+        target->runJavaScript(clipboardReadAnswerScript(request, allowed),
+                              QWebEngineScript::ApplicationWorld);
     };
-    if (page->settings()->testAttribute(QWebEngineSettings::JavascriptCanPaste)) {
-        answer(true);
-        return;
-    }
-    m_permissions->request(page, page->url(), SitePermission::clipboardRead, answer);
+    m_permissions->request(page, origin, SitePermission::clipboardRead, answer);
+}
+
+PopupWindow *PageCapabilities::makePopup(QWebEngineView *opener, const QRect &requested)
+{
+    auto *popup = new PopupWindow(*opener->page()->profile(), requested, opener->window());
+    equipPage(popup->view()->page(), popup->view());
+    // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
+    QPointer<QWebEngineView> popupView(popup->view());
+    QWebEnginePage *popupPage = popup->view()->page();
+    connect(popupPage, &QWebEnginePage::newWindowRequested, popup,
+            [this, popupView, popupPage](QWebEngineNewWindowRequest &r) {
+                if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog
+                    && r.requestedUrl().isValid() && allowNewWindow(popupPage, r))
+                    popupView->load(r.requestedUrl());
+            });
+    m_popups.append(popup);
+    return popup;
 }
 
 void PageCapabilities::openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener)
 {
-    auto *popup = new PopupWindow(request, *opener->page()->profile(), opener->window());
-    equipPage(popup->view()->page(), popup->view());
-    // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
-    QPointer<QWebEngineView> popupView(popup->view());
-    connect(popup->view()->page(), &QWebEnginePage::newWindowRequested, popup,
-            [popupView](QWebEngineNewWindowRequest &r) {
-                if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog
-                    && r.requestedUrl().isValid())
-                    popupView->load(r.requestedUrl());
-            });
-    m_popups.append(popup);
+    PopupWindow *popup = makePopup(opener, request.requestedGeometry());
+    request.openIn(popup->view()->page());
     popup->show();
     emit popupOpened(popup);
+}
+
+bool PageCapabilities::allowNewWindow(QWebEnginePage *page, const QWebEngineNewWindowRequest &request)
+{
+    const QUrl origin(originOf(page->url()));
+    if (request.isUserInitiated()
+        || m_store.decision(origin.toString(), SitePermission::popups) == std::optional(true))
+        return true;
+    auto *view = qobject_cast<QWebEngineView *>(
+        page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>());
+    if (!view || view->page() != page)
+        return false; // a hidden page's pop-up is blocked without a word over another page
+    QPointer<PopupBlockedBar> &bar = m_bars[view];
+    if (!bar) {
+        bar = new PopupBlockedBar(view);
+        connect(bar, &PopupBlockedBar::allowRequested, this,
+                [this, view = QPointer<QWebEngineView>(view)](const QUrl &allowed) {
+                    if (view)
+                        openBlocked(view, allowed);
+                });
+    }
+    m_blocked.insert(view, {page, request.requestedUrl(),
+                            request.destination() == QWebEngineNewWindowRequest::InNewDialog,
+                            request.requestedGeometry()});
+    bar->blocked(page, origin);
+    return false;
+}
+
+void PageCapabilities::openBlocked(QWebEngineView *view, const QUrl &origin)
+{
+    m_store.remember(originOf(origin), SitePermission::popups, true);
+    const Blocked blocked = m_blocked.take(view);
+    if (!blocked.page || !blocked.url.isValid() || view->page() != blocked.page)
+        return;
+    // What the page asked for opens now, from the user's own click; without the page's
+    // handle on it, which went with the blocked request.
+    if (!blocked.dialog) {
+        blocked.page->load(blocked.url);
+        return;
+    }
+    PopupWindow *popup = makePopup(view, blocked.geometry);
+    popup->view()->load(blocked.url);
+    popup->show();
+    emit popupOpened(popup);
+}
+
+bool PageCapabilities::allowDownload(QWebEngineDownloadRequest &request)
+{
+    QWebEnginePage *page = request.page();
+    if (!page)
+        return true; // not a page's: the application's own
+    const QUrl pageOrigin(originOf(page->url()));
+    const QUrl from(downloadOrigin(request.url(), page->url()));
+    GestureDownloads &onGesture = m_downloads[page];
+    if (const auto gesture = m_gestures->gestureTime(page); gesture != onGesture.gesture)
+        onGesture = {gesture, 0};
+    if (!m_downloadsWatched.contains(page)) {
+        m_downloadsWatched.insert(page);
+        connect(page, &QObject::destroyed, this, [this, page] {
+            m_downloads.remove(page);
+            m_downloadsWatched.remove(page);
+        });
+    }
+    const DownloadFacts facts{onGesture.gesture.has_value(), onGesture.count, from == pageOrigin,
+                              m_store.decision(pageOrigin.toString(), SitePermission::multipleDownloads)};
+    const QString name = DownloadName::safeFileName(
+        request.suggestedFileName().isEmpty() ? request.downloadFileName() : request.suggestedFileName());
+    bool allowed = false;
+    switch (decideDownload(facts)) {
+    case DownloadVerdict::save: allowed = true; break;
+    case DownloadVerdict::cancel: allowed = false; break;
+    case DownloadVerdict::askForFile:
+        allowed = askAndWait(page, from, downloadQuestion(from, name), false);
+        break;
+    case DownloadVerdict::askForMultiple:
+        allowed = askAndWait(page, pageOrigin,
+                             permissionQuestion(pageOrigin, SitePermission::multipleDownloads), true);
+        break;
+    }
+    if (allowed && m_downloads.contains(page))
+        ++m_downloads[page].count;
+    return allowed;
+}
+
+bool PageCapabilities::askAndWait(QWebEnginePage *page, const QUrl &origin, const QString &question,
+                                  bool multiple)
+{
+    // The engine takes a download only while it is being offered, so the answer is awaited
+    // here, the events going on meanwhile, as the page's own alert does. A hidden page's
+    // download is not held open for a prompt that would wait until its page is shown.
+    const auto *view = qobject_cast<QWebEngineView *>(
+        page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>());
+    if (!view || view->page() != page)
+        return false;
+    struct Wait
+    {
+        QEventLoop loop;
+        std::optional<bool> allowed;
+    };
+    auto wait = std::make_shared<Wait>();
+    PermissionPrompt::Choice choice;
+    if (!multiple)
+        choice = {tr("Save"), tr("Cancel"), false};
+    std::weak_ptr<Wait> waiting(wait);
+    m_permissions->ask(page, origin, question, choice,
+                       multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
+                       [waiting](SitePermissionBroker::Answer answer) {
+                           if (const auto w = waiting.lock()) {
+                               w->allowed = answer == SitePermissionBroker::Answer::allowed;
+                               w->loop.quit();
+                           }
+                       });
+    if (!wait->allowed) {
+        QMetaObject::Connection gone = connect(page, &QObject::destroyed, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+        disconnect(gone);
+    }
+    return wait->allowed.value_or(false);
+}
+
+PopupBlockedBar *PageCapabilities::blockedBar(const QWidget *view) const
+{
+    return m_bars.value(view);
+}
+
+void PageCapabilities::viewChanged()
+{
+    m_permissions->viewChanged();
+    if (m_windowView)
+        m_fullScreen->pageShown(m_windowView->page());
+    for (auto it = m_bars.cbegin(); it != m_bars.cend(); ++it) {
+        const auto *view = qobject_cast<const QWebEngineView *>(it.key());
+        if (it.value() && view && it.value()->page() != view->page())
+            it.value()->hide();
+    }
 }
 
 QList<PopupWindow *> PageCapabilities::popups() const

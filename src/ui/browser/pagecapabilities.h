@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QRect>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 class DesktopNotifier;
 class FullScreenController;
 class Preferences;
+class PopupBlockedBar;
 class PopupWindow;
 class QMainWindow;
+class QWebEngineDownloadRequest;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWebEngineView;
+class CaptureIndicator;
 class SitePermissionBroker;
+class UserGestures;
 class SitePermissionStore;
 
 // What a window's service pages may do besides showing themselves, on the engine's own
@@ -34,11 +44,29 @@ public:
     void equipWindowPage(QWebEnginePage *page);
 
     SitePermissionBroker &permissions() const { return *m_permissions; }
+    UserGestures &gestures() const { return *m_gestures; }
+    // Made here, placed by the window (in its toolbar); `serviceName` names an origin's service.
+    CaptureIndicator &captureIndicator() const { return *m_captureIndicator; }
+    void setServiceNamer(std::function<QString(const QUrl &origin)> serviceName);
     FullScreenController &fullScreen() const { return *m_fullScreen; }
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
     // The window comes forward: shown, restored from the task bar, raised and active.
     void bringWindowForward();
+
+    // Whether `page` may open the window it asked for: within a click or key press of the
+    // user's in it (one window per gesture, as the engine counts it), or when its origin's
+    // pop-ups are allowed. A blocked one is said in a bar over the page.
+    bool allowNewWindow(QWebEnginePage *page, const QWebEngineNewWindowRequest &request);
+    // Whether a page's download may start, asking the user first where it came without a
+    // gesture, from a frame of another origin, or as the second of one gesture. Answers before
+    // it returns.
+    bool allowDownload(QWebEngineDownloadRequest &request);
+
+    // The bar over `view`, made when a pop-up is first blocked there.
+    PopupBlockedBar *blockedBar(const QWidget *view) const;
+    // The window's view shows another page: what was said over the page it showed goes.
+    void viewChanged();
 
 signals:
     void popupOpened(PopupWindow *popup);
@@ -48,17 +76,43 @@ signals:
 private:
     // `view` shows `page` (or will): prompts and file dialogs are placed over it.
     void equipPage(QWebEnginePage *page, QWebEngineView *view);
-    void answerClipboardRead(QWebEnginePage *page, int request);
+    void answerClipboardRead(QWebEnginePage *page, const QString &request, const QUrl &origin);
     void openPopup(QWebEngineNewWindowRequest &request, QWebEngineView *opener);
+    PopupWindow *makePopup(QWebEngineView *opener, const QRect &requested);
+    void openBlocked(QWebEngineView *view, const QUrl &origin);
+    bool askAndWait(QWebEnginePage *page, const QUrl &origin, const QString &question, bool multiple);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
     bool seenByUser(const QUrl &origin) const;
     void bringForward(const QUrl &origin);
 
+    // What was blocked last over a view, to open it when its origin is allowed.
+    struct Blocked
+    {
+        QPointer<QWebEnginePage> page;
+        QUrl url;
+        bool dialog = false;
+        QRect geometry;
+    };
+
+    SitePermissionStore &m_store;
     Preferences &m_preferences;
     QPointer<QMainWindow> m_window;
     QPointer<QWebEngineView> m_windowView;
+    UserGestures *m_gestures;
     SitePermissionBroker *m_permissions;
+    std::function<QString(const QUrl &)> m_serviceName;
+    CaptureIndicator *m_captureIndicator;
     FullScreenController *m_fullScreen;
     DesktopNotifier *m_notifier;
     QList<QPointer<PopupWindow>> m_popups;
+    QHash<const QWidget *, QPointer<PopupBlockedBar>> m_bars;
+    QHash<const QWidget *, Blocked> m_blocked;
+    // The downloads a page started on its latest gesture.
+    struct GestureDownloads
+    {
+        std::optional<qint64> gesture;
+        int count = 0;
+    };
+    QHash<const QWebEnginePage *, GestureDownloads> m_downloads;
+    QSet<const QWebEnginePage *> m_downloadsWatched;
 };

@@ -210,6 +210,8 @@ void WebViewCoordinator::onNewWindowRequested(QWebEnginePage *page, QWebEngineNe
     // its own.
     if (request.destination() == QWebEngineNewWindowRequest::InNewDialog)
         return;
+    if (m_newWindowGate && !m_newWindowGate(page, request))
+        return;
     if (request.requestedUrl().isValid())
         page->load(request.requestedUrl());
 }

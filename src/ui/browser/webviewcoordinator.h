@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class AnalyticsManager;
@@ -48,6 +49,11 @@ public:
     // server's origin.
     void handlePageMessage(const QJsonValue &body);
 
+    // Decides whether a page may open the new window it asked for; without one, every page may.
+    using NewWindowGate =
+        std::function<bool(QWebEnginePage *page, const QWebEngineNewWindowRequest &request)>;
+    void setNewWindowGate(NewWindowGate gate) { m_newWindowGate = std::move(gate); }
+
     // How long a load may go without an answer (browserLoadTimeout unless a test shortens it).
     void setLoadTimeout(std::chrono::seconds timeout);
 
@@ -78,6 +84,7 @@ private:
     std::chrono::seconds m_loadTimeout;
     QTimer m_loadWatchdog;
     bool m_loadTimedOut = false;
+    NewWindowGate m_newWindowGate;
     // Pages whose current load has its document: no longer watched for an answer.
     QSet<const QWebEnginePage *> m_committed;
 };

@@ -166,7 +166,8 @@ void WebViewRepresentable::setPageWithKeyboard(QWebEnginePage *shown)
 void WebViewRepresentable::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
-    if (page() != shown) {
+    const bool changed = page() != shown;
+    if (changed) {
         setPageWithKeyboard(shown);
         if (const auto failure = m_failures.constFind(key); failure != m_failures.cend())
             m_failureNotice->present(failure->address, failure->reason);
@@ -175,6 +176,8 @@ void WebViewRepresentable::showPage(const QString &key)
     }
     m_pages->markShown(key);
     m_coordinator.pageShown();
+    if (changed)
+        emit shownPageChanged();
 }
 
 void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)

@@ -48,6 +48,8 @@ public:
     void showRegistrationPage(const QWebEngineHttpRequest &request);
 
 signals:
+    // The view shows another of its pages.
+    void shownPageChanged();
     // The icon of a service's page changed; `key` names the page.
     void serviceIconChanged(const QString &key, const QIcon &icon);
 

@@ -69,6 +69,11 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
             return;
         }
     }
+    const bool askedForHere = m_savePaths.contains(request->url()) || m_retries.contains(request->url());
+    if (!askedForHere && !request->isSavePageDownload() && m_gate && !m_gate(*request)) {
+        request->cancel();
+        return;
+    }
     QString target = folder();
     QString name;
     if (const QString chosen = m_savePaths.take(request->url()); !chosen.isEmpty()) {
@@ -158,6 +163,12 @@ bool DownloadCoordinator::hasRunningDownload(const QWebEnginePage *page) const
             return true;
     }
     return false;
+}
+
+bool DownloadCoordinator::hasRunningDownloads() const
+{
+    return std::any_of(m_list.items().cbegin(), m_list.items().cend(),
+                       [](const DownloadItem &item) { return item.state == DownloadItem::State::running; });
 }
 
 void DownloadCoordinator::cancel(int id)

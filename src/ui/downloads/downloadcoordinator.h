@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
+
 class DownloadListModel;
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
@@ -30,6 +32,13 @@ public:
 
     // A download that `page` started is still running.
     bool hasRunningDownload(const QWebEnginePage *page) const;
+    bool hasRunningDownloads() const;
+
+    // Decides, before it starts, whether a page may hand over a download; it may ask the user
+    // and must answer before it returns (the engine drops a download not taken at once).
+    // Downloads the user asked for here (Retry, Save As) do not go through it.
+    using Gate = std::function<bool(QWebEngineDownloadRequest &request)>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
 
     void cancel(int id);
     // Downloads the entry's address again through `page` (a restored entry has no page of
@@ -54,4 +63,5 @@ private:
     QHash<quint32, int> m_engineIds; // the engine's download id -> the entry's
     QHash<QUrl, int> m_retries;
     QHash<QUrl, QString> m_savePaths;
+    Gate m_gate;
 };

@@ -17,7 +17,7 @@ constexpr int topMargin = 8;
 
 } // namespace
 
-PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor)
+PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor, const Choice &choice)
     // A child of the anchor's window, not of the page view: the view's native surface would
     // paint over a child of its own.
     : QFrame(anchor->window())
@@ -47,21 +47,23 @@ PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor)
     column->addLayout(top);
 
     m_remember = new QCheckBox(tr("Remember for this site"), this);
-    m_remember->setChecked(true);
+    m_remember->setChecked(choice.offerRemember);
+    m_remember->setVisible(choice.offerRemember);
     column->addWidget(m_remember);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_deny = new QPushButton(tr("Don't Allow"), this);
-    m_allow = new QPushButton(tr("Allow"), this);
+    m_deny = new QPushButton(choice.deny.isEmpty() ? tr("Don't Allow") : choice.deny, this);
+    m_allow = new QPushButton(choice.allow.isEmpty() ? tr("Allow") : choice.allow, this);
     m_allow->setDefault(true);
     buttons->addWidget(m_deny);
     buttons->addWidget(m_allow);
     column->addLayout(buttons);
 
-    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true, m_remember->isChecked()); });
-    connect(m_deny, &QPushButton::clicked, this, [this] { answer(false, m_remember->isChecked()); });
-    connect(m_close, &QToolButton::clicked, this, [this] { answer(false, false); });
+    const auto remember = [this] { return m_remember->isVisible() && m_remember->isChecked(); };
+    connect(m_allow, &QPushButton::clicked, this, [this, remember] { answer(true, remember()); });
+    connect(m_deny, &QPushButton::clicked, this, [this, remember] { answer(false, remember()); });
+    connect(m_close, &QToolButton::clicked, this, &PermissionPrompt::dismiss);
 
     anchor->installEventFilter(this);
     place();
@@ -80,7 +82,7 @@ bool PermissionPrompt::eventFilter(QObject *watched, QEvent *event)
 void PermissionPrompt::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        answer(false, false);
+        dismiss();
         return;
     }
     QFrame::keyPressEvent(event);
@@ -103,6 +105,20 @@ void PermissionPrompt::answer(bool allowed, bool remember)
         return;
     m_answered = true;
     emit answered(allowed, remember);
+    leave();
+}
+
+void PermissionPrompt::dismiss()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    emit dismissed();
+    leave();
+}
+
+void PermissionPrompt::leave()
+{
     // The user goes back to the page that asked.
     if (m_anchor && (hasFocus() || isAncestorOf(QApplication::focusWidget())))
         m_anchor->setFocus();

@@ -17,7 +17,19 @@ class PermissionPrompt : public QFrame
     Q_OBJECT
 
 public:
-    PermissionPrompt(const QString &question, QWidget *anchor);
+    // The buttons' words (empty: "Allow" and "Don't Allow") and whether the answer may be
+    // kept for the site.
+    struct Choice
+    {
+        QString allow;
+        QString deny;
+        bool offerRemember = true;
+    };
+
+    PermissionPrompt(const QString &question, QWidget *anchor, const Choice &choice);
+    PermissionPrompt(const QString &question, QWidget *anchor)
+        : PermissionPrompt(question, anchor, Choice())
+    {}
 
     QLabel *question() const { return m_question; }
     QCheckBox *rememberBox() const { return m_remember; }
@@ -26,8 +38,11 @@ public:
     QToolButton *closeButton() const { return m_close; }
 
 signals:
-    // Emitted once; the card is gone afterwards.
+    // One of the two is emitted, once; the card is gone afterwards. `remember` is false where
+    // the choice offered none.
     void answered(bool allowed, bool remember);
+    // Closed (its close button or Escape) without an answer.
+    void dismissed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,6 +50,8 @@ protected:
 
 private:
     void answer(bool allowed, bool remember);
+    void dismiss();
+    void leave();
     void place();
 
     QPointer<QWidget> m_anchor;

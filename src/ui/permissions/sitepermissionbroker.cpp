@@ -4,12 +4,37 @@
 #include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionstore.h"
+#include "permissions/usergestures.h"
 
 #include <QWebEngineView>
 
-SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, QObject *parent)
+namespace {
+
+bool isCapture(SitePermission permission)
+{
+    switch (permission) {
+    case SitePermission::microphone:
+    case SitePermission::camera:
+    case SitePermission::cameraAndMicrophone:
+    case SitePermission::screenSharing: return true;
+    default: return false;
+    }
+}
+
+QWebEngineView *anchorOf(const QWebEnginePage *page)
+{
+    return page ? qobject_cast<QWebEngineView *>(
+               page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>().data())
+                : nullptr;
+}
+
+} // namespace
+
+SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures,
+                                           QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_gestures(gestures)
 {
     connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionBroker::tellEngine);
 }
@@ -40,6 +65,7 @@ void SitePermissionBroker::tellEngine()
 void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
 {
     page->setProperty("nimbrelPromptAnchor", QVariant::fromValue(QPointer<QWidget>(view)));
+    m_gestures.watch(page);
     const bool first = m_pages.isEmpty();
     m_pages.append(page);
     if (first) {
@@ -53,19 +79,55 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
         [this, page](const QUrl &origin, SitePermission permission) {
             onEngineWithdrawn(page, origin, permission);
         });
-    connect(page, &QObject::destroyed, this, &SitePermissionBroker::dropOrphanedPrompt);
+    // A question belongs to the document that asked it.
+    connect(page, &QWebEnginePage::loadStarted, this, [this, page] { dropRequestsOf(page); });
+    connect(page, &QObject::destroyed, this, [this] { dropRequestsOf(nullptr); });
 }
 
-void SitePermissionBroker::dropOrphanedPrompt()
+void SitePermissionBroker::dropPrompt()
 {
-    // The page on screen went away: its question is gone with it.
-    if (!m_prompt || m_waiting.isEmpty() || m_waiting.first().page)
-        return;
-    m_prompt->disconnect(this);
-    m_prompt->deleteLater();
+    if (m_prompt) {
+        m_prompt->disconnect(this);
+        m_prompt->hide();
+        m_prompt->deleteLater();
+    }
     m_prompt = nullptr;
-    m_waiting.removeFirst();
+    m_promptedId = 0;
+}
+
+SitePermissionBroker::Request *SitePermissionBroker::promptedRequest()
+{
+    for (Request &r : m_waiting) {
+        if (m_prompt && r.id == m_promptedId)
+            return &r;
+    }
+    return nullptr;
+}
+
+void SitePermissionBroker::dropRequestsOf(QWebEnginePage *page)
+{
+    // Null: the requests of pages that are gone.
+    if (const Request *shown = promptedRequest(); shown && shown->page == page)
+        dropPrompt();
+    QList<Request> dropped;
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        if (m_waiting[i].page == page)
+            dropped.append(m_waiting.takeAt(i));
+        else
+            ++i;
+    }
+    for (const Request &r : std::as_const(dropped)) {
+        if (r.page)
+            r.reply(Answer::denied); // the engine waits for every answer, even one too late
+    }
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+}
+
+void SitePermissionBroker::viewChanged()
+{
+    if (const Request *shown = promptedRequest(); shown && !isShown(*shown))
+        dropPrompt(); // the request itself waits for its page to be shown again
+    showNext();
 }
 
 void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request)
@@ -75,7 +137,19 @@ void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, Engine
         return;
     }
     const SitePermission permission = *request.permission;
-    enqueue({page, request.origin, permission, std::move(request.answer), permission});
+    const QUrl origin = request.origin;
+    const auto reply = [this, page, origin, permission, answer = std::move(request.answer)](Answer given) {
+        answer(given == Answer::allowed);
+        if (!page)
+            return;
+        // Closed unanswered: denied this once, and an origin whose state the engine keeps reads
+        // "prompt" again.
+        if (given == Answer::dismissed && EnginePermissions::engineKeeps(permission))
+            EnginePermissions::setKept(page, origin, permission, std::nullopt);
+        if (given == Answer::allowed && isCapture(permission))
+            emit captureAllowed(page, origin, permission);
+    };
+    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, reply, permission});
 }
 
 void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin,
@@ -86,11 +160,8 @@ void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &o
         const Request &r = m_waiting[i];
         if (r.page != page || r.origin != origin || r.engineAsked != permission)
             continue;
-        if (i == 0 && m_prompt) {
-            m_prompt->disconnect(this);
-            m_prompt->deleteLater();
-            m_prompt = nullptr;
-        }
+        if (m_prompt && r.id == m_promptedId)
+            dropPrompt();
         m_waiting.removeAt(i);
         QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
         return;
@@ -98,53 +169,106 @@ void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &o
 }
 
 void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
-                                   std::function<void(bool)> reply)
+                                   Reply reply)
 {
-    enqueue({page, origin, permission, std::move(reply), std::nullopt});
+    enqueue({page,
+             origin,
+             permission,
+             permissionQuestion(origin, permission),
+             {},
+             std::move(reply),
+             std::nullopt});
+}
+
+void SitePermissionBroker::ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
+                               const PermissionPrompt::Choice &choice,
+                               std::optional<SitePermission> remembered, Reply reply)
+{
+    enqueue({page, origin, remembered, question, choice, std::move(reply), std::nullopt});
+}
+
+std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request &request,
+                                                                  bool gestureSeen) const
+{
+    if (!request.permission)
+        return std::nullopt;
+    const QString origin = originOf(request.origin);
+    return decidePermission({*request.permission,
+                             [&](SitePermission p) { return m_store.decision(origin, p); },
+                             gestureSeen || m_gestures.hasGesture(request.page),
+                             m_dismissals.tooOften(origin, *request.permission)});
 }
 
 void SitePermissionBroker::enqueue(Request request)
 {
-    if (const auto remembered = m_store.decision(originOf(request.origin), request.permission)) {
-        request.reply(*remembered);
+    if (const auto verdict = verdictFor(request, false); verdict && *verdict != PermissionVerdict::ask) {
+        request.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
         return;
     }
+    request.id = m_nextId++;
+    if (request.permission && !isRememberable(*request.permission))
+        request.choice.offerRemember = false;
     m_waiting.append(std::move(request));
     showNext();
+}
+
+bool SitePermissionBroker::isShown(const Request &request) const
+{
+    const QWebEngineView *anchor = anchorOf(request.page);
+    return anchor && anchor->page() == request.page;
 }
 
 void SitePermissionBroker::showNext()
 {
     if (m_prompt)
         return;
-    while (!m_waiting.isEmpty()) {
-        Request &next = m_waiting.first();
-        const auto anchor = next.page ? next.page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>()
-                                      : nullptr;
-        if (!anchor) {
-            m_waiting.removeFirst(); // the page or its view is gone: nobody is left to answer
+    for (qsizetype i = 0; i < m_waiting.size();) {
+        Request &next = m_waiting[i];
+        if (!anchorOf(next.page)) {
+            m_waiting.removeAt(i); // the page or its view is gone: nobody is left to answer
             continue;
         }
-        // An earlier answer in this queue may already decide this one.
-        if (const auto remembered = m_store.decision(originOf(next.origin), next.permission)) {
-            const Request done = m_waiting.takeFirst();
-            done.reply(*remembered);
+        // An earlier answer in this queue may already decide this one; the gesture it came
+        // with was seen when it arrived.
+        if (const auto verdict = verdictFor(next, true); verdict && *verdict != PermissionVerdict::ask) {
+            const Request done = m_waiting.takeAt(i);
+            done.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
             continue;
         }
-        m_prompt = new PermissionPrompt(permissionQuestion(next.origin, next.permission), anchor);
-        connect(m_prompt, &PermissionPrompt::answered, this, &SitePermissionBroker::finish);
+        if (!isShown(next)) {
+            ++i; // asked once its page is on screen, never over another page
+            continue;
+        }
+        m_promptedId = next.id;
+        m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), next.choice);
+        connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
+            finish(allowed ? Answer::allowed : Answer::denied, remember);
+        });
+        connect(m_prompt, &PermissionPrompt::dismissed, this, [this] { finish(Answer::dismissed, false); });
         return;
     }
 }
 
-void SitePermissionBroker::finish(bool allowed, bool remember)
+void SitePermissionBroker::finish(Answer answer, bool remember)
 {
+    const quint64 id = m_promptedId;
     m_prompt = nullptr;
-    if (m_waiting.isEmpty())
-        return;
-    const Request done = m_waiting.takeFirst();
-    if (remember)
-        m_store.remember(originOf(done.origin), done.permission, allowed);
-    done.reply(allowed);
+    m_promptedId = 0;
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        if (m_waiting[i].id != id)
+            continue;
+        const Request done = m_waiting.takeAt(i);
+        if (done.permission) {
+            const QString origin = originOf(done.origin);
+            if (answer == Answer::dismissed)
+                m_dismissals.dismissed(origin, *done.permission);
+            else
+                m_dismissals.answered(origin, *done.permission);
+            if (remember && answer != Answer::dismissed)
+                m_store.remember(origin, *done.permission, answer == Answer::allowed);
+        }
+        done.reply(answer);
+        break;
+    }
     QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 
 #include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
+#include "permissions/permissionrules.h"
 #include "permissions/sitepermission.h"
 #include "permissions/sitepermissionstore.h"
 
@@ -14,46 +15,77 @@
 #include <functional>
 #include <optional>
 
+class UserGestures;
+
 // Answers the permission requests of the pages it is given: from a remembered decision at
 // once, or else by asking the user in a prompt over the page's view. Requests wait in turn,
-// one prompt at a time; none is left unanswered.
+// one prompt at a time, and only over the page that asked: a hidden page's request waits
+// until its page is shown, and goes when its page loads another document or closes.
 class SitePermissionBroker : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SitePermissionBroker(SitePermissionStore &store, QObject *parent = nullptr);
+    enum class Answer { allowed, denied, dismissed };
+    using Reply = std::function<void(Answer)>;
 
-    // The page's requests are asked over `view` (where the prompt is anchored).
+    SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures, QObject *parent = nullptr);
+
+    // The page's requests are asked over `view` (where the prompt is anchored); they are
+    // asked while `view` shows the page.
     void attach(QWebEnginePage *page, QWidget *view);
 
-    // Asks for `permission` on behalf of `page` as if the engine had; `reply` gets the answer.
-    void request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
-                 std::function<void(bool)> reply);
+    // Asks for `permission` on behalf of `origin` in `page` as if the engine had.
+    void request(QWebEnginePage *page, const QUrl &origin, SitePermission permission, Reply reply);
+    // The same with the question and buttons given (a download): nothing is remembered unless
+    // `remembered` names the permission the answer is kept under.
+    void ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
+             const PermissionPrompt::Choice &choice, std::optional<SitePermission> remembered, Reply reply);
 
     PermissionPrompt *prompt() const { return m_prompt; }
+
+public slots:
+    // A view shows another page now: a prompt over it for the page it showed waits.
+    void viewChanged();
+
+signals:
+    // The engine was told that `page` may capture (the microphone, the camera, the screen) for
+    // `origin`.
+    void captureAllowed(QWebEnginePage *page, const QUrl &origin, SitePermission capture);
 
 private:
     struct Request
     {
         QPointer<QWebEnginePage> page;
         QUrl origin;
-        SitePermission permission;
-        std::function<void(bool)> reply;
+        std::optional<SitePermission> permission; // none for a question of its own
+        QString question;
+        PermissionPrompt::Choice choice;
+        Reply reply;
         std::optional<SitePermission> engineAsked; // engine requests, for withdrawal
+        quint64 id = 0;
     };
 
     void onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request);
     void onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin, SitePermission permission);
-    void dropOrphanedPrompt();
+    void dropRequestsOf(QWebEnginePage *page);
+    void dropPrompt();
     void tellEngine();
     void enqueue(Request request);
+    // `gestureSeen`: the request came with a gesture, checked when it arrived.
+    std::optional<PermissionVerdict> verdictFor(const Request &request, bool gestureSeen) const;
+    bool isShown(const Request &request) const;
     void showNext();
-    void finish(bool allowed, bool remember);
+    void finish(Answer answer, bool remember);
+    Request *promptedRequest();
 
     SitePermissionStore &m_store;
-    QList<Request> m_waiting; // the first one is on screen while m_prompt is
+    UserGestures &m_gestures;
+    PromptDismissals m_dismissals;
+    QList<Request> m_waiting;
     QPointer<PermissionPrompt> m_prompt;
+    quint64 m_promptedId = 0; // the request on screen while m_prompt is
+    quint64 m_nextId = 1;
     QList<QPointer<QWebEnginePage>> m_pages;
     QList<SitePermissionDecision> m_toldEngine;
 };
