@@ -198,6 +198,70 @@
         <source>The transfer stopped before the file was complete</source>
         <translation>Die Übertragung brach ab, bevor die Datei vollständig war</translation>
     </message>
+    <message>
+        <source>The Downloads folder cannot be written to</source>
+        <translation>In den Ordner „Downloads“ kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The disk is full</source>
+        <translation>Der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>The file name is too long for this disk</source>
+        <translation>Der Dateiname ist für diesen Datenträger zu lang</translation>
+    </message>
+    <message>
+        <source>The file is too large for this disk</source>
+        <translation>Die Datei ist für diesen Datenträger zu groß</translation>
+    </message>
+    <message>
+        <source>The file was blocked</source>
+        <translation>Die Datei wurde blockiert</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>Die Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The file did not arrive as it was sent</source>
+        <translation>Die Datei kam nicht so an, wie sie gesendet wurde</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>Der Server antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>This computer is not connected to a network</source>
+        <translation>Dieser Computer ist mit keinem Netzwerk verbunden</translation>
+    </message>
+    <message>
+        <source>The server could not be reached</source>
+        <translation>Der Server war nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>The download address was refused</source>
+        <translation>Die Download-Adresse wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>The server did not allow the download</source>
+        <translation>Der Server hat den Download nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>The server&apos;s identity could not be verified</source>
+        <translation>Die Identität des Servers konnte nicht überprüft werden</translation>
+    </message>
+    <message>
+        <source>The server could not send the file</source>
+        <translation>Der Server konnte die Datei nicht senden</translation>
+    </message>
+    <message>
+        <source>The download stopped unexpectedly</source>
+        <translation>Der Download wurde unerwartet beendet</translation>
+    </message>
+    <message>
+        <source>The download failed</source>
+        <translation>Der Download ist fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>DownloadPermission</name>
@@ -378,11 +442,11 @@
     </message>
     <message>
         <source>As HTML…</source>
-        <translation>Als HTML …</translation>
+        <translation>Als HTML&#xa0;…</translation>
     </message>
     <message>
         <source>As PDF…</source>
-        <translation>Als PDF …</translation>
+        <translation>Als PDF&#xa0;…</translation>
     </message>
     <message>
         <source>No saved conversations yet: File › Save Conversation saves the one shown.</source>
@@ -477,6 +541,10 @@
             <numerusform>Seit %n Sekunde keine Antwort.</numerusform>
             <numerusform>Seit %n Sekunden keine Antwort.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
+        <translation>Diese Seite war die Antwort auf ein Formular. „Erneut versuchen“ öffnet ihre Adresse, ohne das Formular noch einmal zu senden.</translation>
     </message>
 </context>
 <context>
@@ -782,6 +850,62 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Link öffnen</translation>
+    </message>
+    <message>
+        <source>Download Linked File</source>
+        <translation>Verlinkte Datei laden</translation>
+    </message>
+    <message>
+        <source>Copy Image Address</source>
+        <translation>Bildadresse kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Media Address</source>
+        <translation>Medienadresse kopieren</translation>
+    </message>
+    <message>
+        <source>Save Media</source>
+        <translation>Medien speichern</translation>
+    </message>
+    <message>
+        <source>Show Controls</source>
+        <translation>Steuerelemente anzeigen</translation>
+    </message>
+    <message>
+        <source>Loop</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Play or Pause</source>
+        <translation>Abspielen oder anhalten</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>Paste and Match Style</source>
+        <translation>Einfügen und Stil anpassen</translation>
+    </message>
+    <message>
+        <source>Save Page</source>
+        <translation>Seite speichern</translation>
+    </message>
+    <message>
+        <source>View Page Source</source>
+        <translation>Seitenquelltext anzeigen</translation>
+    </message>
+    <message>
+        <source>Exit Full Screen</source>
+        <translation>Vollbild beenden</translation>
+    </message>
+    <message>
+        <source>Inspect</source>
+        <translation>Untersuchen</translation>
+    </message>
 </context>
 <context>
     <name>PasskeyDialog</name>
@@ -992,7 +1116,7 @@
     </message>
     <message>
         <source>Choose…</source>
-        <translation>Auswählen …</translation>
+        <translation>Auswählen&#xa0;…</translation>
     </message>
     <message>
         <source>Library Folder</source>

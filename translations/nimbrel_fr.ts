@@ -198,6 +198,70 @@
         <source>The transfer stopped before the file was complete</source>
         <translation>Le transfert s’est interrompu avant la fin du fichier</translation>
     </message>
+    <message>
+        <source>The Downloads folder cannot be written to</source>
+        <translation>Impossible d’écrire dans le dossier Téléchargements</translation>
+    </message>
+    <message>
+        <source>The disk is full</source>
+        <translation>Le disque est plein</translation>
+    </message>
+    <message>
+        <source>The file name is too long for this disk</source>
+        <translation>Le nom du fichier est trop long pour ce disque</translation>
+    </message>
+    <message>
+        <source>The file is too large for this disk</source>
+        <translation>Le fichier est trop gros pour ce disque</translation>
+    </message>
+    <message>
+        <source>The file was blocked</source>
+        <translation>Le fichier a été bloqué</translation>
+    </message>
+    <message>
+        <source>The file could not be saved</source>
+        <translation>Le fichier n’a pas pu être enregistré</translation>
+    </message>
+    <message>
+        <source>The file did not arrive as it was sent</source>
+        <translation>Le fichier n’est pas arrivé tel qu’il a été envoyé</translation>
+    </message>
+    <message>
+        <source>The server stopped answering</source>
+        <translation>Le serveur ne répond plus</translation>
+    </message>
+    <message>
+        <source>This computer is not connected to a network</source>
+        <translation>Cet ordinateur n’est connecté à aucun réseau</translation>
+    </message>
+    <message>
+        <source>The server could not be reached</source>
+        <translation>Le serveur est injoignable</translation>
+    </message>
+    <message>
+        <source>The download address was refused</source>
+        <translation>L’adresse du téléchargement a été refusée</translation>
+    </message>
+    <message>
+        <source>The server did not allow the download</source>
+        <translation>Le serveur n’a pas autorisé le téléchargement</translation>
+    </message>
+    <message>
+        <source>The server&apos;s identity could not be verified</source>
+        <translation>L’identité du serveur n’a pas pu être vérifiée</translation>
+    </message>
+    <message>
+        <source>The server could not send the file</source>
+        <translation>Le serveur n’a pas pu envoyer le fichier</translation>
+    </message>
+    <message>
+        <source>The download stopped unexpectedly</source>
+        <translation>Le téléchargement s’est arrêté de façon inattendue</translation>
+    </message>
+    <message>
+        <source>The download failed</source>
+        <translation>Le téléchargement a échoué</translation>
+    </message>
 </context>
 <context>
     <name>DownloadPermission</name>
@@ -303,7 +367,7 @@
     </message>
     <message>
         <source>Saved to the Library as “%1”</source>
-        <translation>Enregistrée dans la bibliothèque sous « %1 »</translation>
+        <translation>Enregistrée dans la bibliothèque sous «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Could Not Save the Conversation</source>
@@ -386,7 +450,7 @@
     </message>
     <message>
         <source>No saved conversations yet: File › Save Conversation saves the one shown.</source>
-        <translation>Aucune conversation enregistrée : Fichier › Enregistrer la conversation enregistre celle affichée.</translation>
+        <translation>Aucune conversation enregistrée&#xa0;: Fichier › Enregistrer la conversation enregistre celle affichée.</translation>
     </message>
     <message>
         <source>Nothing found</source>
@@ -477,6 +541,10 @@
             <numerusform>Aucune réponse depuis %n seconde.</numerusform>
             <numerusform>Aucune réponse depuis %n secondes.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
+        <translation>Cette page était la réponse à un formulaire. « Réessayer » ouvre son adresse sans renvoyer le formulaire.</translation>
     </message>
 </context>
 <context>
@@ -781,6 +849,62 @@
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Open Link</source>
+        <translation>Ouvrir le lien</translation>
+    </message>
+    <message>
+        <source>Download Linked File</source>
+        <translation>Télécharger le fichier lié</translation>
+    </message>
+    <message>
+        <source>Copy Image Address</source>
+        <translation>Copier l’adresse de l’image</translation>
+    </message>
+    <message>
+        <source>Copy Media Address</source>
+        <translation>Copier l’adresse du média</translation>
+    </message>
+    <message>
+        <source>Save Media</source>
+        <translation>Enregistrer le média</translation>
+    </message>
+    <message>
+        <source>Show Controls</source>
+        <translation>Afficher les commandes</translation>
+    </message>
+    <message>
+        <source>Loop</source>
+        <translation>Lire en boucle</translation>
+    </message>
+    <message>
+        <source>Play or Pause</source>
+        <translation>Lire ou mettre en pause</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Couper le son</translation>
+    </message>
+    <message>
+        <source>Paste and Match Style</source>
+        <translation>Coller et adapter le style</translation>
+    </message>
+    <message>
+        <source>Save Page</source>
+        <translation>Enregistrer la page</translation>
+    </message>
+    <message>
+        <source>View Page Source</source>
+        <translation>Afficher le code source</translation>
+    </message>
+    <message>
+        <source>Exit Full Screen</source>
+        <translation>Quitter le plein écran</translation>
+    </message>
+    <message>
+        <source>Inspect</source>
+        <translation>Inspecter</translation>
     </message>
 </context>
 <context>
