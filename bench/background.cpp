@@ -4,12 +4,12 @@
 // to its desktop notification (target: <= 5 s). Run by `make bench` under a display, with a
 // session bus and a notification server of its own.
 
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "desktopstandins.h"
 #include "processtree.h"
 #include "services/siteselectorview.h"
@@ -131,7 +131,7 @@ public:
         profile.openPreferences()->setString(PreferenceKeys::siteIndex, sites.first().service);
         auto app = makeTestApp(profile, m_server);
         app->showMainWindow();
-        ContentView &window = *app->mainWindow();
+        MainWindow &window = *app->mainWindow();
         Figures figures;
         if (!waitForStartUp(*app))
             return figures;
@@ -182,7 +182,7 @@ public:
     }
 
 private:
-    void show(ContentView &window, int index)
+    void show(MainWindow &window, int index)
     {
         QSignalSpy loaded(&window.browser(), &QWebEngineView::loadFinished);
         window.toolbar().selector()->showServiceAt(index);

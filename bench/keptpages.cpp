@@ -7,7 +7,7 @@
 // own server when they are ready and when they are shown again, so both programs are timed by
 // the same clock.
 
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "platform/preferences.h"

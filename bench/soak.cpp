@@ -10,10 +10,10 @@
 // four times a second, a document that grows by a line every five seconds, and every minute an
 // answer fetched from its server and streamed into the page word by word.
 
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "browser/keptpages.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "platform/preferences.h"
 #include "processtree.h"
 #include "settings/settingsmanager.h"
@@ -131,7 +131,7 @@ public:
         m_profile.openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Service 1"));
         m_app = makeTestApp(m_profile, *m_servers.front());
         m_app->showMainWindow();
-        ContentView *window = m_app->mainWindow();
+        MainWindow *window = m_app->mainWindow();
         if (!QTest::qWaitForWindowExposed(window) || !waitForStartUp(*m_app))
             return false;
         // The keys go where a person's would: to the page, in the active window.

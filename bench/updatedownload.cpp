@@ -1,13 +1,13 @@
 // The memory an update download takes: a large package (800 MiB by default, the first
 // argument in MiB otherwise) comes from a local server on its own thread as fast as the
-// loopback carries it, goes through DMGDownloadHelper::download to disk with its checksum
+// loopback carries it, goes through UpdateDownload::download to disk with its checksum
 // checked, while another thread samples the process's resident memory. Prints the peak growth
 // against the file's size; streamed with a bounded buffer it stays a small fraction (below
 // 0.05), where a download kept in memory or queued without a bound grows with the file.
 #include "platform/appfolders.h"
 #include "platform/httpclient.h"
 #include "platform/platform.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -131,8 +131,8 @@ int main(int argc, char *argv[])
     timer.start();
     const QUrl address(QStringLiteral("http://127.0.0.1:%1/Nimbrel/linux/nimbrel_0.76.0_amd64.deb")
                            .arg(server.serverPort()));
-    const DMGDownloadHelper::Result result = QCoro::waitFor(
-        DMGDownloadHelper::download(http, folders, address, address, Platform::forLinux(), sha256));
+    const UpdateDownload::Result result = QCoro::waitFor(
+        UpdateDownload::download(http, folders, address, address, Platform::forLinux(), sha256));
     const qint64 elapsed = timer.elapsed();
     done = true;
     sampler->wait();

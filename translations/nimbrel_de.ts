@@ -116,7 +116,7 @@
     </message>
 </context>
 <context>
-    <name>ContentView</name>
+    <name>MainWindow</name>
     <message>
         <source>Downloading update…</source>
         <translation>Update wird geladen …</translation>
@@ -1550,7 +1550,7 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     </message>
 </context>
 <context>
-    <name>WebViewRepresentable</name>
+    <name>BrowserView</name>
     <message>
         <source>Web Inspector</source>
         <translation>Web-Inspektor</translation>

@@ -116,7 +116,7 @@
     </message>
 </context>
 <context>
-    <name>ContentView</name>
+    <name>MainWindow</name>
     <message>
         <source>Downloading update…</source>
         <translation>Téléchargement de la mise à jour…</translation>
@@ -1550,7 +1550,7 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     </message>
 </context>
 <context>
-    <name>WebViewRepresentable</name>
+    <name>BrowserView</name>
     <message>
         <source>Web Inspector</source>
         <translation>Inspecteur web</translation>

@@ -1,7 +1,7 @@
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 #include "analytics/clientid.h"
 #include "analytics/localeidentifier.h"
 #include "buildconfig.h"
@@ -49,7 +49,7 @@ class TestAnalytics : public QObject
     QNetworkAccessManager m_network;
     HttpClient m_http{m_network};
     std::unique_ptr<TestHttpServer> m_collector;
-    std::unique_ptr<AnalyticsWebView> m_bridge;
+    std::unique_ptr<AnalyticsPageBridge> m_bridge;
     std::unique_ptr<AnalyticsNativeCollect> m_direct;
     std::unique_ptr<AnalyticsManager> m_manager;
     PageLog m_page;
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(m_collector->start());
         m_collector->setDefaultResponse({204, {}, "text/plain", {}, 0, false});
         m_page = {};
-        m_bridge = std::make_unique<AnalyticsWebView>();
+        m_bridge = std::make_unique<AnalyticsPageBridge>();
         m_bridge->setScriptRunner([this](const QString &script) {
             QVERIFY(script.startsWith(QLatin1String("receiveNativeMessage("))
                     && script.endsWith(QLatin1String(");")));
@@ -521,10 +521,10 @@ private slots:
         TestProfile profile;
         profile.writeFile(QStringLiteral("resources/analytics_webview.html"),
                           "id='__GA4_MEASUREMENT_ID__' d=__GA4_DEBUG_MODE__ e=__GA4_DEBUG_MODE__");
-        QCOMPARE(AnalyticsWebView::pageText(profile.resources(), QStringLiteral("G-AB12'+alert(1)+'")),
+        QCOMPARE(AnalyticsPageBridge::pageText(profile.resources(), QStringLiteral("G-AB12'+alert(1)+'")),
                  QStringLiteral("id='G-AB12alert1' d=false e=false"));
         TestProfile empty;
-        QCOMPARE(AnalyticsWebView::pageText(empty.resources(), QStringLiteral("G-X")), QString());
+        QCOMPARE(AnalyticsPageBridge::pageText(empty.resources(), QStringLiteral("G-X")), QString());
     }
 
     void loopbackServerAnswersEveryRequestTheSame_data()

@@ -3,7 +3,7 @@
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -65,14 +65,14 @@ class TestAppUpdate : public QObject
     }
 
     // Downloads `body` served at `path` for `platform`, with an optional checksum.
-    DMGDownloadHelper::Result downloadServed(const TestProfile &profile, const QString &path,
-                                             const QByteArray &body, const Platform &platform,
-                                             std::optional<QString> sha256 = std::nullopt)
+    UpdateDownload::Result downloadServed(const TestProfile &profile, const QString &path,
+                                          const QByteArray &body, const Platform &platform,
+                                          std::optional<QString> sha256 = std::nullopt)
     {
         m_server->setResponse(path, {200, body, "application/octet-stream", {}, 0, false});
-        return QCoro::waitFor(DMGDownloadHelper::download(m_http, profile.folders(), m_server->url(path),
-                                                          m_server->url(QString()), platform,
-                                                          std::move(sha256)));
+        return QCoro::waitFor(UpdateDownload::download(m_http, profile.folders(), m_server->url(path),
+                                                       m_server->url(QString()), platform,
+                                                       std::move(sha256)));
     }
 
 private slots:
@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(QString, address);
         QFETCH(QString, name);
-        QCOMPARE(DMGDownloadHelper::fileNameFor(QUrl(address), platformNamed(platform)), name);
+        QCOMPARE(UpdateDownload::fileNameFor(QUrl(address), platformNamed(platform)), name);
     }
 
     // The update goes to the application's own folder under a name of its own: a file of the
@@ -313,7 +313,7 @@ private slots:
         TestProfile profile;
         const QByteArray image(3 * 1024 * 1024, 'i');
         profile.writeFile(QStringLiteral("Downloads/Nimbrel-1.4.DMG"), "the user's");
-        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
+        const QString updates = UpdateDownload::updatesFolder(profile.folders());
         QCOMPARE(updates, profile.nimbrelData() + QStringLiteral("/Updates"));
         profile.writeFile(QDir(profile.root()).relativeFilePath(updates + QStringLiteral("/Nimbrel-1.4.DMG")),
                           "earlier");
@@ -369,12 +369,12 @@ private slots:
         from.setResponse(QStringLiteral("/nimbrel_1.5_amd64.deb"),
                          TestHttpServer::redirect(to.url(QStringLiteral("/real.deb")).toEncoded()));
         TestProfile profile;
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+        const auto result = QCoro::waitFor(UpdateDownload::download(
             m_http, profile.folders(), from.url(QStringLiteral("/nimbrel_1.5_amd64.deb")),
             from.url(QString()), Platform::forLinux(), sha));
         QCOMPARE(result.success, followed);
         QCOMPARE(to.requestCount(QStringLiteral("/real.deb")), followed ? 1 : 0);
-        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
+        const QString updates = UpdateDownload::updatesFolder(profile.folders());
         if (followed) {
             // Named from the address asked for, not from the redirect's target.
             QCOMPARE(result.file, updates + QStringLiteral("/nimbrel_1.5_amd64.deb"));
@@ -413,7 +413,7 @@ private slots:
         contentServer.replace(QLatin1Char('@'), m_server->base());
         TestProfile profile;
         const QStringList before = QDir::temp().entryList({QStringLiteral("nimbrel-update-*")});
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+        const auto result = QCoro::waitFor(UpdateDownload::download(
             m_http, profile.folders(), QUrl(address), QUrl(contentServer), Platform::forMacOS()));
         QVERIFY(!result.success);
         if (message.startsWith(QLatin1Char('*')))
@@ -421,9 +421,8 @@ private slots:
         else
             QCOMPARE(result.message, message);
         QVERIFY(!QFileInfo::exists(profile.folders().downloads));
-        QCOMPARE(
-            QDir(DMGDownloadHelper::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden),
-            QStringList());
+        QCOMPARE(QDir(UpdateDownload::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
         QCOMPARE(QDir::temp().entryList({QStringLiteral("nimbrel-update-*")}), before);
     }
 
@@ -457,16 +456,16 @@ private slots:
         const auto result = downloadServed(profile, QStringLiteral("/files/nimbrel_1.4_amd64.deb"), body,
                                            Platform::forLinux(), sha256);
         QCOMPARE(result.success, kept);
-        const QString updates = DMGDownloadHelper::updatesFolder(profile.folders());
+        const QString updates = UpdateDownload::updatesFolder(profile.folders());
         if (kept) {
             QCOMPARE(result.file, QDir(updates).filePath(QStringLiteral("nimbrel_1.4_amd64.deb")));
             QCOMPARE(TestProfile::readFile(result.file), body);
         } else if (!sha256) {
             // Nothing to check it against: not even asked for.
-            QCOMPARE(result.message, DMGDownloadHelper::uncheckedUpdateMessage());
+            QCOMPARE(result.message, UpdateDownload::uncheckedUpdateMessage());
             QCOMPARE(m_server->requestCount(QStringLiteral("/files/nimbrel_1.4_amd64.deb")), 0);
         } else {
-            QCOMPARE(result.message, DMGDownloadHelper::checksumMismatchMessage());
+            QCOMPARE(result.message, UpdateDownload::checksumMismatchMessage());
             QVERIFY(result.message.contains(QLatin1String("SHA-256")));
             QCOMPARE(QDir(updates).entryList(QDir::Files | QDir::Hidden), QStringList());
         }

@@ -6,7 +6,7 @@
 #include "platform/httpclient.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,8 +118,8 @@ private slots:
         TestProfile profile;
         QVERIFY(QDir().mkpath(profile.folders().downloads));
         const auto download = QCoro::waitFor(
-            DMGDownloadHelper::download(m_http, profile.folders(), *result.downloadURL, QUrl(m_content),
-                                        Platform::forLinux(), result.downloadSha256));
+            UpdateDownload::download(m_http, profile.folders(), *result.downloadURL, QUrl(m_content),
+                                     Platform::forLinux(), result.downloadSha256));
         QVERIFY2(download.success, qPrintable(download.message));
         QCOMPARE(QFileInfo(download.file).fileName(), QStringLiteral("nimbrel_0.76.0_amd64.deb"));
         QVERIFY(TestProfile::readFile(download.file).startsWith("NIMBREL-DEV-PACKAGE\n"));

@@ -1,5 +1,5 @@
 #include "analytics/analyticsmanager.h"
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 #include "buildconfig.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -16,7 +16,7 @@
 class PageSink
 {
 public:
-    AnalyticsWebView bridge;
+    AnalyticsPageBridge bridge;
     AnalyticsManager manager{QStringLiteral("1_rel"), QStringLiteral(NIMBREL_VERSION), &bridge, nullptr};
     QStringList events;
 

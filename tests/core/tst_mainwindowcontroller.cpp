@@ -2,7 +2,7 @@
 #include "app/mainwindowcontroller.h"
 #include "browser/webengineversion.h"
 #include "managerstack.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -240,10 +240,10 @@ private slots:
         QTest::newRow("app, no address")
             << false << false << true << QString() << UpdateStep::openStore << false;
         QTest::newRow("image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
-                               << UpdateStep::downloadImage << false;
+                               << UpdateStep::downloadUpdate << false;
         QTest::newRow("image, capitals")
             << false << false << true << QStringLiteral("https://c.example/N-1.DMG")
-            << UpdateStep::downloadImage << false;
+            << UpdateStep::downloadUpdate << false;
         QTest::newRow("image name in the query only")
             << false << false << true << QStringLiteral("https://c.example/get?f=N.dmg")
             << UpdateStep::openInBrowser << false;
@@ -254,7 +254,7 @@ private slots:
             << UpdateStep::openInBrowser << false;
         QTest::newRow("linux: package")
             << false << false << true << QStringLiteral("https://c.example/n_1_amd64.DEB")
-            << UpdateStep::downloadImage << true;
+            << UpdateStep::downloadUpdate << true;
         QTest::newRow("linux: image") << false << false << true << QStringLiteral("https://c.example/N-1.dmg")
                                       << UpdateStep::openInBrowser << true;
         QTest::newRow("linux: list") << true << true << false << QString() << UpdateStep::installSiteList
@@ -325,7 +325,7 @@ private slots:
             << QString();
         QTest::newRow("linux: wrong checksum") << true << QStringLiteral("/files/nimbrel_0.76.0_amd64.deb")
                                                << std::optional(QString(64, QLatin1Char('e'))) << false
-                                               << DMGDownloadHelper::checksumMismatchMessage();
+                                               << UpdateDownload::checksumMismatchMessage();
     }
 
     void imageDownloadReportsItsOutcome()
@@ -348,16 +348,16 @@ private slots:
         update.downloadURL = m_stack->server.url(path);
         update.downloadSha256 = sha256;
         QSignalSpy outcome(m_controller.get(), &MainWindowController::downloadOutcomeReady);
-        QSignalSpy downloading(m_controller.get(), &MainWindowController::isDownloadingDMGChanged);
+        QSignalSpy downloading(m_controller.get(), &MainWindowController::isDownloadingUpdateChanged);
         m_controller->performUpdateAction(update);
-        QVERIFY(m_controller->isDownloadingDMG());
+        QVERIFY(m_controller->isDownloadingUpdate());
         QVERIFY(outcome.wait(10000));
-        QVERIFY(!m_controller->isDownloadingDMG());
+        QVERIFY(!m_controller->isDownloadingUpdate());
         QCOMPARE(downloading.size(), 2);
-        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<UpdateDownloadOutcome>();
         QCOMPARE(result.success, success);
         QCOMPARE(result.message, message);
-        const QString updates = DMGDownloadHelper::updatesFolder(m_stack->folders);
+        const QString updates = UpdateDownload::updatesFolder(m_stack->folders);
         if (success)
             QCOMPARE(result.file, updates + path.mid(path.lastIndexOf(QLatin1Char('/'))));
         else

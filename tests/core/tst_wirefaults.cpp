@@ -7,7 +7,7 @@
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 #include "updates/whatsnewpage.h"
 
 #include <QDir>
@@ -316,14 +316,14 @@ private slots:
         QDir().mkpath(profile.folders().downloads);
         m_secure.setResponse(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg"), answer);
 
-        const auto result = QCoro::waitFor(DMGDownloadHelper::download(
+        const auto result = QCoro::waitFor(UpdateDownload::download(
             m_http, profile.folders(), m_secure.url(QStringLiteral("/Nimbrel/mac/Nimbrel-2.0.dmg")),
             QUrl(m_secure.base()), Platform::forMacOS()));
         qputenv("TMPDIR", previousTemporary);
         QCOMPARE(result.success, stored);
         QCOMPARE(result.message.isEmpty(), stored);
         const QStringList updates =
-            QDir(DMGDownloadHelper::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden);
+            QDir(UpdateDownload::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(updates, stored ? QStringList{QStringLiteral("Nimbrel-2.0.dmg")} : QStringList());
         QCOMPARE(QDir(profile.folders().downloads).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(temporary.path()).entryList(QDir::Files), QStringList());

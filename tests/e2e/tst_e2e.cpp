@@ -2,12 +2,12 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/htmlview.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "devserverprocess.h"
 #include "notifications/notificationsview.h"
 #include "notifications/pushdevicemanager.h"
@@ -40,7 +40,7 @@ class TestEndToEnd : public QObject
     QStringList m_serverLog;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     void startApp()
     {
@@ -159,11 +159,11 @@ private slots:
         });
         poll.start(100);
         notes->buttons().last()->click();
-        QVERIFY(m_window->controller().isDownloadingDMG());
+        QVERIFY(m_window->controller().isDownloadingUpdate());
         QVERIFY(m_window->downloadOverlay()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(alert, QStringLiteral("Update Ready to Install"), 20000);
         poll.stop();
-        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<UpdateDownloadOutcome>();
         QVERIFY(QFileInfo(result.file).size() > 4 * 1024 * 1024);
 
         // The list: installed from the dialog, shown in the selector, the old one kept.

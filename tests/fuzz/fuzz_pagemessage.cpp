@@ -2,7 +2,7 @@
 // object's JSON text give the same message) and the analytics page's replies.
 #include "fuzzcheck.h"
 
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 #include "browser/pagemessage.h"
 #include "platform/jsonvalue.h"
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(normalizedCommand(QStringLiteral(" ") + text.toUpper() + QStringLiteral("\n"))
                      == command);
 
-    AnalyticsWebView bridge;
+    AnalyticsPageBridge bridge;
     int scripts = 0;
     bridge.setScriptRunner([&scripts](const QString &) { ++scripts; });
     bridge.setCallbacks([] {}, [] {}, [] {});

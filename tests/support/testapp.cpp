@@ -1,7 +1,7 @@
 #include "testapp.h"
 
-#include "app/contentview.h"
-#include "browser/webviewrepresentable.h"
+#include "app/mainwindow.h"
+#include "browser/browserview.h"
 #include "refresh/statusrefreshcoordinator.h"
 
 #include <QSignalSpy>

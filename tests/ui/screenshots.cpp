@@ -6,7 +6,7 @@
 // test.
 
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/endpoints.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -18,7 +18,7 @@
 #include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
 #include "permissions/captureindicator.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadsbutton.h"
@@ -91,7 +91,7 @@ TestHttpServer::Response attachment(const QByteArray &fileName, int size)
 
 // What guards a page: the capture indicator in the toolbar, the bar of a blocked pop-up and a
 // pop-up window with its origin line.
-void shootPageGuards(ContentView *window, const QString &folder, const QString &suffix)
+void shootPageGuards(MainWindow *window, const QString &folder, const QString &suffix)
 {
     PageCapabilities &capabilities = window->pageCapabilities();
     QWebEnginePage *page = window->browser().page();
@@ -114,7 +114,7 @@ void shootPageGuards(ContentView *window, const QString &folder, const QString &
 
 // The Library window with results for a search, the first one shown, in the Light and the
 // Dark window theme.
-void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
+void shootLibrary(NimbrelApp &app, MainWindow *window, const QString &folder)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QList<SavedConversation> saved = {
@@ -157,7 +157,7 @@ void shootLibrary(NimbrelApp &app, ContentView *window, const QString &folder)
 
 // The downloads list with one finished and one running download, the find bar with a count
 // and the menu bar with its View menu open.
-void shootPageTools(ContentView *window, const QString &folder, const QString &theme)
+void shootPageTools(MainWindow *window, const QString &folder, const QString &theme)
 {
     PageTools &tools = window->tools();
     QTest::mouseClick(&tools.downloadsButton(), Qt::LeftButton);
@@ -182,7 +182,7 @@ void shootPageTools(ContentView *window, const QString &folder, const QString &t
     QTest::qWait(300);
 }
 
-bool loadAndWait(ContentView *window, const QUrl &url)
+bool loadAndWait(MainWindow *window, const QUrl &url)
 {
     QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
     window->appState().setPendingLoadURL(url);
@@ -191,7 +191,7 @@ bool loadAndWait(ContentView *window, const QUrl &url)
 
 // The page's context menu on a misspelt word of a text field: the engine's suggestions, "Add to
 // Dictionary" and the "Spelling" submenu, open.
-void shootSpelling(ContentView *window, const QString &folder, const QString &name)
+void shootSpelling(MainWindow *window, const QString &folder, const QString &name)
 {
     TestHttpServer page;
     page.start();
@@ -250,7 +250,7 @@ int shootInLanguage(const QString &folder)
     NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
                     profile.folders(), profile.openPreferences(), false});
     app.showMainWindow();
-    ContentView *window = app.mainWindow();
+    MainWindow *window = app.mainWindow();
     window->move(0, 0);
     QTest::qWait(6000);
     for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
@@ -300,7 +300,7 @@ int main(int argc, char *argv[])
     NimbrelApp app({BuildSettings::fromEnvironment(), PackageResources::forRunningApplication(),
                     profile.folders(), profile.openPreferences(), false});
     app.showMainWindow();
-    ContentView *window = app.mainWindow();
+    MainWindow *window = app.mainWindow();
     window->move(0, 0);
     QTest::qWait(6000);
     save(window, folder, QStringLiteral("main-window"));

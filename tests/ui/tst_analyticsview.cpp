@@ -2,8 +2,8 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
 #include "analytics/analyticsurlschemehandler.h"
-#include "analytics/analyticswebview.h"
-#include "analytics/analyticswebviewrepresentable.h"
+#include "analytics/analyticspagebridge.h"
+#include "analytics/analyticsviewhost.h"
 #include "buildconfig.h"
 #include "pagescript.h"
 #include "platform/httpclient.h"
@@ -77,7 +77,7 @@ public:
         if (!collector.start())
             return false;
         collector.setDefaultResponse({204, {}, "text/plain", {}, 0, false});
-        QObject::connect(&bridge, &AnalyticsWebView::pageMessage, &bridge,
+        QObject::connect(&bridge, &AnalyticsPageBridge::pageMessage, &bridge,
                          [this](const QString &type) { seen << type; });
         direct = std::make_unique<AnalyticsNativeCollect>(http, collector.url(QStringLiteral("/g/collect")),
                                                           QStringLiteral("G-TEST000001"));
@@ -86,13 +86,13 @@ public:
         manager->setEnabledDirectly(enabled);
         manager->trackAppStart();
 
-        const QString page = AnalyticsWebView::pageText(PackageResources::forRunningApplication(),
-                                                        QStringLiteral("G-TEST000001"));
+        const QString page = AnalyticsPageBridge::pageText(PackageResources::forRunningApplication(),
+                                                           QStringLiteral("G-TEST000001"));
         if (page.isEmpty())
             return false;
         view = std::make_unique<AnalyticsHiddenView>(bridge, page);
         window.resize(200, 200);
-        host = new AnalyticsWebViewRepresentable(*manager, *view, &window);
+        host = new AnalyticsViewHost(*manager, *view, &window);
         // The page is loaded once the loopback server has reported, so this comes first.
         view->webView()->page()->profile()->setUrlRequestInterceptor(&requests);
         window.show();
@@ -140,7 +140,7 @@ public:
     }
 
     TestHttpServer collector;
-    AnalyticsWebView bridge;
+    AnalyticsPageBridge bridge;
     QStringList seen; // the type of every message the page posted
     QNetworkAccessManager network;
     HttpClient http{network};
@@ -149,7 +149,7 @@ public:
     RequestLog requests;
     std::unique_ptr<AnalyticsHiddenView> view;
     QWidget window;
-    AnalyticsWebViewRepresentable *host = nullptr;
+    AnalyticsViewHost *host = nullptr;
 };
 
 } // namespace
@@ -193,7 +193,7 @@ private slots:
 
         // A second host neither builds a second view nor moves the first.
         QWidget *firstParent = view.webView()->parentWidget();
-        AnalyticsWebViewRepresentable second(*live.manager, view);
+        AnalyticsViewHost second(*live.manager, view);
         QCOMPARE(view.webView()->parentWidget(), firstParent);
     }
 

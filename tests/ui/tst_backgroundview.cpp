@@ -1,4 +1,4 @@
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
@@ -7,7 +7,7 @@
 #include "background/trayicon.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "desktopstandins.h"
 #include "pagescript.h"
 #include "services/siteselectorview.h"
@@ -96,7 +96,7 @@ class TestBackgroundView : public QObject
     StatusNotifierWatcher m_watcher;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     KeptPageSet &kept() const { return m_window->browser().keptPages(); }
     SiteSelectorView &selector() const { return *m_window->toolbar().selector(); }

@@ -1,13 +1,13 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "pagescript.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
@@ -46,7 +46,7 @@ class TestBrowserView : public QObject
     TestHttpServer m_other;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     QWebEnginePage *page() const { return m_window->browser().page(); }
     AppState &state() const { return m_window->appState(); }

@@ -1,7 +1,7 @@
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 #include "browser/htmlview.h"
 #include "browser/keptpages.h"
 #include "buildconfig.h"

@@ -1,4 +1,4 @@
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "filemanagerstandin.h"
 #include "packagekitstandin.h"
@@ -6,7 +6,7 @@
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 #include "updates/manualinstallview.h"
 #include "updates/packageinstaller.h"
 #include "webenginetestmain.h"
@@ -66,8 +66,7 @@ struct UpdateRun
     // Where the update is stored: the application's own folder, under the address's name.
     QString storedPackage() const
     {
-        return DMGDownloadHelper::updatesFolder(profile.folders())
-               + QStringLiteral("/nimbrel_0.76.0_amd64.deb");
+        return UpdateDownload::updatesFolder(profile.folders()) + QStringLiteral("/nimbrel_0.76.0_amd64.deb");
     }
 
     // Answers "Update Ready to Install" with a click on "Quit & Install" once it shows.

@@ -1,9 +1,9 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/desktopentry.h"
 #include "app/nimbrelapp.h"
 #include "app/singleinstance.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -84,7 +84,7 @@ private slots:
         connect(&instance, &SingleInstance::activationRequested, app.get(), &NimbrelApp::activate);
         QSignalSpy requests(&instance, &SingleInstance::activationRequested);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         if (!firstUse)
             window->appState().setFirstUse(false);
 

@@ -1,10 +1,10 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "pagescript.h"
 #include "platform/freedmemory.h"
 #include "processtree.h"
@@ -90,9 +90,9 @@ class TestKeptPageView : public QObject
     TestHttpServer m_services;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
-    WebViewRepresentable &browser() const { return m_window->browser(); }
+    BrowserView &browser() const { return m_window->browser(); }
     AppState &state() const { return m_window->appState(); }
     QUrl serviceURL(int index) const { return m_services.url(servicePath(index)); }
     QString serviceKey(int index) const { return BrowserPageKey::forService(serviceURL(index)); }

@@ -1,8 +1,8 @@
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "browser/navigation.h"
 #include "browser/pagecapabilities.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
@@ -34,7 +34,7 @@ class TestNewerEngine : public QObject
     TestHttpServer m_server;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     QWebEnginePage *page() const { return m_window->browser().page(); }
 

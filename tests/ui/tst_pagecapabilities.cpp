@@ -1,5 +1,5 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "downloads/downloadcoordinator.h"
@@ -11,7 +11,7 @@
 #include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
 #include "permissions/captureindicator.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
@@ -130,7 +130,7 @@ class TestPageCapabilities : public QObject
     TestHttpServer m_other; // a second service, of another origin
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
     NotificationRecorder m_recorder;
     QTemporaryDir m_files;
 

@@ -1,10 +1,10 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "browser/findbar.h"
 #include "browser/hostzoomstore.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "browser/zoomcontroller.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
@@ -97,7 +97,7 @@ class TestPageToolsView : public QObject
     TestHttpServer m_server;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
     QList<QUrl> m_opened;
 
     QWebEngineView &view() const { return m_window->browser(); }

@@ -1,7 +1,7 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "pagescript.h"
 #include "settings/settingsmanager.h"
 #include "spelling/personaldictionary.h"
@@ -44,7 +44,7 @@ class TestSpellingView : public QObject
     TestHttpServer m_server;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     QWebEngineView &view() const { return m_window->browser(); }
     QWidget *renderWidget() const { return view().focusProxy(); }

@@ -3,7 +3,7 @@
 // read in that language; under LANG=C they read exactly as written in the code; under Arabic
 // they stay English (no translation of ours) in a window laid out right to left.
 
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -96,7 +96,7 @@ private slots:
         profile.skipStartQuestions();
         const std::unique_ptr<NimbrelApp> app = makeTestApp(profile, server);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         QStringList menus;

@@ -1,4 +1,4 @@
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 #include "app/toolbarview.h"
 #include "platform/packageresources.h"
 #include "theme/windowappearance.h"
@@ -95,9 +95,9 @@ private slots:
         const PackageResources resources = PackageResources::forRunningApplication();
         for (const char *symbol : {"chevron.left", "arrow.clockwise", "xmark"}) {
             QWidget bar;
-            NavButtonStyle enabled(&bar);
-            NavButtonStyle disabled(&bar);
-            for (NavButtonStyle *button : {&enabled, &disabled})
+            ToolButton enabled(&bar);
+            ToolButton disabled(&bar);
+            for (ToolButton *button : {&enabled, &disabled})
                 button->setIcon(symbolIcon(resources, QString::fromLatin1(symbol)));
             disabled.setEnabled(false);
             const double on = symbolContrast(enabled.grab().toImage());

@@ -1,14 +1,14 @@
 #include "analytics/analyticsmanager.h"
 
 #include "analytics/analyticsnativecollect.h"
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 
 AnalyticsManager::AnalyticsManager(QString clientId, std::optional<QString> appVersion,
-                                   AnalyticsWebView *page, AnalyticsNativeCollect *direct, QObject *parent)
+                                   AnalyticsPageBridge *page, AnalyticsNativeCollect *direct, QObject *parent)
     : QObject(parent)
     , m_clientId(std::move(clientId))
     , m_appVersion(appVersion.value_or(QStringLiteral("0.0.0")))

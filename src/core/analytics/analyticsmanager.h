@@ -10,7 +10,7 @@
 #include <optional>
 
 class AnalyticsNativeCollect;
-class AnalyticsWebView;
+class AnalyticsPageBridge;
 
 // Every usage event of the application goes through one operation of this manager. It drops
 // events while analytics is off, holds them until the analytics page is ready, hands them to
@@ -25,7 +25,7 @@ public:
 
     // `appVersion` is the package's short version, when it has one. Without a page or a
     // direct sender, events are held for the whole run.
-    AnalyticsManager(QString clientId, std::optional<QString> appVersion, AnalyticsWebView *page = nullptr,
+    AnalyticsManager(QString clientId, std::optional<QString> appVersion, AnalyticsPageBridge *page = nullptr,
                      AnalyticsNativeCollect *direct = nullptr, QObject *parent = nullptr);
 
     QString clientId() const { return m_clientId; }
@@ -89,7 +89,7 @@ private:
     const QString m_appVersion;
     const QDateTime m_sessionStartTime;
 
-    AnalyticsWebView *m_page;
+    AnalyticsPageBridge *m_page;
     AnalyticsNativeCollect *m_direct;
 
     mutable QMutex m_lock; // guards everything below; never held while calling out

@@ -14,7 +14,7 @@
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
 #include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -160,7 +160,7 @@ MainWindowController::UpdateStep MainWindowController::updateStepFor(const Whats
     if (!context.downloadURL)
         return UpdateStep::openStore;
     if (platform.namesUpdateFile(*context.downloadURL))
-        return UpdateStep::downloadImage;
+        return UpdateStep::downloadUpdate;
     return UpdateStep::openInBrowser;
 }
 
@@ -170,7 +170,7 @@ void MainWindowController::performUpdateAction(const WhatsNewContext &context)
     case UpdateStep::none: break;
     case UpdateStep::installSiteList: m_managers.sites.applyPendingSiteData(*context.pendingSiteData); break;
     case UpdateStep::openStore: emit openExternally(m_managers.endpoints.storeProductURL()); break;
-    case UpdateStep::downloadImage: startDownload(*context.downloadURL, context.downloadSha256); break;
+    case UpdateStep::downloadUpdate: startDownload(*context.downloadURL, context.downloadSha256); break;
     case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
     }
 }
@@ -196,20 +196,20 @@ void MainWindowController::quitAndInstall(const QString &file)
 
 void MainWindowController::setDownloading(bool downloading)
 {
-    if (m_isDownloadingDMG == downloading)
+    if (m_isDownloadingUpdate == downloading)
         return;
-    m_isDownloadingDMG = downloading;
-    emit isDownloadingDMGChanged();
+    m_isDownloadingUpdate = downloading;
+    emit isDownloadingUpdateChanged();
 }
 
 void MainWindowController::startDownload(const QUrl &url, const std::optional<QString> &sha256)
 {
     setDownloading(true);
     QPointer<MainWindowController> self(this);
-    QCoro::connect(DMGDownloadHelper::download(m_managers.http, m_managers.folders, url,
-                                               QUrl(m_managers.endpoints.settings().contentServer),
-                                               m_managers.endpoints.platform(), sha256),
-                   this, [self](const DMGDownloadHelper::Result &result) {
+    QCoro::connect(UpdateDownload::download(m_managers.http, m_managers.folders, url,
+                                            QUrl(m_managers.endpoints.settings().contentServer),
+                                            m_managers.endpoints.platform(), sha256),
+                   this, [self](const UpdateDownload::Result &result) {
                        if (!self)
                            return;
                        self->setDownloading(false);

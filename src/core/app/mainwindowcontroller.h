@@ -23,14 +23,14 @@ class StatusRefreshCoordinator;
 struct WebEngineVersion;
 
 // The result of an update download, reported in an alert.
-struct DMGDownloadOutcome
+struct UpdateDownloadOutcome
 {
     bool success = false;
     QString file;    // success
     QString message; // error
     QString id() const { return success ? QStringLiteral("ok-") + file : QStringLiteral("err-") + message; }
 };
-Q_DECLARE_METATYPE(DMGDownloadOutcome)
+Q_DECLARE_METATYPE(UpdateDownloadOutcome)
 
 // The decisions of one main window, apart from its widgets: the window's AppState, which
 // sheet comes next and what its closing does, the badges, the update action, the first page
@@ -41,7 +41,7 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool showSiteUpdateBadge READ showSiteUpdateBadge NOTIFY badgesChanged)
     Q_PROPERTY(bool showAppUpdateBadge READ showAppUpdateBadge NOTIFY badgesChanged)
     Q_PROPERTY(bool showNotificationBadge READ showNotificationBadge NOTIFY badgesChanged)
-    Q_PROPERTY(bool isDownloadingDMG READ isDownloadingDMG NOTIFY isDownloadingDMGChanged)
+    Q_PROPERTY(bool isDownloadingUpdate READ isDownloadingUpdate NOTIFY isDownloadingUpdateChanged)
 
 public:
     // The window's sheets, one at a time; a request waits while another is shown.
@@ -50,7 +50,7 @@ public:
 
     // What the update button of a What's New sheet does with its context. `downloadImage`
     // downloads the platform's kind of update file (a disk image on macOS, a package on Linux).
-    enum class UpdateStep { none, installSiteList, openStore, downloadImage, openInBrowser };
+    enum class UpdateStep { none, installSiteList, openStore, downloadUpdate, openInBrowser };
     Q_ENUM(UpdateStep)
 
     struct Managers
@@ -92,7 +92,7 @@ public:
     bool showSiteUpdateBadge() const { return m_siteBadge; }
     bool showAppUpdateBadge() const { return m_appBadge; }
     bool showNotificationBadge() const { return m_notificationBadge; }
-    bool isDownloadingDMG() const { return m_isDownloadingDMG; }
+    bool isDownloadingUpdate() const { return m_isDownloadingUpdate; }
 
     // The update button of the What's New sheet showing `context`.
     void performUpdateAction(const WhatsNewContext &context);
@@ -124,9 +124,9 @@ signals:
     void appThemeChanged(const QString &appTheme);
     // An address for the desktop to open (the store's product page).
     void openExternally(const QUrl &url);
-    void isDownloadingDMGChanged();
+    void isDownloadingUpdateChanged();
     // The download finished; its alert is due.
-    void downloadOutcomeReady(const DMGDownloadOutcome &outcome);
+    void downloadOutcomeReady(const UpdateDownloadOutcome &outcome);
     // "Quit & Install" on a platform whose update file is opened: open it, then quit.
     void openUpdateFileAndQuit(const QString &file);
     // The package installer did not install `file` (or none answered): the application stays
@@ -153,7 +153,7 @@ private:
     bool m_siteBadge = false;
     bool m_appBadge = false;
     bool m_notificationBadge = false;
-    bool m_isDownloadingDMG = false;
+    bool m_isDownloadingUpdate = false;
     bool m_firstPageSettled = false;
     bool m_firstLoadEndSeen = false;
 };

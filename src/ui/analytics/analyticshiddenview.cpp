@@ -2,7 +2,7 @@
 
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsurlschemehandler.h"
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 #include "browser/scriptmessagechannel.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-AnalyticsHiddenView::AnalyticsHiddenView(AnalyticsWebView &bridge, QString pageText, QObject *parent)
+AnalyticsHiddenView::AnalyticsHiddenView(AnalyticsPageBridge &bridge, QString pageText, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_pageText(std::move(pageText))

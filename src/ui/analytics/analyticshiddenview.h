@@ -9,7 +9,7 @@
 
 class AnalyticsLocalHTTPServer;
 class AnalyticsURLSchemeHandler;
-class AnalyticsWebView;
+class AnalyticsPageBridge;
 class QWebEngineProfile;
 class ScriptMessageChannel;
 
@@ -21,7 +21,7 @@ class AnalyticsHiddenView : public QObject
     Q_OBJECT
 
 public:
-    AnalyticsHiddenView(AnalyticsWebView &bridge, QString pageText, QObject *parent = nullptr);
+    AnalyticsHiddenView(AnalyticsPageBridge &bridge, QString pageText, QObject *parent = nullptr);
     ~AnalyticsHiddenView() override;
 
     // Builds the web view inside `host` and starts loading; later calls do nothing.
@@ -39,7 +39,7 @@ private:
 
     void load(const QUrl &address);
 
-    AnalyticsWebView &m_bridge;
+    AnalyticsPageBridge &m_bridge;
     QString m_pageText;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<AnalyticsURLSchemeHandler> m_schemeHandler;

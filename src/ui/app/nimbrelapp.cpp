@@ -3,18 +3,18 @@
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsnativecollect.h"
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 #include "analytics/clientid.h"
 #include "app/appstate.h"
 #include "app/benchmarkmarkers.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/keymonitor.h"
 #include "app/mainwindowcontroller.h"
 #include "background/autostartentry.h"
 #include "background/trayicon.h"
 #include "browser/desktopnotifier.h"
 #include "browser/pagecapabilities.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "library/conversationlibrary.h"
@@ -60,7 +60,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_siteListManager(
           std::make_unique<SiteListManager>(m_services.folders, m_services.resources, *m_http, m_endpoints))
     , m_appUpdateManager(std::make_unique<AppUpdateManager>(*m_http, m_endpoints))
-    , m_analyticsBridge(std::make_unique<AnalyticsWebView>())
+    , m_analyticsBridge(std::make_unique<AnalyticsPageBridge>())
     , m_analyticsDirect(std::make_unique<AnalyticsNativeCollect>(
           *m_http, QUrl(m_services.buildSettings.ga4Endpoint), m_services.buildSettings.ga4MeasurementId))
     , m_analyticsManager(std::make_unique<AnalyticsManager>(
@@ -69,7 +69,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           m_services.resources.shortVersion(), m_analyticsBridge.get(), m_analyticsDirect.get()))
     , m_analyticsView(std::make_unique<AnalyticsHiddenView>(
           *m_analyticsBridge,
-          AnalyticsWebView::pageText(m_services.resources, m_services.buildSettings.ga4MeasurementId)))
+          AnalyticsPageBridge::pageText(m_services.resources, m_services.buildSettings.ga4MeasurementId)))
     , m_secrets(std::make_unique<SecretStore>(
           QStringLiteral("Nimbrel"),
           m_services.platformSecretStore ? SecretStore::Backend::platform : SecretStore::Backend::memoryOnly))
@@ -79,7 +79,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
           std::make_unique<SitePermissionStore>(SitePermissionStore::fileIn(m_services.folders)))
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
-    , m_browserProfile(WebViewRepresentable::createBrowserProfile(m_endpoints.registrationPageURL()))
+    , m_browserProfile(BrowserView::createBrowserProfile(m_endpoints.registrationPageURL()))
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
@@ -187,10 +187,10 @@ void NimbrelApp::ensureMainWindow()
         connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
                 &ConversationLibrary::rescan, Qt::SingleShotConnection);
         if (qApp && TrayIcon::isAvailable()) {
-            ContentView &window = *m_mainWindow;
+            MainWindow &window = *m_mainWindow;
             m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
                                                                 window.serviceIcons(), *m_settingsManager});
-            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &ContentView::showServiceInFront);
+            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &MainWindow::showServiceInFront);
             window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
             connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
         }
@@ -250,13 +250,13 @@ QString serviceIconsFolder(const AppFolders &folders)
 
 } // namespace
 
-ContentView *NimbrelApp::createMainWindow()
+MainWindow *NimbrelApp::createMainWindow()
 {
     auto *controller = new MainWindowController(
         {*m_services.preferences, *m_analyticsManager, *m_siteListManager, *m_appUpdateManager,
          *m_pushDeviceManager, *m_settingsManager, *m_refreshCoordinator, *m_http, m_services.folders,
          m_endpoints});
-    auto *window = new ContentView(
+    auto *window = new MainWindow(
         {*controller,
          *m_browserProfile,
          *m_pushDeviceManager,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/endpoints.h"
 #include "platform/appfolders.h"
 #include "platform/buildsettings.h"
@@ -18,7 +18,7 @@ class TrayIcon;
 struct AppSettings;
 class AnalyticsManager;
 class AnalyticsNativeCollect;
-class AnalyticsWebView;
+class AnalyticsPageBridge;
 class Clock;
 class HttpClient;
 class KeyMonitor;
@@ -83,7 +83,7 @@ public:
     SiteListManager &siteListManager() { return *m_siteListManager; }
     AppUpdateManager &appUpdateManager() { return *m_appUpdateManager; }
     AnalyticsManager &analyticsManager() { return *m_analyticsManager; }
-    AnalyticsWebView &analyticsBridge() { return *m_analyticsBridge; }
+    AnalyticsPageBridge &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
@@ -93,7 +93,7 @@ public:
     ConversationLibrary &library() { return *m_library; }
     SpellChecking &spellChecking() { return *m_spellChecking; }
     PersonalDictionary &personalDictionary() { return *m_personalDictionary; }
-    ContentView *mainWindow() const { return m_mainWindow; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
     // The icon in the desktop's tray; null where the desktop has none.
     TrayIcon *tray() const { return m_tray.get(); }
 
@@ -104,7 +104,7 @@ signals:
     void showAboutRequested();
 
 private:
-    ContentView *createMainWindow();
+    MainWindow *createMainWindow();
     void ensureMainWindow();
     void applyBackgroundSettings(const AppSettings &settings);
     // Writes or removes the autostart entry; where that fails, the setting follows the entry.
@@ -118,7 +118,7 @@ private:
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<SiteListManager> m_siteListManager;
     std::unique_ptr<AppUpdateManager> m_appUpdateManager;
-    std::unique_ptr<AnalyticsWebView> m_analyticsBridge;
+    std::unique_ptr<AnalyticsPageBridge> m_analyticsBridge;
     std::unique_ptr<AnalyticsNativeCollect> m_analyticsDirect;
     std::unique_ptr<AnalyticsManager> m_analyticsManager;
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<ConversationLibrary> m_library;
     std::unique_ptr<PersonalDictionary> m_personalDictionary;
     std::unique_ptr<SpellChecking> m_spellChecking;
-    QPointer<ContentView> m_mainWindow;
+    QPointer<MainWindow> m_mainWindow;
     std::unique_ptr<TrayIcon> m_tray;
     KeyMonitor *m_keyMonitor = nullptr;
 };

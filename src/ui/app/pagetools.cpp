@@ -3,7 +3,7 @@
 #include "app/appstate.h"
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 #include "app/toolbarview.h"
 #include "browser/findbar.h"
 #include "browser/linkdestination.h"

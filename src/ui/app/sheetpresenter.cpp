@@ -3,7 +3,7 @@
 #include "analytics/analyticsconsentview.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 #include "browser/runningwebengine.h"
 #include "notifications/notificationsview.h"
 #include "platform/packageresources.h"
@@ -12,7 +12,7 @@
 #include "settings/settingsview.h"
 #include "theme/thememanager.h"
 #include "platform/filemanager.h"
-#include "updates/dmgopener.h"
+#include "updates/updateopener.h"
 #include "updates/manualinstallview.h"
 #include "updates/whatsnewpage.h"
 #include "updates/whatsnewview.h"
@@ -33,7 +33,7 @@ SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources
     connect(&controller, &MainWindowController::downloadOutcomeReady, this,
             &SheetPresenter::showDownloadOutcome);
     connect(&controller, &MainWindowController::openUpdateFileAndQuit, this,
-            [](const QString &file) { DMGDownloadHelper::openImageAndQuit(file); });
+            [](const QString &file) { UpdateDownload::openDownloadAndQuit(file); });
     connect(&controller, &MainWindowController::updateNotInstalled, this,
             &SheetPresenter::showUpdateNotInstalled);
 }
@@ -144,7 +144,7 @@ QString SheetPresenter::readmeFile(const PackageResources &resources)
     return {};
 }
 
-void SheetPresenter::showDownloadOutcome(const DMGDownloadOutcome &outcome)
+void SheetPresenter::showDownloadOutcome(const UpdateDownloadOutcome &outcome)
 {
     QMessageBox box(m_window);
     box.setWindowModality(Qt::WindowModal);

@@ -50,7 +50,7 @@ public:
 private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
-    void showDownloadOutcome(const DMGDownloadOutcome &outcome);
+    void showDownloadOutcome(const UpdateDownloadOutcome &outcome);
     QDialog *olderEngineNotice(const PackageResources &resources);
     static QString readmeFile(const PackageResources &resources);
     void showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);

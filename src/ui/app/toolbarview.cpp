@@ -3,13 +3,12 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 #include "app/toolbarmodel.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "theme/badgecolour.h"
-#include "theme/dialogpalette.h"
 #include "updates/appupdatemanager.h"
 
 #include <QHBoxLayout>
@@ -60,50 +59,6 @@ public:
 
 } // namespace
 
-NavButtonStyle::NavButtonStyle(QWidget *parent)
-    : QToolButton(parent)
-{
-    setIconSize(QSize(18, 18));
-    setFixedSize(18 + 8, 18 + 10);
-    setAutoRaise(true);
-}
-
-void NavButtonStyle::setRedDot(bool shown)
-{
-    if (m_redDot == shown)
-        return;
-    m_redDot = shown;
-    update();
-}
-
-void NavButtonStyle::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool pressed = isDown();
-    painter.setOpacity(pressed ? 0.75 : 1.0);
-    const QRectF frame = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    QColor fill = pressed ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base);
-    fill.setAlphaF(pressed ? 0.25 : 0.01);
-    painter.setBrush(fill);
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1.5));
-    painter.drawRoundedRect(frame, 6, 6);
-    // The symbols are drawn in the palette's button text colour, the disabled one for a
-    // disabled button: the style's generated disabled look lightens a dark glyph, so on a dark
-    // palette it would read brighter than an enabled one.
-    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::ButtonText);
-    painter.drawPixmap(QRect((width() - 18) / 2, (height() - 18) / 2, 18, 18),
-                       DialogPalette::tinted(icon(), ink, 18, devicePixelRatioF()));
-    if (m_redDot) {
-        painter.setOpacity(1.0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(badgeColour);
-        // Centred on the top-trailing corner, then moved 4 points left and 4 points down.
-        painter.drawEllipse(QRectF(width() - 8, 0, 8, 8));
-    }
-}
-
 ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     : QToolBar(parent)
     , m_managers(managers)
@@ -139,7 +94,7 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     auto *menuStyle = new BadgeMenuStyle(style()->name());
     menuStyle->setParent(m_menu);
     m_menu->setStyle(menuStyle);
-    m_menuButton = new NavButtonStyle(this);
+    m_menuButton = new ToolButton(this);
     m_menuButton->setIcon(symbolIcon(m_managers.resources, QStringLiteral("ellipsis.circle")));
     m_menuButton->setToolTip(tr("Menu"));
     m_menuButton->setMenu(m_menu);
@@ -157,10 +112,10 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     refresh();
 }
 
-NavButtonStyle *ToolbarView::addNavButton(QWidget *row, const QString &symbol, const QString &help,
-                                          const QString &label, WebViewAction action)
+ToolButton *ToolbarView::addNavButton(QWidget *row, const QString &symbol, const QString &help,
+                                      const QString &label, WebViewAction action)
 {
-    auto *button = new NavButtonStyle(row);
+    auto *button = new ToolButton(row);
     button->setIcon(symbolIcon(m_managers.resources, symbol));
     button->setToolTip(help);
     connect(button, &QToolButton::clicked, this, [this, label, action] {

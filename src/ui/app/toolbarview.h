@@ -3,7 +3,7 @@
 #include "app/webviewaction.h"
 
 #include <QToolBar>
-#include <QToolButton>
+#include "theme/toolbutton.h"
 
 class AnalyticsManager;
 class AppState;
@@ -16,25 +16,6 @@ class QMenu;
 class SettingsManager;
 class SiteListManager;
 class SiteSelectorView;
-
-// The compact bordered button of the toolbar: an 18 × 18 symbol in a rounded frame.
-class NavButtonStyle : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    explicit NavButtonStyle(QWidget *parent = nullptr);
-
-    // The red dot over the top-trailing corner (menu button only).
-    void setRedDot(bool shown);
-    bool hasRedDot() const { return m_redDot; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_redDot = false;
-};
 
 // The main window's toolbar: navigation buttons, the service selector and the menu.
 class ToolbarView : public QToolBar
@@ -57,12 +38,12 @@ public:
 
     void setBadges(bool siteUpdate, bool appUpdate, bool notifications);
 
-    NavButtonStyle *backButton() const { return m_back; }
-    NavButtonStyle *homeButton() const { return m_home; }
-    NavButtonStyle *forwardButton() const { return m_forward; }
-    NavButtonStyle *reloadButton() const { return m_reload; }
-    NavButtonStyle *stopButton() const { return m_stop; }
-    NavButtonStyle *menuButton() const { return m_menuButton; }
+    ToolButton *backButton() const { return m_back; }
+    ToolButton *homeButton() const { return m_home; }
+    ToolButton *forwardButton() const { return m_forward; }
+    ToolButton *reloadButton() const { return m_reload; }
+    ToolButton *stopButton() const { return m_stop; }
+    ToolButton *menuButton() const { return m_menuButton; }
     QMenu *menu() const { return m_menu; }
     QAction *profileAction() const { return m_profile; }
     QAction *listCheckAction() const { return m_listCheck; }
@@ -77,8 +58,8 @@ public:
     void runAppUpdateCheck();
 
 private:
-    NavButtonStyle *addNavButton(QWidget *row, const QString &symbol, const QString &help,
-                                 const QString &label, WebViewAction action);
+    ToolButton *addNavButton(QWidget *row, const QString &symbol, const QString &help, const QString &label,
+                             WebViewAction action);
     QAction *addMenuItem(const QString &analyticsLabel, const QString &text = QString(),
                          const QString &symbol = QString());
     void buildMenu();
@@ -91,13 +72,13 @@ private:
     bool m_siteBadge = false;
     bool m_appBadge = false;
     bool m_notificationBadge = false;
-    NavButtonStyle *m_back;
-    NavButtonStyle *m_home;
-    NavButtonStyle *m_forward;
-    NavButtonStyle *m_reload;
-    NavButtonStyle *m_stop;
+    ToolButton *m_back;
+    ToolButton *m_home;
+    ToolButton *m_forward;
+    ToolButton *m_reload;
+    ToolButton *m_stop;
     SiteSelectorView *m_selector;
-    NavButtonStyle *m_menuButton;
+    ToolButton *m_menuButton;
     QMenu *m_menu;
     QAction *m_profile = nullptr;
     QAction *m_listCheck = nullptr;

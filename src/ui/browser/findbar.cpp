@@ -1,6 +1,6 @@
 #include "browser/findbar.h"
 
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

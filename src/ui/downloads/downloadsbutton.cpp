@@ -7,7 +7,7 @@
 
 DownloadsButton::DownloadsButton(DownloadListModel &list, std::function<DownloadsListView &()> listView,
                                  QWidget *parent)
-    : NavButtonStyle(parent)
+    : ToolButton(parent)
     , m_list(list)
     , m_listView(std::move(listView))
 {
@@ -46,7 +46,7 @@ void DownloadsButton::onListChanged()
 
 void DownloadsButton::paintEvent(QPaintEvent *event)
 {
-    NavButtonStyle::paintEvent(event);
+    ToolButton::paintEvent(event);
     if (!m_list.hasRunning())
         return;
     QPainter painter(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/toolbarview.h"
+#include "theme/toolbutton.h"
 
 #include <QTimer>
 
@@ -11,7 +11,7 @@ class DownloadsListView;
 
 // The toolbar's downloads button: a ring around its symbol shows how far the running
 // downloads are (a turning arc when their size is unknown); a click opens the list.
-class DownloadsButton : public NavButtonStyle
+class DownloadsButton : public ToolButton
 {
     Q_OBJECT
 

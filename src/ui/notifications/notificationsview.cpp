@@ -65,7 +65,7 @@ NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state
     });
     connect(m_dismissAll, &QPushButton::clicked, this, [this] { m_manager.acknowledgeAll(); });
     connect(m_closeList, &QPushButton::clicked, this, &QDialog::reject);
-    connect(&m_manager, &PushDeviceManager::pendingChanged, this, &NotificationsView::pendingChanged);
+    connect(&m_manager, &PushDeviceManager::pendingChanged, this, &NotificationsView::updateForPending);
     refresh();
 }
 
@@ -242,7 +242,7 @@ void NotificationsView::markReadAndClose(const PendingNotification &notification
     });
 }
 
-void NotificationsView::pendingChanged()
+void NotificationsView::updateForPending()
 {
     const QList<PendingNotification> &pending = m_manager.pending();
     if (pending.isEmpty()) {

@@ -49,7 +49,7 @@ private:
     QWidget *makeContent();
     void addButtons(DialogFrame &frame);
     void makeCopiedNotice();
-    void pendingChanged();
+    void updateForPending();
     void refresh();
     void navigateInApp(const QUrl &url);
     // The "Copied" label fades in (1) or out (0) over 0.2 seconds.

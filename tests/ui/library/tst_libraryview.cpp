@@ -1,8 +1,8 @@
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "browser/htmlview.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "library/conversationlibrary.h"
 #include "library/librarycommands.h"
 #include "library/libraryview.h"
@@ -77,7 +77,7 @@ class TestLibraryView : public QObject
     TestHttpServer m_server;
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
-    ContentView *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 
     QWebEngineView &view() const { return m_window->browser(); }
     LibraryCommands &commands() const { return m_window->library(); }

@@ -1,13 +1,13 @@
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsurlschemehandler.h"
-#include "analytics/analyticswebview.h"
-#include "analytics/analyticswebviewrepresentable.h"
+#include "analytics/analyticspagebridge.h"
+#include "analytics/analyticsviewhost.h"
 #include "app/appstate.h"
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "browser/browserconfig.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "buildconfig.h"
 #include "pagescript.h"
 #include "refresh/statusrefreshcoordinator.h"
@@ -20,7 +20,7 @@
 
 #include "services/sitelistmanager.h"
 #include "updates/appupdatemanager.h"
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,7 +49,7 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-class TestContentView : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -87,7 +87,7 @@ private slots:
         TestProfile profile;
         auto app = makeApp(profile);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         QVERIFY(window);
         QCOMPARE(window->size(), QSize(1024, 768));
         QCOMPARE(window->minimumSize(), QSize(800, 600));
@@ -118,7 +118,7 @@ private slots:
                                   10000);
         QTest::qWait(AnalyticsManager::verificationDelayMs + 500);
         QCOMPARE(collectedEvents(), QStringList());
-        QVERIFY(!window->findChild<AnalyticsWebViewRepresentable *>());
+        QVERIFY(!window->findChild<AnalyticsViewHost *>());
     }
 
     void aRememberedServiceOpensAfterFirstUse()
@@ -134,7 +134,7 @@ private slots:
 
         auto app = makeApp(profile);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.first().first().toBool(), true);
@@ -175,7 +175,7 @@ private slots:
 
         auto app = makeApp(profile);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         QTRY_COMPARE_WITH_TIMEOUT(window->appState().currentURL().path(), firstPath, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!window->appState().isLoading(), 10000);
 
@@ -216,10 +216,9 @@ private slots:
         profile.openPreferences()->setBool(PreferenceKeys::analyticsConsentShown, true);
         auto app = makeApp(profile);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         const auto started = [&] {
-            return app->refreshCoordinator().hasStarted()
-                   && window->findChild<AnalyticsWebViewRepresentable *>();
+            return app->refreshCoordinator().hasStarted() && window->findChild<AnalyticsViewHost *>();
         };
         QElapsedTimer clock;
         clock.start();
@@ -267,7 +266,7 @@ private slots:
         TestProfile profile;
         auto app = makeApp(profile, Platform::forMacOS());
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
 
         // A waiting list: installed at once.
         WhatsNewContext list;
@@ -315,7 +314,7 @@ private slots:
                                     << Platform::forLinux().updateReadyMessage;
         QTest::newRow("linux: wrong sha256")
             << Platform::forLinux() << deb << std::optional(QString(64, QLatin1Char('0'))) << false
-            << DMGDownloadHelper::checksumMismatchMessage();
+            << UpdateDownload::checksumMismatchMessage();
     }
 
     static QByteArray debBody() { return QByteArray(512 * 1024, 'b'); }
@@ -341,7 +340,7 @@ private slots:
         QDir().mkpath(profile.folders().downloads);
         auto app = makeApp(profile, platform);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
 
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
@@ -351,7 +350,7 @@ private slots:
         QString alertTitle;
         QStringList alertButtons;
         window->controller().performUpdateAction(update);
-        QVERIFY(window->controller().isDownloadingDMG());
+        QVERIFY(window->controller().isDownloadingUpdate());
         QVERIFY(window->downloadOverlay()->isVisible());
         // Read the alert and close it with its last button ("Later" or "OK").
         std::function<void()> answer;
@@ -371,14 +370,14 @@ private slots:
         QTimer::singleShot(50, this, answer);
         QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 15000);
         QTRY_VERIFY(!alertTitle.isEmpty());
-        QVERIFY(!window->controller().isDownloadingDMG());
+        QVERIFY(!window->controller().isDownloadingUpdate());
         QVERIFY(!window->downloadOverlay()->isVisible());
-        const auto result = outcome.first().first().value<DMGDownloadOutcome>();
+        const auto result = outcome.first().first().value<UpdateDownloadOutcome>();
         QCOMPARE(result.success, success);
         if (success) {
             QCOMPARE(alertTitle, QStringLiteral("Update Ready to Install"));
             QCOMPARE(alertButtons, (QStringList{QStringLiteral("Quit & Install"), QStringLiteral("Later")}));
-            QCOMPARE(result.file, DMGDownloadHelper::updatesFolder(profile.folders())
+            QCOMPARE(result.file, UpdateDownload::updatesFolder(profile.folders())
                                       + path.mid(path.lastIndexOf(QLatin1Char('/'))));
             QCOMPARE(result.id(), QStringLiteral("ok-") + result.file);
         } else {
@@ -386,9 +385,9 @@ private slots:
             QCOMPARE(alertButtons, QStringList{QStringLiteral("OK")});
             QCOMPARE(result.id(), QStringLiteral("err-") + message);
             QVERIFY(QDir(profile.folders().downloads).isEmpty());
-            QCOMPARE(QDir(DMGDownloadHelper::updatesFolder(profile.folders()))
-                         .entryList(QDir::Files | QDir::Hidden),
-                     QStringList());
+            QCOMPARE(
+                QDir(UpdateDownload::updatesFolder(profile.folders())).entryList(QDir::Files | QDir::Hidden),
+                QStringList());
         }
     }
 
@@ -416,7 +415,7 @@ private slots:
         update.downloadURL = m_server.url(QStringLiteral("/files/unchecked_0.76.0_amd64.deb"));
         app->mainWindow()->controller().performUpdateAction(update);
         QTRY_COMPARE_WITH_TIMEOUT(alertTitle, QStringLiteral("Download failed"), 10000);
-        QCOMPARE(alertMessage, DMGDownloadHelper::uncheckedUpdateMessage());
+        QCOMPARE(alertMessage, UpdateDownload::uncheckedUpdateMessage());
         QCOMPARE(m_server.requestCount(QStringLiteral("/files/unchecked_0.76.0_amd64.deb")), 0);
     }
 
@@ -425,7 +424,7 @@ private slots:
         TestProfile profile;
         auto app = makeApp(profile);
         app->showMainWindow();
-        ContentView *window = app->mainWindow();
+        MainWindow *window = app->mainWindow();
         app->siteListManager().setHasPendingSiteUpdate(true);
         app->appUpdateManager().setHasPendingAppUpdate(true);
         QVERIFY(window->controller().showSiteUpdateBadge() && window->controller().showAppUpdateBadge());
@@ -450,6 +449,6 @@ private slots:
     }
 };
 
-NIMBREL_WEBENGINE_TEST_MAIN(TestContentView)
+NIMBREL_WEBENGINE_TEST_MAIN(TestMainWindow)
 
-#include "tst_contentview.moc"
+#include "tst_mainwindow.moc"

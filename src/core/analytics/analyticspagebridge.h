@@ -14,12 +14,12 @@ class PackageResources;
 // The native side of the hidden analytics page: messages for the page wait until it is
 // ready, and the page's replies ("ready", "configured", "ga_collect") become callbacks.
 // The web view itself belongs to the widgets; it hands this bridge a way to run scripts.
-class AnalyticsWebView : public QObject
+class AnalyticsPageBridge : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit AnalyticsWebView(QObject *parent = nullptr);
+    explicit AnalyticsPageBridge(QObject *parent = nullptr);
 
     // Runs a script in the page; set once the page's web view exists.
     void setScriptRunner(std::function<void(const QString &script)> runner);

@@ -7,11 +7,10 @@ class AnalyticsManager;
 
 // The 1 × 1 host of the hidden analytics view in a main window; creating it starts the
 // analytics road: the manager connects to the bridge, then the page loads.
-class AnalyticsWebViewRepresentable : public QWidget
+class AnalyticsViewHost : public QWidget
 {
     Q_OBJECT
 
 public:
-    AnalyticsWebViewRepresentable(AnalyticsManager &manager, AnalyticsHiddenView &view,
-                                  QWidget *parent = nullptr);
+    AnalyticsViewHost(AnalyticsManager &manager, AnalyticsHiddenView &view, QWidget *parent = nullptr);
 };

@@ -1,10 +1,9 @@
-#include "analytics/analyticswebviewrepresentable.h"
+#include "analytics/analyticsviewhost.h"
 
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
 
-AnalyticsWebViewRepresentable::AnalyticsWebViewRepresentable(AnalyticsManager &manager,
-                                                             AnalyticsHiddenView &view, QWidget *parent)
+AnalyticsViewHost::AnalyticsViewHost(AnalyticsManager &manager, AnalyticsHiddenView &view, QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(1, 1);

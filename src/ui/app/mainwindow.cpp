@@ -1,7 +1,7 @@
-#include "app/contentview.h"
+#include "app/mainwindow.h"
 
 #include "analytics/analyticsmanager.h"
-#include "analytics/analyticswebviewrepresentable.h"
+#include "analytics/analyticsviewhost.h"
 #include "app/appstate.h"
 #include "app/benchmarkmarkers.h"
 #include "app/endpoints.h"
@@ -20,7 +20,7 @@
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/navigation.h"
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 #include "permissions/captureindicator.h"
 #include "permissions/sitepermission.h"
 #include "downloads/downloadcoordinator.h"
@@ -65,7 +65,7 @@ QWidget *makeDownloadOverlay(QWidget *parent)
     progress->setRange(0, 0); // indeterminate
     progress->setTextVisible(false);
     layout->addWidget(progress);
-    layout->addWidget(new QLabel(ContentView::tr("Downloading update…"), card), 0, Qt::AlignHCenter);
+    layout->addWidget(new QLabel(MainWindow::tr("Downloading update…"), card), 0, Qt::AlignHCenter);
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
     overlay->hide();
     return overlay;
@@ -78,7 +78,7 @@ KeptPagesLimits keptPagesLimits(const AppSettings &settings)
 
 } // namespace
 
-ContentView::ContentView(Parts parts, QWidget *parent)
+MainWindow::MainWindow(Parts parts, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(parts.controller)
     , m_sites(parts.toolbar.sites)
@@ -97,9 +97,9 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     const QUrl registrationPage = parts.endpoints.registrationPageURL();
     m_coordinator = new WebViewCoordinator(parts.notifications, parts.analytics, registrationPage, this);
     SettingsManager &settings = parts.toolbar.settings;
-    m_browser = new WebViewRepresentable(
-        state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(), registrationPage,
-        parts.endpoints.helpPageURL(), keptPagesLimits(settings.settings()), content);
+    m_browser = new BrowserView(state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(),
+                                registrationPage, parts.endpoints.helpPageURL(),
+                                keptPagesLimits(settings.settings()), content);
     connect(&settings, &SettingsManager::settingsChanged, m_browser,
             [browser = m_browser](const AppSettings &changed) {
                 browser->setKeptPagesLimits(keptPagesLimits(changed));
@@ -179,13 +179,12 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
 
-    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser,
-            &WebViewRepresentable::updateView);
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::updateView);
     m_browser->updateView(m_controller.appTheme());
-    connect(&m_controller, &MainWindowController::badgesChanged, this, &ContentView::showBadges);
+    connect(&m_controller, &MainWindowController::badgesChanged, this, &MainWindow::showBadges);
     showBadges();
-    connect(&m_controller, &MainWindowController::isDownloadingDMGChanged, this,
-            &ContentView::showDownloading);
+    connect(&m_controller, &MainWindowController::isDownloadingUpdateChanged, this,
+            &MainWindow::showDownloading);
     connect(&m_controller, &MainWindowController::openExternally, this,
             [](const QUrl &url) { QDesktopServices::openUrl(url); });
 
@@ -194,9 +193,9 @@ ContentView::ContentView(Parts parts, QWidget *parent)
     StartupTrace::mark("window-built");
 }
 
-ContentView::~ContentView() = default;
+MainWindow::~MainWindow() = default;
 
-void ContentView::installCaptureIndicator()
+void MainWindow::installCaptureIndicator()
 {
     m_capabilities->setServiceNamer([this](const QUrl &origin) {
         for (const Site &site : offeredSites(m_sites.sites())) {
@@ -210,18 +209,17 @@ void ContentView::installCaptureIndicator()
     QAction *placed = m_toolbar->insertWidget(m_toolbar->actions().constLast(), &indicator);
     placed->setVisible(false);
     connect(&indicator, &CaptureIndicator::wantedChanged, placed, &QAction::setVisible);
-    connect(m_browser, &WebViewRepresentable::shownPageChanged, m_capabilities,
-            &PageCapabilities::viewChanged);
+    connect(m_browser, &BrowserView::shownPageChanged, m_capabilities, &PageCapabilities::viewChanged);
 }
 
-void ContentView::installServiceIcons(const QString &folder)
+void MainWindow::installServiceIcons(const QString &folder)
 {
     // Recorded from the first page on; shown in the selector once that page has loaded.
     m_icons = new SiteIcons(SiteIconStore(folder), this);
-    connect(m_browser, &WebViewRepresentable::serviceIconChanged, m_icons, &SiteIcons::record);
+    connect(m_browser, &BrowserView::serviceIconChanged, m_icons, &SiteIcons::record);
 }
 
-void ContentView::installBackgroundActivity(SettingsManager &settings, Preferences &preferences)
+void MainWindow::installBackgroundActivity(SettingsManager &settings, Preferences &preferences)
 {
     KeptPageSet &kept = m_browser->keptPages();
     m_badges = new ServiceBadges(this);
@@ -229,8 +227,8 @@ void ContentView::installBackgroundActivity(SettingsManager &settings, Preferenc
     m_activity = new PageActivityWatcher(
         kept, [this](const QString &key) { return isOnScreen(key); }, this);
     connect(m_activity, &PageActivityWatcher::busyChanged, &kept, &KeptPageSet::updateLifecycles);
-    connect(m_activity, &PageActivityWatcher::answerReady, this, &ContentView::announceAnswer);
-    connect(&kept, &KeptPageSet::shownChanged, this, &ContentView::updateSeen);
+    connect(m_activity, &PageActivityWatcher::answerReady, this, &MainWindow::announceAnswer);
+    connect(&kept, &KeptPageSet::shownChanged, this, &MainWindow::updateSeen);
     // A page's own count of what is new ("(3) Inbox") is shown while it is hidden.
     connect(&kept, &KeptPageSet::pageMade, this, [this](const QString &key, QWebEnginePage *page) {
         connect(page, &QWebEnginePage::titleChanged, m_badges,
@@ -250,7 +248,7 @@ void ContentView::installBackgroundActivity(SettingsManager &settings, Preferenc
     });
 }
 
-QString ContentView::serviceKeyFor(const QUrl &origin) const
+QString MainWindow::serviceKeyFor(const QUrl &origin) const
 {
     const QString wanted = originOf(origin);
     for (const Site &site : offeredSites(m_sites.sites())) {
@@ -261,7 +259,7 @@ QString ContentView::serviceKeyFor(const QUrl &origin) const
     return {};
 }
 
-std::optional<int> ContentView::serviceIndexFor(const QString &key) const
+std::optional<int> MainWindow::serviceIndexFor(const QString &key) const
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
     for (int index = 0; index < sites.size(); ++index) {
@@ -272,12 +270,12 @@ std::optional<int> ContentView::serviceIndexFor(const QString &key) const
     return std::nullopt;
 }
 
-bool ContentView::isOnScreen(const QString &key) const
+bool MainWindow::isOnScreen(const QString &key) const
 {
     return isVisible() && !isMinimized() && isActiveWindow() && m_browser->keptPages().shownKey() == key;
 }
 
-void ContentView::updateSeen()
+void MainWindow::updateSeen()
 {
     if (!m_badges)
         return;
@@ -285,7 +283,7 @@ void ContentView::updateSeen()
     m_badges->setSeen(isOnScreen(shown) ? shown : QString());
 }
 
-void ContentView::announceAnswer(const QString &key)
+void MainWindow::announceAnswer(const QString &key)
 {
     const auto index = serviceIndexFor(key);
     if (!index)
@@ -305,13 +303,13 @@ void ContentView::announceAnswer(const QString &key)
                                           });
 }
 
-void ContentView::showServiceInFront(int index)
+void MainWindow::showServiceInFront(int index)
 {
     m_capabilities->bringWindowForward();
     m_toolbar->selector()->showServiceAt(index);
 }
 
-void ContentView::installServiceShortcuts()
+void MainWindow::installServiceShortcuts()
 {
     // Window-wide shortcuts, so that they also work with the focus in the page.
     for (int digit = 1; digit <= 9; ++digit) {
@@ -324,11 +322,11 @@ void ContentView::installServiceShortcuts()
         addAction(action);
         m_serviceActions.append(action);
     }
-    connect(&m_sites, &SiteListManager::sitesChanged, this, &ContentView::nameServiceActions);
+    connect(&m_sites, &SiteListManager::sitesChanged, this, &MainWindow::nameServiceActions);
     nameServiceActions();
 }
 
-void ContentView::nameServiceActions()
+void MainWindow::nameServiceActions()
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
     for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
@@ -343,7 +341,7 @@ void ContentView::nameServiceActions()
     }
 }
 
-void ContentView::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
+void MainWindow::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
 {
     m_library = new LibraryCommands(
         {*this, *m_browser, library,
@@ -355,7 +353,7 @@ void ContentView::installLibrary(ConversationLibrary &library, const SheetPresen
         this);
 }
 
-void ContentView::openSavedAddress(const QUrl &address)
+void MainWindow::openSavedAddress(const QUrl &address)
 {
     raise();
     activateWindow();
@@ -368,33 +366,33 @@ void ContentView::openSavedAddress(const QUrl &address)
     }
 }
 
-AppState &ContentView::appState()
+AppState &MainWindow::appState()
 {
     return m_controller.state();
 }
 
-void ContentView::addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view)
+void MainWindow::addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view)
 {
     // Behind the browser, centred: the 1 × 1 host of the hidden analytics view.
-    m_analyticsHost = new AnalyticsWebViewRepresentable(analytics, view, m_browser->parentWidget());
+    m_analyticsHost = new AnalyticsViewHost(analytics, view, m_browser->parentWidget());
     m_contentLayout->addWidget(m_analyticsHost, 0, 0, Qt::AlignCenter);
     m_analyticsHost->lower();
 }
 
-void ContentView::showBadges()
+void MainWindow::showBadges()
 {
     m_toolbar->setBadges(m_controller.showSiteUpdateBadge(), m_controller.showAppUpdateBadge(),
                          m_controller.showNotificationBadge());
 }
 
-void ContentView::showDownloading()
+void MainWindow::showDownloading()
 {
     m_overlay->setGeometry(m_browser->rect());
-    m_overlay->setVisible(m_controller.isDownloadingDMG());
+    m_overlay->setVisible(m_controller.isDownloadingUpdate());
     m_overlay->raise();
 }
 
-void ContentView::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -403,7 +401,7 @@ void ContentView::changeEvent(QEvent *event)
         updateSeen();
 }
 
-void ContentView::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_hidesOnClose) {
         event->ignore();
@@ -418,19 +416,19 @@ void ContentView::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void ContentView::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     updateSeen();
 }
 
-void ContentView::hideEvent(QHideEvent *event)
+void MainWindow::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
     updateSeen();
 }
 
-void ContentView::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_overlay->setGeometry(m_browser->rect());

@@ -10,7 +10,7 @@
 
 class AnalyticsHiddenView;
 class AnalyticsManager;
-class AnalyticsWebViewRepresentable;
+class AnalyticsViewHost;
 class QAction;
 class AppState;
 class ConversationLibrary;
@@ -32,12 +32,12 @@ class SpellChecking;
 class QGridLayout;
 class QWebEngineProfile;
 class WebViewCoordinator;
-class WebViewRepresentable;
+class BrowserView;
 
 // The main window's layout: the browser under the toolbar, the download overlay over the
 // browser and, once the first page has loaded, the hidden analytics view behind it. What it
 // shows and when is the controller's; the sheets are the presenter's.
-class ContentView : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -61,12 +61,12 @@ public:
         SpellChecking *spelling = nullptr; // the spelling entries of the page's context menu
     };
 
-    explicit ContentView(Parts parts, QWidget *parent = nullptr);
-    ~ContentView() override;
+    explicit MainWindow(Parts parts, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     MainWindowController &controller() { return m_controller; }
     AppState &appState();
-    WebViewRepresentable &browser() { return *m_browser; }
+    BrowserView &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
     // Control+1 to Control+9: the services of the list, for the Go menu.
     const QList<QAction *> &serviceActions() const { return m_serviceActions; }
@@ -111,7 +111,7 @@ private:
 
     MainWindowController &m_controller;
     WebViewCoordinator *m_coordinator;
-    WebViewRepresentable *m_browser;
+    BrowserView *m_browser;
     PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
@@ -121,7 +121,7 @@ private:
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     LibraryCommands *m_library;
-    AnalyticsWebViewRepresentable *m_analyticsHost = nullptr; // made when the first load has ended
+    AnalyticsViewHost *m_analyticsHost = nullptr; // made when the first load has ended
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     PageActivityWatcher *m_activity = nullptr;

@@ -14,7 +14,7 @@ class HttpClient;
 
 // Downloads a new version of the application (the platform's kind of update file: a disk
 // image on macOS, a package on Linux) into a folder of the application's own.
-namespace DMGDownloadHelper {
+namespace UpdateDownload {
 
 struct Result
 {
@@ -51,4 +51,4 @@ bool isAllowedSource(const QUrl &address, const QUrl &contentServer);
 QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address, QUrl contentServer,
                              Platform platform, std::optional<QString> sha256 = std::nullopt);
 
-} // namespace DMGDownloadHelper
+} // namespace UpdateDownload

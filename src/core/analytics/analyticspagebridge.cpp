@@ -1,4 +1,4 @@
-#include "analytics/analyticswebview.h"
+#include "analytics/analyticspagebridge.h"
 
 #include "platform/packageresources.h"
 
@@ -7,18 +7,18 @@
 #include <QMutexLocker>
 #include <QPointer>
 
-AnalyticsWebView::AnalyticsWebView(QObject *parent)
+AnalyticsPageBridge::AnalyticsPageBridge(QObject *parent)
     : QObject(parent)
 {}
 
-void AnalyticsWebView::setScriptRunner(std::function<void(const QString &)> runner)
+void AnalyticsPageBridge::setScriptRunner(std::function<void(const QString &)> runner)
 {
     QMutexLocker locker(&m_lock);
     m_runScript = std::move(runner);
 }
 
-void AnalyticsWebView::setCallbacks(std::function<void()> onReady, std::function<void()> onConfigured,
-                                    std::function<void()> onCollectVerified)
+void AnalyticsPageBridge::setCallbacks(std::function<void()> onReady, std::function<void()> onConfigured,
+                                       std::function<void()> onCollectVerified)
 {
     QMutexLocker locker(&m_lock);
     m_onReady = std::move(onReady);
@@ -26,25 +26,25 @@ void AnalyticsWebView::setCallbacks(std::function<void()> onReady, std::function
     m_onCollectVerified = std::move(onCollectVerified);
 }
 
-bool AnalyticsWebView::isReady() const
+bool AnalyticsPageBridge::isReady() const
 {
     QMutexLocker locker(&m_lock);
     return m_isReady;
 }
 
-void AnalyticsWebView::clearPendingMessages()
+void AnalyticsPageBridge::clearPendingMessages()
 {
     QMutexLocker locker(&m_lock);
     m_pendingMessages.clear();
 }
 
-QStringList AnalyticsWebView::pendingMessages() const
+QStringList AnalyticsPageBridge::pendingMessages() const
 {
     QMutexLocker locker(&m_lock);
     return m_pendingMessages;
 }
 
-void AnalyticsWebView::sendConfiguration(const QString &clientId, const QVariantMap &properties)
+void AnalyticsPageBridge::sendConfiguration(const QString &clientId, const QVariantMap &properties)
 {
     postMessage({
         {QStringLiteral("type"), QStringLiteral("configure")},
@@ -55,7 +55,7 @@ void AnalyticsWebView::sendConfiguration(const QString &clientId, const QVariant
     });
 }
 
-void AnalyticsWebView::sendEvent(const QString &name, const QVariantMap &params)
+void AnalyticsPageBridge::sendEvent(const QString &name, const QVariantMap &params)
 {
     postMessage({
         {QStringLiteral("type"), QStringLiteral("event")},
@@ -64,13 +64,13 @@ void AnalyticsWebView::sendEvent(const QString &name, const QVariantMap &params)
     });
 }
 
-void AnalyticsWebView::pageReloading()
+void AnalyticsPageBridge::pageReloading()
 {
     QMutexLocker locker(&m_lock);
     m_isReady = false;
 }
 
-void AnalyticsWebView::postMessage(const QJsonObject &message)
+void AnalyticsPageBridge::postMessage(const QJsonObject &message)
 {
     const QString json = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
     QMutexLocker locker(&m_lock);
@@ -84,10 +84,10 @@ void AnalyticsWebView::postMessage(const QJsonObject &message)
         evaluate(json);
 }
 
-void AnalyticsWebView::evaluate(const QString &json)
+void AnalyticsPageBridge::evaluate(const QString &json)
 {
     // Scripts run on the main thread, whoever posted the message.
-    QPointer<AnalyticsWebView> self(this);
+    QPointer<AnalyticsPageBridge> self(this);
     QMetaObject::invokeMethod(this, [self, json] {
         if (!self)
             return;
@@ -101,13 +101,13 @@ void AnalyticsWebView::evaluate(const QString &json)
     });
 }
 
-void AnalyticsWebView::handleMessage(const QJsonValue &body)
+void AnalyticsPageBridge::handleMessage(const QJsonValue &body)
 {
     if (!body.isObject() || !body[QLatin1String("type")].isString())
         return;
     const QString type = body[QLatin1String("type")].toString();
     emit pageMessage(type);
-    QPointer<AnalyticsWebView> self(this);
+    QPointer<AnalyticsPageBridge> self(this);
 
     if (type == QLatin1String("ready")) {
         QMutexLocker locker(&m_lock);
@@ -151,7 +151,7 @@ void AnalyticsWebView::handleMessage(const QJsonValue &body)
     // "event_sent", "gtag_load_error", "configure_error", "event_error" and anything else: ignored.
 }
 
-QString AnalyticsWebView::pageText(const PackageResources &resources, const QString &measurementId)
+QString AnalyticsPageBridge::pageText(const PackageResources &resources, const QString &measurementId)
 {
     const auto bytes = resources.read(QStringLiteral("analytics_webview"), QStringLiteral("html"));
     if (!bytes)

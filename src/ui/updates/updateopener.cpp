@@ -1,16 +1,16 @@
-#include "updates/dmgopener.h"
+#include "updates/updateopener.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
 
-namespace DMGDownloadHelper {
+namespace UpdateDownload {
 
-void openImageAndQuit(const QString &file)
+void openDownloadAndQuit(const QString &file)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     QTimer::singleShot(1500, QCoreApplication::instance(), &QCoreApplication::quit);
 }
 
-} // namespace DMGDownloadHelper
+} // namespace UpdateDownload

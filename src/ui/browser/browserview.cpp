@@ -1,4 +1,4 @@
-#include "browser/webviewrepresentable.h"
+#include "browser/browserview.h"
 
 #include "app/appstate.h"
 #include "app/benchmarkmarkers.h"
@@ -27,7 +27,7 @@
 
 #include <utility>
 
-std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(const QUrl &registrationPage)
+std::unique_ptr<QWebEngineProfile> BrowserView::createBrowserProfile(const QUrl &registrationPage)
 {
     // The application's other managers are made by now; the profile starts the engine.
     StartupTrace::mark("managers");
@@ -41,10 +41,9 @@ std::unique_ptr<QWebEngineProfile> WebViewRepresentable::createBrowserProfile(co
     return profile;
 }
 
-WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &profile,
-                                           WebViewCoordinator &coordinator, const QUrl &initialURL,
-                                           const QUrl &registrationPage, const QUrl &helpPage,
-                                           KeptPagesLimits limits, QWidget *parent)
+BrowserView::BrowserView(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+                         const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
+                         KeptPagesLimits limits, QWidget *parent)
     : QWebEngineView(parent)
     , m_state(state)
     , m_coordinator(coordinator)
@@ -69,13 +68,13 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
             [this](const QUrl &url) { loadAddress(url, true); });
 
     coordinator.attach(this, &state);
-    connect(m_pages, &KeptPageSet::pageMade, this, &WebViewRepresentable::watchServiceIcon);
+    connect(m_pages, &KeptPageSet::pageMade, this, &BrowserView::watchServiceIcon);
     connect(&coordinator, &WebViewCoordinator::registrationReloadRequested, this,
-            &WebViewRepresentable::showRegistrationPage);
+            &BrowserView::showRegistrationPage);
     // Requests made in one turn are seen by one update pass in the next, so an address and a
     // command set together are carried out address first.
-    connect(&state, &AppState::pendingLoadURLChanged, this, &WebViewRepresentable::scheduleUpdate);
-    connect(&state, &AppState::pendingActionChanged, this, &WebViewRepresentable::scheduleUpdate);
+    connect(&state, &AppState::pendingLoadURLChanged, this, &BrowserView::scheduleUpdate);
+    connect(&state, &AppState::pendingActionChanged, this, &BrowserView::scheduleUpdate);
     // Leaving URL mode asks for the service chosen before; the next pass shows it as it was.
     connect(&state, &AppState::isURLModeChanged, this, [this] {
         if (!m_state.isURLMode()) {
@@ -87,7 +86,7 @@ WebViewRepresentable::WebViewRepresentable(AppState &state, QWebEngineProfile &p
     loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
 }
 
-QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile &profile)
+QWebEnginePage *BrowserView::makePage(QObject *owner, QWebEngineProfile &profile)
 {
     auto *page = new BrowserPage(&profile, owner);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
@@ -128,7 +127,7 @@ QWebEnginePage *WebViewRepresentable::makePage(QObject *owner, QWebEngineProfile
     return page;
 }
 
-void WebViewRepresentable::watchServiceIcon(const QString &key, QWebEnginePage *page)
+void BrowserView::watchServiceIcon(const QString &key, QWebEnginePage *page)
 {
     if (key == BrowserPageKey::registration || key == BrowserPageKey::typedAddress)
         return;
@@ -136,7 +135,7 @@ void WebViewRepresentable::watchServiceIcon(const QString &key, QWebEnginePage *
             [this, key](const QIcon &icon) { emit serviceIconChanged(key, icon); });
 }
 
-void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
+void BrowserView::setKeptPagesLimits(const KeptPagesLimits &limits)
 {
     m_pages->setLimits(limits);
 }
@@ -148,7 +147,7 @@ void WebViewRepresentable::setKeptPagesLimits(const KeptPagesLimits &limits)
 // focus and passes it to the surface as that becomes the view's focus proxy (a page not drawn
 // yet gets its surface only later). Given for another reason than Tab, the engine puts the
 // focus back on the element of that page that had it.
-void WebViewRepresentable::setPageWithKeyboard(QWebEnginePage *shown)
+void BrowserView::setPageWithKeyboard(QWebEnginePage *shown)
 {
     QWidget *previousSurface = focusProxy();
     if (previousSurface && previousSurface->hasFocus())
@@ -163,7 +162,7 @@ void WebViewRepresentable::setPageWithKeyboard(QWebEnginePage *shown)
     setFocus(Qt::OtherFocusReason);
 }
 
-void WebViewRepresentable::showPage(const QString &key)
+void BrowserView::showPage(const QString &key)
 {
     QWebEnginePage *shown = m_pages->pageToShow(key);
     const bool changed = page() != shown;
@@ -180,13 +179,13 @@ void WebViewRepresentable::showPage(const QString &key)
         emit shownPageChanged();
 }
 
-void WebViewRepresentable::showRegistrationPage(const QWebEngineHttpRequest &request)
+void BrowserView::showRegistrationPage(const QWebEngineHttpRequest &request)
 {
     showPage(BrowserPageKey::registration);
     load(request);
 }
 
-void WebViewRepresentable::showInspector()
+void BrowserView::showInspector()
 {
     if (!m_inspector) {
         // A window of its own, owned by the browser's window so it goes when that does.
@@ -206,13 +205,13 @@ void WebViewRepresentable::showInspector()
     m_inspector->raise();
 }
 
-void WebViewRepresentable::resizeEvent(QResizeEvent *event)
+void BrowserView::resizeEvent(QResizeEvent *event)
 {
     QWebEngineView::resizeEvent(event);
     m_failureNotice->setGeometry(rect());
 }
 
-void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
+void BrowserView::loadAddress(const QUrl &url, bool reload)
 {
     const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(),
                                                   m_state.selectedSiteURL(), m_registrationPage,
@@ -228,12 +227,12 @@ void WebViewRepresentable::loadAddress(const QUrl &url, bool reload)
     load(url);
 }
 
-bool WebViewRepresentable::isOnItsWayTo(const QWebEnginePage &page, const QUrl &url)
+bool BrowserView::isOnItsWayTo(const QWebEnginePage &page, const QUrl &url)
 {
     return page.requestedUrl() == url && (page.isLoading() || page.url() != url);
 }
 
-void WebViewRepresentable::scheduleUpdate()
+void BrowserView::scheduleUpdate()
 {
     if (m_updateScheduled)
         return;
@@ -247,7 +246,7 @@ void WebViewRepresentable::scheduleUpdate()
         Qt::QueuedConnection);
 }
 
-void WebViewRepresentable::updateView(const QString &appTheme)
+void BrowserView::updateView(const QString &appTheme)
 {
     m_appTheme = appTheme;
     if (!m_coordinator.appliedAppTheme() || *m_coordinator.appliedAppTheme() != appTheme)
@@ -281,7 +280,7 @@ void WebViewRepresentable::updateView(const QString &appTheme)
     }
 }
 
-void WebViewRepresentable::perform(WebViewAction action)
+void BrowserView::perform(WebViewAction action)
 {
     switch (action) {
     case WebViewAction::goBack: back(); break;

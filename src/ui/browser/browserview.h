@@ -23,7 +23,7 @@ class WebViewCoordinator;
 // the registration page's scripts and message channel. It carries out what AppState asks for:
 // a pending address, then a pending command, and the window theme. A page that could not
 // be opened is replaced by a notice of its own, not by the engine's error page.
-class WebViewRepresentable : public QWebEngineView
+class BrowserView : public QWebEngineView
 {
     Q_OBJECT
 
@@ -33,9 +33,9 @@ public:
     static std::unique_ptr<QWebEngineProfile> createBrowserProfile(const QUrl &registrationPage);
 
     // Opens `initialURL`, or the registration page when it is empty.
-    WebViewRepresentable(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
-                         const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
-                         KeptPagesLimits limits = {}, QWidget *parent = nullptr);
+    BrowserView(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+                const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
+                KeptPagesLimits limits = {}, QWidget *parent = nullptr);
 
     // One update pass, as the window runs it whenever the state or the theme changes.
     void updateView(const QString &appTheme);

@@ -1,4 +1,4 @@
-#include "updates/dmgopener.h"
+#include "updates/updateopener.h"
 #include "opencatcher.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-// openImageAndQuit ends the application, so it runs in an event loop of its own here rather
+// openDownloadAndQuit ends the application, so it runs in an event loop of its own here rather
 // than inside a test function: the image is handed to the desktop at once, and the
 // application quits through its normal path about 1.5 seconds later.
 int main(int argc, char *argv[])
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] { aboutToQuit = true; });
     QElapsedTimer timer;
     timer.start();
-    DMGDownloadHelper::openImageAndQuit(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"));
+    UpdateDownload::openDownloadAndQuit(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"));
     const bool openedAtOnce = catcher.opened
                               == QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/Nimbrel-0.76.0.dmg"))};
     QTimer::singleShot(6000, &app, [&app] { app.exit(3); }); // a quit that never comes fails
@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     const qint64 elapsed = timer.elapsed();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     const bool ok = openedAtOnce && code == 0 && aboutToQuit && elapsed >= 1450 && elapsed < 4000;
-    std::printf("openImageAndQuit: opened at once %d, exit code %d, aboutToQuit %d, quit after %lld ms\n",
+    std::printf("openDownloadAndQuit: opened at once %d, exit code %d, aboutToQuit %d, quit after %lld ms\n",
                 openedAtOnce, code, aboutToQuit, static_cast<long long>(elapsed));
     std::printf(ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
     return ok ? 0 : 1;

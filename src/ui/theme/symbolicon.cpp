@@ -1,4 +1,4 @@
-#include "app/symbolicon.h"
+#include "theme/symbolicon.h"
 
 #include "platform/packageresources.h"
 

@@ -1,4 +1,4 @@
-#include "updates/dmgdownloadhelper.h"
+#include "updates/updatedownload.h"
 
 #include "downloads/downloadname.h"
 #include "platform/atomicfile.h"
@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-namespace DMGDownloadHelper {
+namespace UpdateDownload {
 
 namespace {
 
@@ -24,14 +24,14 @@ Result failure(const QString &message)
 
 QString checksumMismatchMessage()
 {
-    return QCoreApplication::translate("DMGDownloadHelper",
+    return QCoreApplication::translate("UpdateDownload",
                                        "The downloaded update does not match the SHA-256 checksum published "
                                        "with it, so it was deleted. Try again later.");
 }
 
 QString uncheckedUpdateMessage()
 {
-    return QCoreApplication::translate("DMGDownloadHelper",
+    return QCoreApplication::translate("UpdateDownload",
                                        "The update was not downloaded: its version record gives no SHA-256 "
                                        "checksum, so the package could not be checked before installing.");
 }
@@ -68,7 +68,7 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
 {
     if (!isAllowedSource(address, contentServer))
         co_return failure(QCoreApplication::translate(
-            "DMGDownloadHelper",
+            "UpdateDownload",
             "The update could not be downloaded: its address is not a secure (HTTPS) address."));
     // A package that cannot be checked is never offered to an installer.
     if (platform.requiresUpdateChecksum && !sha256)
@@ -77,10 +77,10 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     const QString updates = updatesFolder(folders);
     if (updates.isEmpty())
         co_return failure(
-            QCoreApplication::translate("DMGDownloadHelper", "No folder is available to store the update."));
+            QCoreApplication::translate("UpdateDownload", "No folder is available to store the update."));
     if (!makeFolder(updates))
         co_return failure(
-            QCoreApplication::translate("DMGDownloadHelper", "Could not create the folder %1.").arg(updates));
+            QCoreApplication::translate("UpdateDownload", "Could not create the folder %1.").arg(updates));
 
     // Beside its final place, so that the move is a rename and not a copy of the whole file;
     // removed when this ends, on every way out: after the move nothing is left under its
@@ -95,8 +95,8 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     if (!response.transportOk)
         co_return failure(response.errorString);
     if (response.status != 0 && (response.status < 200 || response.status > 299))
-        co_return failure(QCoreApplication::translate("DMGDownloadHelper", "Server returned status %1.")
-                              .arg(response.status));
+        co_return failure(
+            QCoreApplication::translate("UpdateDownload", "Server returned status %1.").arg(response.status));
     // A file that is not the published one is never offered for installing, nor kept.
     if (sha256 && sink.sha256Hex() != sha256->trimmed().toLower())
         co_return failure(checksumMismatchMessage());
@@ -113,4 +113,4 @@ QCoro::Task<Result> download(HttpClient &http, AppFolders folders, QUrl address,
     co_return Result{true, target, QString()};
 }
 
-} // namespace DMGDownloadHelper
+} // namespace UpdateDownload
