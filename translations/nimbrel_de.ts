@@ -40,6 +40,60 @@
     </message>
 </context>
 <context>
+    <name>AccountCommands</name>
+    <message>
+        <source>Remove “%1”?</source>
+        <translation>„%1“ entfernen?</translation>
+    </message>
+    <message>
+        <source>Its sign-in, cookies, stored data and page are deleted from this computer. The account itself stays with %1.</source>
+        <translation>Die Anmeldung, die Cookies, die gespeicherten Daten und die Seite werden von diesem Computer gelöscht. Das Konto selbst bleibt bei %1 bestehen.</translation>
+    </message>
+    <message>
+        <source>Remove Account</source>
+        <translation>Konto entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>AccountNameDialog</name>
+    <message>
+        <source>Rename Account</source>
+        <translation>Konto umbenennen</translation>
+    </message>
+    <message>
+        <source>Add Another Account</source>
+        <translation>Weiteres Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>A new name for this account of %1:</source>
+        <translation>Ein neuer Name für dieses Konto von %1:</translation>
+    </message>
+    <message>
+        <source>A name for the new account of %1, for example “Work”. It signs in apart from your other accounts.</source>
+        <translation>Ein Name für das neue Konto von %1, zum Beispiel „Arbeit“. Es meldet sich getrennt von Ihren anderen Konten an.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Add Account</source>
+        <translation>Konto hinzufügen</translation>
+    </message>
+    <message>
+        <source>Type a name.</source>
+        <translation>Geben Sie einen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Der Name ist zu lang.</translation>
+    </message>
+    <message>
+        <source>Another account of this service has that name.</source>
+        <translation>Ein anderes Konto dieses Dienstes hat diesen Namen.</translation>
+    </message>
+</context>
+<context>
     <name>AnalyticsConsentView</name>
     <message>
         <source>What we collect</source>
@@ -101,6 +155,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Web-Inspektor</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +174,6 @@
     <message>
         <source>In use: %1</source>
         <translation>In Verwendung: %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Update wird geladen …</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1: Die Antwort ist da</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>%1 zeigen</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Der Server antwortete mit Status %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
     </message>
 </context>
 <context>
@@ -575,6 +594,21 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird geladen …</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1: Die Antwort ist da</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1116,41 @@
     </message>
 </context>
 <context>
+    <name>ServiceSettingsDialog</name>
+    <message>
+        <source>Mute its notifications</source>
+        <translation>Seine Mitteilungen stummschalten</translation>
+    </message>
+    <message>
+        <source>Keep it always open</source>
+        <translation>Immer geöffnet lassen</translation>
+    </message>
+    <message>
+        <source>Settings of %1</source>
+        <translation>Einstellungen von %1</translation>
+    </message>
+    <message>
+        <source>What holds for %1 only:</source>
+        <translation>Was nur für %1 gilt:</translation>
+    </message>
+    <message>
+        <source>Never frozen or closed while hidden, for a service you wait on. It uses more memory.</source>
+        <translation>Wird im Hintergrund nie angehalten oder geschlossen, für einen Dienst, auf den Sie warten. Das braucht mehr Speicher.</translation>
+    </message>
+    <message>
+        <source>Standard (100%)</source>
+        <translation>Standard (100 %)</translation>
+    </message>
+    <message>
+        <source>Default zoom:</source>
+        <translation>Standardzoom:</translation>
+    </message>
+    <message>
+        <source>Style sheet for its pages:</source>
+        <translation>Stylesheet für seine Seiten:</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialogModel</name>
     <message>
         <source>Default</source>
@@ -1397,6 +1466,22 @@ Das Paket bleibt in %2.</translation>
         <source>Mute Notifications</source>
         <translation>Mitteilungen stummschalten</translation>
     </message>
+    <message>
+        <source>Service Settings…</source>
+        <translation>Diensteinstellungen…</translation>
+    </message>
+    <message>
+        <source>Add Another Account…</source>
+        <translation>Weiteres Konto hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Rename Account…</source>
+        <translation>Konto umbenennen…</translation>
+    </message>
+    <message>
+        <source>Remove Account…</source>
+        <translation>Konto entfernen…</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -1531,6 +1616,33 @@ Das Paket bleibt in %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Der Server antwortete mit Status %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1659,6 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Web-Engine: Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Web-Inspektor</translation>
     </message>
 </context>
 <context>

@@ -40,6 +40,60 @@
     </message>
 </context>
 <context>
+    <name>AccountCommands</name>
+    <message>
+        <source>Remove “%1”?</source>
+        <translation>Supprimer « %1 » ?</translation>
+    </message>
+    <message>
+        <source>Its sign-in, cookies, stored data and page are deleted from this computer. The account itself stays with %1.</source>
+        <translation>Sa connexion, ses cookies, ses données enregistrées et sa page sont supprimés de cet ordinateur. Le compte lui-même reste chez %1.</translation>
+    </message>
+    <message>
+        <source>Remove Account</source>
+        <translation>Supprimer le compte</translation>
+    </message>
+</context>
+<context>
+    <name>AccountNameDialog</name>
+    <message>
+        <source>Rename Account</source>
+        <translation>Renommer le compte</translation>
+    </message>
+    <message>
+        <source>Add Another Account</source>
+        <translation>Ajouter un autre compte</translation>
+    </message>
+    <message>
+        <source>A new name for this account of %1:</source>
+        <translation>Un nouveau nom pour ce compte de %1 :</translation>
+    </message>
+    <message>
+        <source>A name for the new account of %1, for example “Work”. It signs in apart from your other accounts.</source>
+        <translation>Un nom pour le nouveau compte de %1, par exemple « Travail ». Il se connecte séparément de vos autres comptes.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Add Account</source>
+        <translation>Ajouter le compte</translation>
+    </message>
+    <message>
+        <source>Type a name.</source>
+        <translation>Saisissez un nom.</translation>
+    </message>
+    <message>
+        <source>The name is too long.</source>
+        <translation>Le nom est trop long.</translation>
+    </message>
+    <message>
+        <source>Another account of this service has that name.</source>
+        <translation>Un autre compte de ce service porte ce nom.</translation>
+    </message>
+</context>
+<context>
     <name>AnalyticsConsentView</name>
     <message>
         <source>What we collect</source>
@@ -101,6 +155,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Inspecteur web</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +174,6 @@
     <message>
         <source>In use: %1</source>
         <translation>En cours d’utilisation : %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Téléchargement de la mise à jour…</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1 : la réponse est prête</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>Afficher %1</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Le serveur a répondu avec le statut %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
     </message>
 </context>
 <context>
@@ -575,6 +594,21 @@
     <message>
         <source>&amp;Help</source>
         <translation>Ai&amp;de</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1 : la réponse est prête</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
     </message>
 </context>
 <context>
@@ -1082,6 +1116,41 @@
     </message>
 </context>
 <context>
+    <name>ServiceSettingsDialog</name>
+    <message>
+        <source>Mute its notifications</source>
+        <translation>Couper ses notifications</translation>
+    </message>
+    <message>
+        <source>Keep it always open</source>
+        <translation>Le garder toujours ouvert</translation>
+    </message>
+    <message>
+        <source>Settings of %1</source>
+        <translation>Réglages de %1</translation>
+    </message>
+    <message>
+        <source>What holds for %1 only:</source>
+        <translation>Ce qui vaut pour %1 seulement :</translation>
+    </message>
+    <message>
+        <source>Never frozen or closed while hidden, for a service you wait on. It uses more memory.</source>
+        <translation>Jamais mis en pause ni fermé en arrière-plan, pour un service que vous attendez. Cela utilise plus de mémoire.</translation>
+    </message>
+    <message>
+        <source>Standard (100%)</source>
+        <translation>Standard (100 %)</translation>
+    </message>
+    <message>
+        <source>Default zoom:</source>
+        <translation>Zoom par défaut :</translation>
+    </message>
+    <message>
+        <source>Style sheet for its pages:</source>
+        <translation>Feuille de style pour ses pages :</translation>
+    </message>
+</context>
+<context>
     <name>SettingsDialogModel</name>
     <message>
         <source>Default</source>
@@ -1397,6 +1466,22 @@ Le paquet reste dans %2.</translation>
         <source>Mute Notifications</source>
         <translation>Couper les notifications</translation>
     </message>
+    <message>
+        <source>Service Settings…</source>
+        <translation>Réglages du service…</translation>
+    </message>
+    <message>
+        <source>Add Another Account…</source>
+        <translation>Ajouter un autre compte…</translation>
+    </message>
+    <message>
+        <source>Rename Account…</source>
+        <translation>Renommer le compte…</translation>
+    </message>
+    <message>
+        <source>Remove Account…</source>
+        <translation>Supprimer le compte…</translation>
+    </message>
 </context>
 <context>
     <name>SpellChecking</name>
@@ -1531,6 +1616,33 @@ Le paquet reste dans %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Le serveur a répondu avec le statut %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1659,6 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Inspecteur web</translation>
     </message>
 </context>
 <context>

@@ -1,3 +1,4 @@
+#include "accounts/serviceaccounts.h"
 #include "browser/keptpages.h"
 
 #include <QTest>
@@ -124,32 +125,45 @@ private slots:
         QTest::addColumn<bool>("firstUse");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("leavingURLMode");
+        QTest::addColumn<QString>("account");
         QTest::addColumn<PageRoute>("route");
         const QUrl chat(u"https://chat.example/c"_s);
         const QString chatKey = BrowserPageKey::forService(chat);
         const QString otherKey = BrowserPageKey::forService(QUrl(u"https://other.example/"_s));
         QTest::newRow("choosing a service")
-            << chat << false << false << otherKey << false << PageRoute{chatKey, true};
+            << chat << false << false << otherKey << false << QString() << PageRoute{chatKey, true};
         QTest::newRow("its start address while its page is shown loads there")
-            << chat << false << false << chatKey << false << PageRoute{chatKey, false};
+            << chat << false << false << chatKey << false << QString() << PageRoute{chatKey, false};
         QTest::newRow("leaving URL mode with nothing loaded keeps the page")
-            << chat << false << false << chatKey << true << PageRoute{chatKey, true};
+            << chat << false << false << chatKey << true << QString() << PageRoute{chatKey, true};
         QTest::newRow("leaving URL mode from the typed page")
-            << chat << false << false << BrowserPageKey::typedAddress << true << PageRoute{chatKey, true};
+            << chat << false << false << BrowserPageKey::typedAddress << true << QString()
+            << PageRoute{chatKey, true};
         QTest::newRow("typed address in URL mode, even a service's")
-            << chat << true << false << chatKey << false << PageRoute{BrowserPageKey::typedAddress, false};
+            << chat << true << false << chatKey << false << QString()
+            << PageRoute{BrowserPageKey::typedAddress, false};
         QTest::newRow("registration page with a query")
             << QUrl(u"https://reg.example:3002/register?deleted=1"_s) << false << false << chatKey << false
-            << PageRoute{BrowserPageKey::registration, false};
+            << QString() << PageRoute{BrowserPageKey::registration, false};
         QTest::newRow("anything during first use")
-            << QUrl(u"https://help.example/"_s) << false << true << QString() << false
+            << QUrl(u"https://help.example/"_s) << false << true << QString() << false << QString()
             << PageRoute{BrowserPageKey::registration, false};
         QTest::newRow("a link from a dialog replaces the shown page")
-            << QUrl(u"https://help.example/"_s) << false << false << chatKey << false
+            << QUrl(u"https://help.example/"_s) << false << false << chatKey << false << QString()
             << PageRoute{chatKey, false};
         QTest::newRow("a link before any page is shown")
-            << QUrl(u"https://help.example/"_s) << false << false << QString() << false
+            << QUrl(u"https://help.example/"_s) << false << false << QString() << false << QString()
             << PageRoute{BrowserPageKey::forService(QUrl(u"https://help.example/"_s)), false};
+        const QString workKey = AccountRules::pageKey(u"a1"_s);
+        QTest::newRow("an account's entry opens a page of its own")
+            << chat << false << false << otherKey << false << u"a1"_s << PageRoute{workKey, true};
+        QTest::newRow("from the service's own page to its account")
+            << chat << false << false << chatKey << false << u"a1"_s << PageRoute{workKey, true};
+        QTest::newRow("the account's start address while its page is shown loads there")
+            << chat << false << false << workKey << false << u"a1"_s << PageRoute{workKey, false};
+        QTest::newRow("a link from a dialog replaces the account's page")
+            << QUrl(u"https://help.example/"_s) << false << false << workKey << false << u"a1"_s
+            << PageRoute{workKey, false};
     }
 
     void routes()
@@ -159,13 +173,15 @@ private slots:
         QFETCH(bool, firstUse);
         QFETCH(QString, shown);
         QFETCH(bool, leavingURLMode);
+        QFETCH(QString, account);
         QFETCH(PageRoute, route);
         const PageRouteContext context{urlMode,
                                        firstUse,
                                        QUrl(u"https://chat.example/c"_s),
                                        QUrl(u"https://reg.example:3002/register"_s),
                                        shown,
-                                       leavingURLMode};
+                                       leavingURLMode,
+                                       account};
         const PageRoute actual = routeForAddress(url, context);
         QCOMPARE(actual.key, route.key);
         QCOMPARE(actual.showKeptAsIs, route.showKeptAsIs);

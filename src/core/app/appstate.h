@@ -49,6 +49,9 @@ public:
     std::optional<WebViewAction> pendingAction() const { return m_pendingAction; }
     QUrl pendingLoadURL() const { return m_pendingLoadURL; }
     QUrl selectedSiteURL() const { return m_selectedSiteURL; }
+    // The further account of the selected service, empty for the service's own entry. Set
+    // before the selected address, which observers act on.
+    QString selectedAccountID() const { return m_selectedAccountID; }
     bool isURLMode() const { return m_isURLMode; }
     QString urlModeBarText() const { return m_urlModeBarText; }
     std::optional<QString> urlModeRestoredSiteID() const { return m_urlModeRestoredSiteID; }
@@ -70,6 +73,7 @@ public:
     void setPendingAction(std::optional<WebViewAction> value);
     void setPendingLoadURL(const QUrl &value);
     void setSelectedSiteURL(const QUrl &value);
+    void setSelectedAccountID(const QString &value) { m_selectedAccountID = value; }
     void setIsURLMode(bool value);
     void setUrlModeBarText(const QString &value);
     void setUrlModeRestoredSiteID(const std::optional<QString> &value);
@@ -122,6 +126,7 @@ private:
     std::optional<WebViewAction> m_pendingAction;
     QUrl m_pendingLoadURL;
     QUrl m_selectedSiteURL;
+    QString m_selectedAccountID;
     bool m_isURLMode = false;
     QString m_urlModeBarText;
     std::optional<QString> m_urlModeRestoredSiteID;

@@ -1,5 +1,7 @@
 #include "browser/keptpages.h"
 
+#include "accounts/serviceaccounts.h"
+
 #include <algorithm>
 
 namespace {
@@ -116,7 +118,9 @@ PageRoute routeForAddress(const QUrl &url, const PageRouteContext &context)
     if (context.isFirstUse || withoutQuery(url) == withoutQuery(context.registrationPage))
         return {BrowserPageKey::registration, false};
     if (!context.selectedSiteURL.isEmpty() && url == context.selectedSiteURL) {
-        const QString key = BrowserPageKey::forService(url);
+        const QString key = context.selectedAccountID.isEmpty()
+                                ? BrowserPageKey::forService(url)
+                                : AccountRules::pageKey(context.selectedAccountID);
         return {key, key != context.shownKey || context.leavingURLMode};
     }
     if (context.shownKey.isEmpty())

@@ -99,6 +99,9 @@ struct PageRouteContext
     // URL mode was just left: the service chosen before it comes back as it was, even when its
     // page stayed on screen all along (nothing was loaded in URL mode).
     bool leavingURLMode = false;
+    // The further account of that service chosen, empty for the service's own entry: its page
+    // is one of its own on the account's profile.
+    QString selectedAccountID;
 };
 
 // Typed addresses open in their own page, the registration page (whatever its query) and

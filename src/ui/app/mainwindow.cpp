@@ -1,5 +1,9 @@
 #include "app/mainwindow.h"
 
+#include "accounts/accountbook.h"
+#include "accounts/accountcommands.h"
+#include "accounts/accountprofiles.h"
+#include "accounts/servicepageoptions.h"
 #include "analytics/analyticsmanager.h"
 #include "analytics/analyticsviewhost.h"
 #include "app/appstate.h"
@@ -37,6 +41,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -97,7 +102,7 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     const QUrl registrationPage = parts.endpoints.registrationPageURL();
     m_coordinator = new WebViewCoordinator(parts.notifications, parts.analytics, registrationPage, this);
     SettingsManager &settings = parts.toolbar.settings;
-    m_browser = new BrowserView(state, parts.browserProfile, *m_coordinator, m_controller.firstPageAddress(),
+    m_browser = new BrowserView(state, parts.profiles, *m_coordinator, m_controller.firstPageAddress(),
                                 registrationPage, parts.endpoints.helpPageURL(),
                                 keptPagesLimits(settings.settings()), content);
     connect(&settings, &SettingsManager::settingsChanged, m_browser,
@@ -109,6 +114,9 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     StartupTrace::mark("first-page-asked");
     m_overlay = makeDownloadOverlay(m_browser);
     m_capabilities = new PageCapabilities(parts.sitePermissions, parts.sheets.preferences, this);
+    m_capabilities->setPermissionStores([&profiles = parts.profiles](const QWebEngineProfile *profile) {
+        return profiles.permissionStore(profile);
+    });
     m_capabilities->equipWindowView(m_browser);
     parts.downloads.setGate(
         [capabilities = QPointer<PageCapabilities>(m_capabilities)](QWebEngineDownloadRequest &request) {
@@ -124,10 +132,13 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
                 capabilities->equipWindowPage(page);
             });
     // As if chosen in the selector: the service's kept page comes back.
-    connect(m_capabilities, &PageCapabilities::serviceActivated, this, [this](const QUrl &origin) {
-        if (const auto index = m_controller.serviceToShowFor(origin))
-            m_toolbar->selector()->showServiceAt(*index);
-    });
+    connect(m_capabilities, &PageCapabilities::serviceActivated, this,
+            [this](const QUrl &origin, const QWebEngineProfile *profile) {
+                if (const auto entry = entryIndexFor(accountPageKey(profile)))
+                    m_toolbar->selector()->showEntryAt(*entry);
+                else if (const auto index = m_controller.serviceToShowFor(origin))
+                    m_toolbar->selector()->showServiceAt(*index);
+            });
     connect(
         m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
         Qt::SingleShotConnection);
@@ -173,8 +184,11 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     // answer until it is written.
     KeptPageSet &kept = m_browser->keptPages();
     installBackgroundActivity(settings, parts.sheets.preferences);
-    kept.setKeepsRunning([&downloads = parts.downloads, activity = m_activity](QWebEnginePage *page) {
-        return downloads.hasRunningDownload(page) || activity->isBusy(page);
+    installAccounts(parts);
+    kept.setKeepsRunning([&downloads = parts.downloads, activity = m_activity, options = m_pageOptions,
+                          &kept](QWebEnginePage *page) {
+        return downloads.hasRunningDownload(page) || activity->isBusy(page)
+               || options->isAlwaysOpen(kept.keyOf(page));
     });
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
@@ -195,14 +209,35 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::installAccounts(const Parts &parts)
+{
+    SiteSelectorView &selector = *m_toolbar->selector();
+    selector.setAccounts(&parts.accounts);
+    m_accounts = new AccountCommands({*this, parts.accounts, *m_browser, selector, parts.sheets.preferences},
+                                     this);
+
+    m_pageOptions = new ServicePageOptions(
+        parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
+    connect(&parts.accounts, &AccountBook::accountsChanged, this, &MainWindow::nameServiceActions);
+}
+
+QString MainWindow::serviceNameFor(const QUrl &origin) const
+{
+    for (const Site &site : offeredSites(m_sites.sites())) {
+        if (originOf(QUrl(site.url)) == originOf(origin))
+            return site.service;
+    }
+    return promptHost(origin);
+}
+
 void MainWindow::installCaptureIndicator()
 {
-    m_capabilities->setServiceNamer([this](const QUrl &origin) {
-        for (const Site &site : offeredSites(m_sites.sites())) {
-            if (originOf(QUrl(site.url)) == originOf(origin))
-                return site.service;
-        }
-        return promptHost(origin);
+    m_capabilities->setServiceNamer([this](const QUrl &origin) { return serviceNameFor(origin); });
+    // A further account's notifications say whose they are: "<Service> — Work".
+    m_capabilities->notifier().setSourceName([this](const QUrl &origin, const QWebEngineProfile *profile) {
+        if (const auto index = entryIndexFor(accountPageKey(profile)))
+            return m_toolbar->selector()->entries().at(*index).title;
+        return serviceNameFor(origin);
     });
     CaptureIndicator &indicator = m_capabilities->captureIndicator();
     // Before the toolbar's last item, the menu button, where the eye finds the window's state.
@@ -241,11 +276,14 @@ void MainWindow::installBackgroundActivity(SettingsManager &settings, Preference
                || (!key.isEmpty() && MutedServices(preferences).isMuted(key));
     };
     DesktopNotifier &notifier = m_capabilities->notifier();
-    notifier.setHeld([this](const QUrl &origin) { return m_noticesHeld(serviceKeyFor(origin)); });
-    connect(&notifier, &DesktopNotifier::arrived, this, [this](const QUrl &origin) {
-        if (const QString key = serviceKeyFor(origin); !key.isEmpty())
-            m_badges->notificationArrived(key);
+    notifier.setHeld([this](const QUrl &origin, const QWebEngineProfile *profile) {
+        return m_noticesHeld(pageKeyFor(origin, profile));
     });
+    connect(&notifier, &DesktopNotifier::arrived, this,
+            [this](const QUrl &origin, const QWebEngineProfile *profile) {
+                if (const QString key = pageKeyFor(origin, profile); !key.isEmpty())
+                    m_badges->notificationArrived(key);
+            });
 }
 
 QString MainWindow::serviceKeyFor(const QUrl &origin) const
@@ -259,12 +297,25 @@ QString MainWindow::serviceKeyFor(const QUrl &origin) const
     return {};
 }
 
-std::optional<int> MainWindow::serviceIndexFor(const QString &key) const
+QString MainWindow::accountPageKey(const QWebEngineProfile *profile) const
 {
-    const QList<Site> sites = offeredSites(m_sites.sites());
-    for (int index = 0; index < sites.size(); ++index) {
-        const QUrl address(sites.at(index).url);
-        if (address.isValid() && BrowserPageKey::forService(address) == key)
+    const QString account = profile ? m_browser->profiles().accountOf(profile) : QString();
+    return account.isEmpty() ? QString() : AccountRules::pageKey(account);
+}
+
+QString MainWindow::pageKeyFor(const QUrl &origin, const QWebEngineProfile *profile) const
+{
+    const QString account = accountPageKey(profile);
+    return account.isEmpty() ? serviceKeyFor(origin) : account;
+}
+
+std::optional<int> MainWindow::entryIndexFor(const QString &key) const
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    const QList<SelectorEntry> entries = m_toolbar->selector()->entries();
+    for (int index = 0; index < entries.size(); ++index) {
+        if (selectorEntryPageKey(entries.at(index)) == key)
             return index;
     }
     return std::nullopt;
@@ -285,7 +336,7 @@ void MainWindow::updateSeen()
 
 void MainWindow::announceAnswer(const QString &key)
 {
-    const auto index = serviceIndexFor(key);
+    const auto index = entryIndexFor(key);
     if (!index)
         return;
     // One notice until the user has looked: a page that writes and pauses again and again
@@ -294,12 +345,15 @@ void MainWindow::announceAnswer(const QString &key)
     m_badges->answerReady(key);
     if (told || m_noticesHeld(key))
         return;
-    const QString service = offeredSites(m_sites.sites()).at(*index).service;
-    const QImage icon = m_icons ? m_icons->icon(key, service).pixmap(64, 64).toImage() : QImage();
+    const SelectorEntry entry = m_toolbar->selector()->entries().at(*index);
+    const QString service = entry.title;
+    const QImage icon = m_icons ? m_icons->icon(key, entry.site.service).pixmap(64, 64).toImage() : QImage();
     m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
                                           tr("Show %1").arg(service), [this, key] {
-                                              if (const auto index = serviceIndexFor(key))
-                                                  showServiceInFront(*index);
+                                              if (const auto index = entryIndexFor(key)) {
+                                                  m_capabilities->bringWindowForward();
+                                                  m_toolbar->selector()->showEntryAt(*index);
+                                              }
                                           });
 }
 
@@ -315,9 +369,10 @@ void MainWindow::installServiceShortcuts()
     for (int digit = 1; digit <= 9; ++digit) {
         auto *action = new QAction(this);
         action->setShortcutContext(Qt::WindowShortcut);
+        // Accounts count as entries of their own, in the selector's order.
         connect(action, &QAction::triggered, this, [this, digit] {
-            if (const auto index = serviceIndexForDigit(digit, offeredSites(m_sites.sites()).size()))
-                m_toolbar->selector()->showServiceAt(*index);
+            if (const auto index = serviceIndexForDigit(digit, m_toolbar->selector()->entries().size()))
+                m_toolbar->selector()->showEntryAt(*index);
         });
         addAction(action);
         m_serviceActions.append(action);
@@ -328,16 +383,16 @@ void MainWindow::installServiceShortcuts()
 
 void MainWindow::nameServiceActions()
 {
-    const QList<Site> sites = offeredSites(m_sites.sites());
+    const QList<SelectorEntry> entries = m_toolbar->selector()->entries();
     for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
         QAction *action = m_serviceActions.at(digit - 1);
-        const auto entry = serviceMenuEntry(digit, int(sites.size()));
+        const auto entry = serviceMenuEntry(digit, int(entries.size()));
         QList<QKeySequence> keys;
         for (int key : entry ? entry->digits : QList<int>())
             keys << QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + key));
         action->setShortcuts(keys);
         action->setVisible(entry.has_value());
-        action->setText(entry ? sites.at(entry->index).service : QString());
+        action->setText(entry ? entries.at(entry->index).title : QString());
     }
 }
 

@@ -29,6 +29,10 @@ class PushDeviceManager;
 class SitePermissionStore;
 class SpellChecking;
 
+class AccountBook;
+class AccountCommands;
+class ServicePageOptions;
+class AccountProfiles;
 class QGridLayout;
 class QWebEngineProfile;
 class WebViewCoordinator;
@@ -45,7 +49,8 @@ public:
     struct Parts
     {
         MainWindowController &controller;
-        QWebEngineProfile &browserProfile;
+        AccountProfiles &profiles;        // the browser's profile, and one per further account
+        AccountBook &accounts;            // the further accounts and each service's settings
         PushDeviceManager &notifications; // the registration page's messages
         AnalyticsManager &analytics;
         AnalyticsHiddenView &analyticsView;
@@ -73,6 +78,8 @@ public:
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     LibraryCommands &library() { return *m_library; }
+    AccountCommands &accounts() { return *m_accounts; }
+    ServicePageOptions &serviceOptions() { return *m_pageOptions; }
     QWidget *downloadOverlay() const { return m_overlay; }
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_sheets->openDialog(); }
@@ -98,13 +105,20 @@ private:
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
     void installServiceShortcuts();
+    void installAccounts(const Parts &parts);
     void nameServiceActions();
     void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
     void openSavedAddress(const QUrl &address);
     void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
     // The page key of the offered service whose start address has `origin`; empty for none.
     QString serviceKeyFor(const QUrl &origin) const;
-    std::optional<int> serviceIndexFor(const QString &key) const;
+    // The page key of a further account's profile; empty for the browser's usual one.
+    QString accountPageKey(const QWebEngineProfile *profile) const;
+    // The page key a page of `origin` on `profile` has: its account's, or its service's.
+    QString pageKeyFor(const QUrl &origin, const QWebEngineProfile *profile) const;
+    // The index among the selector's entries of the entry with the page `key`.
+    std::optional<int> entryIndexFor(const QString &key) const;
+    QString serviceNameFor(const QUrl &origin) const;
     bool isOnScreen(const QString &key) const;
     void announceAnswer(const QString &key);
     void updateSeen();
@@ -125,6 +139,8 @@ private:
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     PageActivityWatcher *m_activity = nullptr;
+    AccountCommands *m_accounts = nullptr;
+    ServicePageOptions *m_pageOptions = nullptr;
     std::function<bool(const QString &key)> m_noticesHeld;
     bool m_hidesOnClose = false;
 };

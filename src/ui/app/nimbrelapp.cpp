@@ -1,4 +1,6 @@
 #include "app/nimbrelapp.h"
+#include "accounts/accountbook.h"
+#include "accounts/accountprofiles.h"
 
 #include "analytics/analyticshiddenview.h"
 #include "analytics/analyticsmanager.h"
@@ -80,6 +82,13 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(BrowserView::createBrowserProfile(m_endpoints.registrationPageURL()))
+    , m_accounts(std::make_unique<AccountBook>(AccountBook::fileIn(m_services.folders)))
+    , m_accountProfiles(std::make_unique<AccountProfiles>(
+          *m_browserProfile,
+          [registrationPage = m_endpoints.registrationPageURL()](const QString &storageName) {
+              return BrowserView::createBrowserProfile(registrationPage, storageName);
+          },
+          m_services.folders.nimbrelData()))
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
@@ -258,7 +267,8 @@ MainWindow *NimbrelApp::createMainWindow()
          m_endpoints});
     auto *window = new MainWindow(
         {*controller,
-         *m_browserProfile,
+         *m_accountProfiles,
+         *m_accounts,
          *m_pushDeviceManager,
          *m_analyticsManager,
          *m_analyticsView,

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class AccountBook;
+class AccountProfiles;
 class AnalyticsHiddenView;
 class TrayIcon;
 struct AppSettings;
@@ -87,6 +89,8 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
+    AccountBook &accounts() { return *m_accounts; }
+    AccountProfiles &accountProfiles() { return *m_accountProfiles; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
     DownloadCoordinator &downloads() { return *m_downloads; }
@@ -129,6 +133,9 @@ private:
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<AccountBook> m_accounts;
+    // Each further account's profile; they too outlive the windows.
+    std::unique_ptr<AccountProfiles> m_accountProfiles;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
     std::unique_ptr<ConversationLibrary> m_library;

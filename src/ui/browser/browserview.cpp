@@ -1,5 +1,7 @@
 #include "browser/browserview.h"
 
+#include "accounts/accountprofiles.h"
+#include "accounts/serviceaccounts.h"
 #include "app/appstate.h"
 #include "app/benchmarkmarkers.h"
 #include "background/pageactivitywatcher.h"
@@ -27,11 +29,12 @@
 
 #include <utility>
 
-std::unique_ptr<QWebEngineProfile> BrowserView::createBrowserProfile(const QUrl &registrationPage)
+std::unique_ptr<QWebEngineProfile> BrowserView::createBrowserProfile(const QUrl &registrationPage,
+                                                                     const QString &storageName)
 {
     // The application's other managers are made by now; the profile starts the engine.
     StartupTrace::mark("managers");
-    auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("browser"));
+    auto profile = std::make_unique<QWebEngineProfile>(storageName);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setHttpUserAgent(browserUserAgent);
     profile->setUrlRequestInterceptor(new NoStoreInterceptor(originOf(registrationPage), profile.get()));
@@ -41,16 +44,20 @@ std::unique_ptr<QWebEngineProfile> BrowserView::createBrowserProfile(const QUrl 
     return profile;
 }
 
-BrowserView::BrowserView(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+BrowserView::BrowserView(AppState &state, AccountProfiles &profiles, WebViewCoordinator &coordinator,
                          const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
                          KeptPagesLimits limits, QWidget *parent)
     : QWebEngineView(parent)
     , m_state(state)
+    , m_profiles(profiles)
     , m_coordinator(coordinator)
     , m_registrationPage(registrationPage)
     , m_helpPage(helpPage)
-    , m_pages(new KeptPageSet([this, &profile](QObject *owner) { return makePage(owner, profile); }, limits,
-                              this))
+    , m_pages(new KeptPageSet(
+          [this](const QString &key, QObject *owner) {
+              return makePage(owner, m_profiles.profileFor(AccountRules::accountOfPageKey(key)));
+          },
+          limits, this))
 {
     m_failureNotice = new LoadFailureNotice(this);
     // A notice belongs to the page whose load failed: it comes back with that page, and goes
@@ -213,9 +220,9 @@ void BrowserView::resizeEvent(QResizeEvent *event)
 
 void BrowserView::loadAddress(const QUrl &url, bool reload)
 {
-    const PageRoute route = routeForAddress(url, {m_state.isURLMode(), m_state.isFirstUse(),
-                                                  m_state.selectedSiteURL(), m_registrationPage,
-                                                  m_pages->shownKey(), std::exchange(m_leftURLMode, false)});
+    const PageRoute route = routeForAddress(
+        url, {m_state.isURLMode(), m_state.isFirstUse(), m_state.selectedSiteURL(), m_registrationPage,
+              m_pages->shownKey(), std::exchange(m_leftURLMode, false), m_state.selectedAccountID()});
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
@@ -256,11 +263,12 @@ void BrowserView::updateView(const QString &appTheme)
     if (!m_state.pendingLoadURL().isEmpty()) {
         loadAddress(m_state.pendingLoadURL());
         QWidget::update();
-        // Cleared in a later turn; a command that waits with it is carried out then.
+        // Cleared in a later turn; a command that waits with it is carried out then. An address
+        // asked for in between (two services chosen in quick succession) is not cleared unseen.
         QMetaObject::invokeMethod(
             this,
-            [state] {
-                if (state)
+            [state, loaded = m_state.pendingLoadURL()] {
+                if (state && state->pendingLoadURL() == loaded)
                     state->setPendingLoadURL(QUrl());
             },
             Qt::QueuedConnection);

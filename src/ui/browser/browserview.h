@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class AccountProfiles;
 class AppState;
 class KeptPageSet;
 class LoadFailureNotice;
@@ -30,10 +31,14 @@ class BrowserView : public QWebEngineView
 public:
     // The profile the browser's pages share: cookies and logins persist across runs; the
     // registration server's pages, which carry the binding token, stay out of its disk cache.
-    static std::unique_ptr<QWebEngineProfile> createBrowserProfile(const QUrl &registrationPage);
+    // A further account of a service gets one of its own, made the same way on its own
+    // storage name.
+    static std::unique_ptr<QWebEngineProfile> createBrowserProfile(
+        const QUrl &registrationPage, const QString &storageName = QStringLiteral("browser"));
 
-    // Opens `initialURL`, or the registration page when it is empty.
-    BrowserView(AppState &state, QWebEngineProfile &profile, WebViewCoordinator &coordinator,
+    // Opens `initialURL`, or the registration page when it is empty. A page is made on the
+    // profile of the account its key names; every other page on the browser's usual one.
+    BrowserView(AppState &state, AccountProfiles &profiles, WebViewCoordinator &coordinator,
                 const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
                 KeptPagesLimits limits = {}, QWidget *parent = nullptr);
 
@@ -43,6 +48,7 @@ public:
     WebViewCoordinator &coordinator() const { return m_coordinator; }
     LoadFailureNotice &failureNotice() const { return *m_failureNotice; }
     KeptPageSet &keptPages() { return *m_pages; }
+    AccountProfiles &profiles() const { return m_profiles; }
     void setKeptPagesLimits(const KeptPagesLimits &limits);
     // Loads `request` in the registration page and shows it.
     void showRegistrationPage(const QWebEngineHttpRequest &request);
@@ -71,6 +77,7 @@ private:
     void setPageWithKeyboard(QWebEnginePage *page);
 
     AppState &m_state;
+    AccountProfiles &m_profiles;
     WebViewCoordinator &m_coordinator;
     QUrl m_registrationPage;
     QUrl m_helpPage;

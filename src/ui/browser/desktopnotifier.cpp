@@ -37,6 +37,8 @@ QDBusArgument imageData(const QImage &icon)
     return argument;
 }
 
+const char *const profileProperty = "nimbrelProfile";
+
 } // namespace
 
 DesktopNotifier::DesktopNotifier(QObject *parent)
@@ -51,17 +53,22 @@ DesktopNotifier::DesktopNotifier(QObject *parent)
 
 DesktopNotifier::~DesktopNotifier() = default;
 
-void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notification)
+void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notification,
+                              const QWebEngineProfile *profile)
 {
     if (!notification)
         return;
-    if (m_seenByUser && m_seenByUser(notification->origin())) {
+    // Kept with the notification, for its click; a pointer that stays valid while it is shown,
+    // as a profile outlives every page on it and the notifications it handed over.
+    notification->setProperty(profileProperty,
+                              QVariant::fromValue(const_cast<void *>(static_cast<const void *>(profile))));
+    if (m_seenByUser && m_seenByUser(notification->origin(), profile)) {
         // The page itself is in front of the user. It learns that its notification is gone.
         notification->close();
         return;
     }
-    emit arrived(notification->origin());
-    if (m_held && m_held(notification->origin())) {
+    emit arrived(notification->origin(), profile);
+    if (m_held && m_held(notification->origin(), profile)) {
         // Held back: the page learns that its notification is gone; the selector's dot stays.
         notification->close();
         return;
@@ -104,7 +111,13 @@ QDBusPendingCall DesktopNotifier::notify(uint replacesId, const QString &summary
 
 QString DesktopNotifier::sourceOf(const QWebEngineNotification &notification) const
 {
-    return m_sourceName ? m_sourceName(notification.origin()) : notification.origin().host();
+    return m_sourceName ? m_sourceName(notification.origin(), profileOf(notification))
+                        : notification.origin().host();
+}
+
+const QWebEngineProfile *DesktopNotifier::profileOf(const QWebEngineNotification &notification)
+{
+    return static_cast<const QWebEngineProfile *>(notification.property(profileProperty).value<void *>());
 }
 
 void DesktopNotifier::failed(const Shared &notification, const char *why)
@@ -223,7 +236,7 @@ void DesktopNotifier::showInTray(const Shared &notification)
                                              : QIcon(QPixmap::fromImage(notification->icon())),
                [this, notification] {
                    notification->click();
-                   emit activated(notification->origin());
+                   emit activated(notification->origin(), profileOf(*notification));
                });
 }
 
@@ -239,7 +252,7 @@ void DesktopNotifier::onActionInvoked(uint id, const QString &action)
     if (!clicked || (action != defaultAction))
         return;
     clicked->click();
-    emit activated(clicked->origin());
+    emit activated(clicked->origin(), profileOf(*clicked));
 }
 
 void DesktopNotifier::onClosedOnBus(uint id, uint)

@@ -15,11 +15,12 @@ class QIcon;
 class QImage;
 class QSystemTrayIcon;
 class QWebEngineNotification;
+class QWebEngineProfile;
 
-// Shows the pages' web notifications on the desktop: through the desktop's notification
-// service on the session bus (org.freedesktop.Notifications), or as the tray icon's message
-// where no such service answers. A click on one tells the page and asks for its service to be
-// shown.
+// Shows the pages' web notifications on the desktop (each with the profile it came from: a
+// service's further accounts share its origin, and only their profiles tell them apart): through the
+// desktop's notification service on the session bus (org.freedesktop.Notifications), or as the tray icon's
+// message where no such service answers. A click on one tells the page and asks for its service to be shown.
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -28,31 +29,39 @@ public:
     explicit DesktopNotifier(QObject *parent = nullptr);
     ~DesktopNotifier() override;
 
-    // Whether the user sees the page of `origin` right now; its notifications are not shown then.
-    void setSeenByUser(std::function<bool(const QUrl &origin)> seen) { m_seenByUser = std::move(seen); }
-    // Names the service an origin belongs to: a notification says whose it is, so a page
-    // cannot pass its own for the application's.
-    void setSourceName(std::function<QString(const QUrl &origin)> name) { m_sourceName = std::move(name); }
+    using SourceTest = std::function<bool(const QUrl &origin, const QWebEngineProfile *profile)>;
 
-    // Whether the notifications of `origin` are held back now (Do Not Disturb, a muted service).
-    void setHeld(std::function<bool(const QUrl &origin)> held) { m_held = std::move(held); }
+    // Whether the user sees the page of `origin` on `profile` right now; its notifications are
+    // not shown then.
+    void setSeenByUser(SourceTest seen) { m_seenByUser = std::move(seen); }
+    // Names the service (and account) a notification belongs to: it says whose it is, so a page
+    // cannot pass its own for the application's.
+    void setSourceName(std::function<QString(const QUrl &origin, const QWebEngineProfile *profile)> name)
+    {
+        m_sourceName = std::move(name);
+    }
+
+    // Whether the notifications of `origin` on `profile` are held back now (Do Not Disturb, a
+    // muted service or account).
+    void setHeld(SourceTest held) { m_held = std::move(held); }
 
     // Messages shown in the tray (where no notification service answers) go to `tray`, the
     // application's own icon, instead of one made for them.
     void useTrayIcon(QSystemTrayIcon *tray);
 
-    void present(std::unique_ptr<QWebEngineNotification> notification);
+    void present(std::unique_ptr<QWebEngineNotification> notification,
+                 const QWebEngineProfile *profile = nullptr);
     // A notice of the application's own, with `icon` as its picture and `actionLabel` on its
     // button; `onClick` runs when the user clicks it.
     void showNotice(const QString &summary, const QString &body, const QImage &icon,
                     const QString &actionLabel, std::function<void()> onClick);
 
 signals:
-    // The user clicked a notification of `origin`.
-    void activated(const QUrl &origin);
-    // A page of `origin` sent a notification the user did not see on the page itself, shown
-    // or held.
-    void arrived(const QUrl &origin);
+    // The user clicked a notification of `origin` on `profile`.
+    void activated(const QUrl &origin, const QWebEngineProfile *profile);
+    // A page of `origin` on `profile` sent a notification the user did not see on the page
+    // itself, shown or held.
+    void arrived(const QUrl &origin, const QWebEngineProfile *profile);
 
 private slots:
     // The service's signals (its calls come by name, so these are slots).
@@ -68,13 +77,14 @@ private:
     void showInTray(const Shared &notification);
     void failed(const Shared &notification, const char *why);
     QString sourceOf(const QWebEngineNotification &notification) const;
+    static const QWebEngineProfile *profileOf(const QWebEngineNotification &notification);
     QDBusPendingCall notify(uint replacesId, const QString &summary, const QString &body, const QImage &icon,
                             const QString &actionLabel);
     uint replacedId(const QWebEngineNotification &notification) const;
 
-    std::function<bool(const QUrl &)> m_seenByUser;
-    std::function<bool(const QUrl &)> m_held;
-    std::function<QString(const QUrl &)> m_sourceName;
+    SourceTest m_seenByUser;
+    SourceTest m_held;
+    std::function<QString(const QUrl &, const QWebEngineProfile *)> m_sourceName;
     // What the service can show, asked once (GetCapabilities); none until it has answered.
     std::optional<QStringList> m_capabilities;
     QList<Shared> m_waitingForCapabilities;

@@ -64,6 +64,15 @@ QList<std::pair<QString, QWebEnginePage *>> KeptPageSet::livePages() const
     return live;
 }
 
+QString KeptPageSet::keyOf(const QWebEnginePage *page) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.page == page)
+            return entry.key;
+    }
+    return {};
+}
+
 bool KeptPageSet::contains(const QString &key) const
 {
     return find(key) != nullptr;
@@ -80,9 +89,9 @@ bool KeptPageSet::discardKeepsFormContents()
     return engineDiscardsSafely();
 }
 
-QWebEnginePage *KeptPageSet::makePage()
+QWebEnginePage *KeptPageSet::makePage(const QString &key)
 {
-    QWebEnginePage *page = m_factory(this);
+    QWebEnginePage *page = m_factory(key, this);
     // What the engine reports about a hidden page (sound starts, a capture ends) can change
     // whether it may be frozen now.
     connect(page, &QWebEnginePage::recommendedStateChanged, this, &KeptPageSet::updateLifecycles);
@@ -97,7 +106,7 @@ QWebEnginePage *KeptPageSet::pageToShow(const QString &key)
         entry->page->setLifecycleState(EngineState::Active);
         return entry->page;
     }
-    QWebEnginePage *page = makePage();
+    QWebEnginePage *page = makePage(key);
     if (entry) {
         // Restoring the history loads its current entry: the address the page was on.
         QDataStream in(*entry->history);
@@ -124,6 +133,19 @@ void KeptPageSet::discard(Entry &entry)
     entry.history = history;
     entry.page->deleteLater();
     entry.page = nullptr;
+}
+
+void KeptPageSet::forget(const QString &key)
+{
+    if (key == m_shownKey)
+        return;
+    for (Entry &entry : m_entries) {
+        // Deleted now, not later: the page's profile can go only once its pages have.
+        if (entry.key == key)
+            delete entry.page.data();
+    }
+    std::erase_if(m_entries, [&key](const Entry &entry) { return entry.key == key; });
+    updateLifecycles();
 }
 
 void KeptPageSet::markShown(const QString &key)

@@ -26,13 +26,15 @@ class KeptPageSet : public QObject
     Q_OBJECT
 
 public:
-    // Makes a page set up like every other page of the browser, owned by `owner`.
-    using PageFactory = std::function<QWebEnginePage *(QObject *owner)>;
+    // Makes the page of `key`, set up like every other page of the browser, owned by `owner`.
+    using PageFactory = std::function<QWebEnginePage *(const QString &key, QObject *owner)>;
 
     KeptPageSet(PageFactory factory, KeptPagesLimits limits, QObject *parent = nullptr);
 
     // The live page kept for `key`, or null (none yet, or discarded).
     QWebEnginePage *existingPage(const QString &key) const;
+    // The key of a live page of the set, empty for any other page.
+    QString keyOf(const QWebEnginePage *page) const;
     // A page is kept for `key`, live or discarded.
     bool contains(const QString &key) const;
     bool isDiscarded(const QString &key) const;
@@ -45,6 +47,8 @@ public:
     // The page of `key` is now the one on screen; every other page is planned again.
     void markShown(const QString &key);
     QString shownKey() const { return m_shownKey; }
+    // Deletes the page of `key` (not the one shown) with its history: its account is gone.
+    void forget(const QString &key);
     // The live pages (not discarded) by their keys.
     QList<std::pair<QString, QWebEnginePage *>> livePages() const;
 
@@ -71,7 +75,7 @@ private:
 
     Entry *find(const QString &key);
     const Entry *find(const QString &key) const;
-    QWebEnginePage *makePage();
+    QWebEnginePage *makePage(const QString &key);
     void discard(Entry &entry);
     bool isBusy(QWebEnginePage *page) const;
     PageLifecycle lifecycleOf(const Entry &entry) const;

@@ -53,11 +53,41 @@ PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &pref
     , m_fullScreen(new FullScreenController(window))
     , m_notifier(new DesktopNotifier(this))
 {
-    m_notifier->setSeenByUser([this](const QUrl &origin) { return seenByUser(origin); });
-    m_notifier->setSourceName(
-        [this](const QUrl &origin) { return m_serviceName ? m_serviceName(origin) : promptHost(origin); });
+    m_notifier->setSeenByUser(
+        [this](const QUrl &origin, const QWebEngineProfile *profile) { return seenByUser(origin, profile); });
+    m_notifier->setSourceName([this](const QUrl &origin, const QWebEngineProfile *) {
+        return m_serviceName ? m_serviceName(origin) : promptHost(origin);
+    });
     connect(m_notifier, &DesktopNotifier::activated, this, &PageCapabilities::bringForward);
     connect(m_permissions, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
+}
+
+void PageCapabilities::setPermissionStores(
+    std::function<SitePermissionStore *(const QWebEngineProfile *)> storeFor)
+{
+    m_storeFor = std::move(storeFor);
+}
+
+SitePermissionStore &PageCapabilities::permissionStoreFor(const QWebEnginePage *page)
+{
+    SitePermissionStore *own = page && m_storeFor ? m_storeFor(page->profile()) : nullptr;
+    return own ? *own : m_store;
+}
+
+SitePermissionBroker &PageCapabilities::permissionsFor(const QWebEnginePage *page)
+{
+    SitePermissionStore &store = permissionStoreFor(page);
+    if (&store == &m_store)
+        return *m_permissions;
+    const QWebEngineProfile *profile = page->profile();
+    if (SitePermissionBroker *made = m_profileBrokers.value(profile))
+        return *made;
+    auto *broker = new SitePermissionBroker(store, *m_gestures, this);
+    connect(broker, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
+    m_profileBrokers.insert(profile, broker);
+    // The broker holds the profile's record, which goes right after the profile.
+    connect(profile, &QObject::destroyed, this, [this, profile] { delete m_profileBrokers.take(profile); });
+    return *broker;
 }
 
 void PageCapabilities::setServiceNamer(std::function<QString(const QUrl &origin)> serviceName)
@@ -71,12 +101,20 @@ void PageCapabilities::equipWindowView(QWebEngineView *view)
 {
     m_windowView = view;
     equipWindowPage(view->page());
+}
+
+void PageCapabilities::presentNotificationsOf(QWebEngineProfile *profile)
+{
+    if (m_presentedProfiles.contains(profile))
+        return;
+    m_presentedProfiles.insert(profile);
+    connect(profile, &QObject::destroyed, this, [this, profile] { m_presentedProfiles.remove(profile); });
     // One presenter for the profile: every page on it shows its notifications here.
     QPointer<DesktopNotifier> notifier(m_notifier);
-    view->page()->profile()->setNotificationPresenter(
-        [notifier](std::unique_ptr<QWebEngineNotification> notification) {
+    profile->setNotificationPresenter(
+        [notifier, profile](std::unique_ptr<QWebEngineNotification> notification) {
             if (notifier)
-                notifier->present(std::move(notification));
+                notifier->present(std::move(notification), profile);
         });
 }
 
@@ -84,6 +122,7 @@ void PageCapabilities::equipWindowPage(QWebEnginePage *page)
 {
     equipPage(page, m_windowView);
     m_fullScreen->attach(page);
+    presentNotificationsOf(page->profile());
 }
 
 void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
@@ -94,7 +133,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // Screen sharing is then asked for like the camera; without this the engine refuses it
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
-    m_permissions->attach(page, view);
+    permissionsFor(page).attach(page, view);
     NewerEngineRequests::attach(page, view);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view, page](QWebEngineNewWindowRequest &request) {
@@ -141,7 +180,7 @@ void PageCapabilities::answerClipboardRead(QWebEnginePage *page, const QString &
         target->runJavaScript(clipboardReadAnswerScript(request, allowed),
                               QWebEngineScript::ApplicationWorld);
     };
-    m_permissions->request(page, origin, SitePermission::clipboardRead, answer);
+    permissionsFor(page).request(page, origin, SitePermission::clipboardRead, answer);
 }
 
 PopupWindow *PageCapabilities::makePopup(QWebEngineView *opener, const QRect &requested)
@@ -173,7 +212,8 @@ bool PageCapabilities::allowNewWindow(QWebEnginePage *page, const QWebEngineNewW
 {
     const QUrl origin(originOf(page->url()));
     if (request.isUserInitiated()
-        || m_store.decision(origin.toString(), SitePermission::popups) == std::optional(true))
+        || permissionStoreFor(page).decision(origin.toString(), SitePermission::popups)
+               == std::optional(true))
         return true;
     auto *view = qobject_cast<QWebEngineView *>(
         page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>());
@@ -197,7 +237,7 @@ bool PageCapabilities::allowNewWindow(QWebEnginePage *page, const QWebEngineNewW
 
 void PageCapabilities::openBlocked(QWebEngineView *view, const QUrl &origin)
 {
-    m_store.remember(originOf(origin), SitePermission::popups, true);
+    permissionStoreFor(view->page()).remember(originOf(origin), SitePermission::popups, true);
     const Blocked blocked = m_blocked.take(view);
     if (!blocked.page || !blocked.url.isValid() || view->page() != blocked.page)
         return;
@@ -230,8 +270,9 @@ bool PageCapabilities::allowDownload(QWebEngineDownloadRequest &request)
             m_downloadsWatched.remove(page);
         });
     }
-    const DownloadFacts facts{onGesture.gesture.has_value(), onGesture.count, from == pageOrigin,
-                              m_store.decision(pageOrigin.toString(), SitePermission::multipleDownloads)};
+    const DownloadFacts facts{
+        onGesture.gesture.has_value(), onGesture.count, from == pageOrigin,
+        permissionStoreFor(page).decision(pageOrigin.toString(), SitePermission::multipleDownloads)};
     const QString name = DownloadName::safeFileName(
         request.suggestedFileName().isEmpty() ? request.downloadFileName() : request.suggestedFileName());
     bool allowed = false;
@@ -271,14 +312,14 @@ bool PageCapabilities::askAndWait(QWebEnginePage *page, const QUrl &origin, cons
     if (!multiple)
         choice = {tr("Save"), tr("Cancel"), false};
     std::weak_ptr<Wait> waiting(wait);
-    m_permissions->ask(page, origin, question, choice,
-                       multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
-                       [waiting](SitePermissionBroker::Answer answer) {
-                           if (const auto w = waiting.lock()) {
-                               w->allowed = answer == SitePermissionBroker::Answer::allowed;
-                               w->loop.quit();
-                           }
-                       });
+    permissionsFor(page).ask(page, origin, question, choice,
+                             multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
+                             [waiting](SitePermissionBroker::Answer answer) {
+                                 if (const auto w = waiting.lock()) {
+                                     w->allowed = answer == SitePermissionBroker::Answer::allowed;
+                                     w->loop.quit();
+                                 }
+                             });
     if (!wait->allowed) {
         QMetaObject::Connection gone = connect(page, &QObject::destroyed, &wait->loop, &QEventLoop::quit);
         wait->loop.exec();
@@ -295,6 +336,8 @@ PopupBlockedBar *PageCapabilities::blockedBar(const QWidget *view) const
 void PageCapabilities::viewChanged()
 {
     m_permissions->viewChanged();
+    for (SitePermissionBroker *broker : std::as_const(m_profileBrokers))
+        broker->viewChanged();
     if (m_windowView)
         m_fullScreen->pageShown(m_windowView->page());
     for (auto it = m_bars.cbegin(); it != m_bars.cend(); ++it) {
@@ -346,18 +389,19 @@ QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedM
     return chosen;
 }
 
-bool PageCapabilities::seenByUser(const QUrl &origin) const
+bool PageCapabilities::seenByUser(const QUrl &origin, const QWebEngineProfile *profile) const
 {
     return m_window && m_windowView && m_window->isActiveWindow() && !m_window->isMinimized()
-           && originOf(m_windowView->url()) == originOf(origin);
+           && originOf(m_windowView->url()) == originOf(origin)
+           && (!profile || m_windowView->page()->profile() == profile);
 }
 
-void PageCapabilities::bringForward(const QUrl &origin)
+void PageCapabilities::bringForward(const QUrl &origin, const QWebEngineProfile *profile)
 {
     if (!m_window)
         return;
     bringWindowForward();
-    emit serviceActivated(origin);
+    emit serviceActivated(origin, profile);
 }
 
 void PageCapabilities::bringWindowForward()

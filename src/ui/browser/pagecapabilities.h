@@ -24,6 +24,7 @@ class QWebEngineView;
 class CaptureIndicator;
 class SitePermissionBroker;
 class UserGestures;
+class QWebEngineProfile;
 class SitePermissionStore;
 
 // What a window's service pages may do besides showing themselves, on the engine's own
@@ -44,6 +45,13 @@ public:
     void equipWindowPage(QWebEnginePage *page);
 
     SitePermissionBroker &permissions() const { return *m_permissions; }
+    // Where the decisions of a profile other than the browser's usual one are kept (a further
+    // account's): its pages get a broker and a record of their own, so that what one account
+    // was allowed is not allowed in another. Null for a profile without one of its own.
+    void setPermissionStores(std::function<SitePermissionStore *(const QWebEngineProfile *)> storeFor);
+    // The broker and the record that answer for `page`'s profile.
+    SitePermissionBroker &permissionsFor(const QWebEnginePage *page);
+    SitePermissionStore &permissionStoreFor(const QWebEnginePage *page);
     UserGestures &gestures() const { return *m_gestures; }
     // Made here, placed by the window (in its toolbar); `serviceName` names an origin's service.
     CaptureIndicator &captureIndicator() const { return *m_captureIndicator; }
@@ -70,8 +78,9 @@ public:
 
 signals:
     void popupOpened(PopupWindow *popup);
-    // A click on a notification of `origin`: the window is in front; that service should show.
-    void serviceActivated(const QUrl &origin);
+    // A click on a notification of `origin` on `profile`: the window is in front; that
+    // service (or account) should show.
+    void serviceActivated(const QUrl &origin, const QWebEngineProfile *profile);
 
 private:
     // `view` shows `page` (or will): prompts and file dialogs are placed over it.
@@ -82,8 +91,10 @@ private:
     void openBlocked(QWebEngineView *view, const QUrl &origin);
     bool askAndWait(QWebEnginePage *page, const QUrl &origin, const QString &question, bool multiple);
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
-    bool seenByUser(const QUrl &origin) const;
-    void bringForward(const QUrl &origin);
+    bool seenByUser(const QUrl &origin, const QWebEngineProfile *profile) const;
+    void bringForward(const QUrl &origin, const QWebEngineProfile *profile);
+    // Every page on `profile` shows its notifications here.
+    void presentNotificationsOf(QWebEngineProfile *profile);
 
     // What was blocked last over a view, to open it when its origin is allowed.
     struct Blocked
@@ -95,6 +106,10 @@ private:
     };
 
     SitePermissionStore &m_store;
+    std::function<SitePermissionStore *(const QWebEngineProfile *)> m_storeFor;
+    // The brokers of the further accounts' profiles, each going with its profile.
+    QHash<const QWebEngineProfile *, SitePermissionBroker *> m_profileBrokers;
+    QSet<const QWebEngineProfile *> m_presentedProfiles;
     Preferences &m_preferences;
     QPointer<QMainWindow> m_window;
     QPointer<QWebEngineView> m_windowView;

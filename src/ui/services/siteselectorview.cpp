@@ -1,5 +1,7 @@
 #include "services/siteselectorview.h"
 
+#include "accounts/accountbook.h"
+#include "accounts/accounticon.h"
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "background/badgedicon.h"
@@ -203,6 +205,13 @@ void SiteSelectorView::syncSelection()
         return;
     }
     m_includeServicePlaceholder = false;
+    // An account of the remembered service chosen this run stays chosen while it is listed.
+    if (const auto shown = m_selectedSiteID ? findSelectorEntry(entries(), *m_selectedSiteID) : std::nullopt;
+        shown && !shown->accountId.isEmpty() && shown->site.service == *saved) {
+        refresh();
+        return;
+    }
+    m_state.setSelectedAccountID(QString());
     m_state.setSelectedSiteURL(siteStartAddress(m_sites.sites(), *saved).value_or(QUrl()));
     setSelectedSiteID(saved);
 }
@@ -212,13 +221,43 @@ void SiteSelectorView::selectService(const std::optional<QString> &id)
     if (!id)
         return;
     m_includeServicePlaceholder = false;
-    m_preferences.setString(PreferenceKeys::siteIndex, *id);
-    const auto url = siteStartAddress(m_sites.sites(), *id);
-    if (!url)
+    const auto entry = findSelectorEntry(entries(), *id);
+    // The service is remembered for the next start, whichever of its accounts is chosen.
+    m_preferences.setString(PreferenceKeys::siteIndex, entry ? entry->site.service : *id);
+    if (!entry || !siteStartAddress(m_sites.sites(), entry->site.service))
         return;
-    m_analytics.trackServiceSelected(*id);
+    m_analytics.trackServiceSelected(entry->site.service);
+    openEntry(*id);
+}
+
+bool SiteSelectorView::openEntry(const QString &id)
+{
+    const auto entry = findSelectorEntry(entries(), id);
+    const auto url = entry ? siteStartAddress(m_sites.sites(), entry->site.service) : std::nullopt;
+    if (!url)
+        return false;
+    m_state.setSelectedAccountID(entry->accountId);
     m_state.setSelectedSiteURL(*url);
     m_state.setPendingLoadURL(*url);
+    return true;
+}
+
+void SiteSelectorView::setAccounts(AccountBook *accounts)
+{
+    m_accounts = accounts;
+    connect(accounts, &AccountBook::accountsChanged, this, [this] {
+        // A removed account's entry is no longer there to stay on.
+        if (m_selectedSiteID && !findSelectorEntry(entries(), *m_selectedSiteID))
+            setSelectedSiteID(m_state.savedServiceName(m_sites.sites()));
+        refresh();
+    });
+    refresh();
+}
+
+QList<SelectorEntry> SiteSelectorView::entries() const
+{
+    const QList<Site> offered = offeredSites(m_sites.sites());
+    return m_accounts ? m_accounts->entriesFor(offered) : selectorEntries(offered, {});
 }
 
 void SiteSelectorView::setIcons(SiteIcons *icons)
@@ -256,12 +295,12 @@ void SiteSelectorView::setBadges(ServiceBadges *badges)
     refresh();
 }
 
-QMenu *SiteSelectorView::serviceMenu(const QString &service)
+QMenu *SiteSelectorView::serviceMenu(const QString &id)
 {
-    const auto start = siteStartAddress(m_sites.sites(), service);
-    if (!start)
+    const auto entry = findSelectorEntry(entries(), id);
+    if (!entry)
         return nullptr;
-    const QString key = BrowserPageKey::forService(*start);
+    const QString key = selectorEntryPageKey(*entry);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *mute = menu->addAction(tr("Mute Notifications"));
@@ -271,12 +310,33 @@ QMenu *SiteSelectorView::serviceMenu(const QString &service)
     mute->setChecked(muted.isMuted(key));
     connect(mute, &QAction::toggled, this,
             [this, key](bool on) { MutedServices(m_preferences).setMuted(key, on); });
+    QAction *settings = menu->addAction(tr("Service Settings…"));
+    settings->setObjectName(QStringLiteral("serviceSettings"));
+    connect(settings, &QAction::triggered, this,
+            [this, entry = *entry] { emit serviceSettingsRequested(entry); });
+    if (!m_accounts)
+        return menu;
+    menu->addSeparator();
+    QAction *add = menu->addAction(tr("Add Another Account…"));
+    add->setObjectName(QStringLiteral("addAccount"));
+    connect(add, &QAction::triggered, this,
+            [this, service = entry->site.service] { emit addAccountRequested(service); });
+    if (entry->accountId.isEmpty())
+        return menu;
+    QAction *rename = menu->addAction(tr("Rename Account…"));
+    rename->setObjectName(QStringLiteral("renameAccount"));
+    connect(rename, &QAction::triggered, this,
+            [this, account = entry->accountId] { emit renameAccountRequested(account); });
+    QAction *remove = menu->addAction(tr("Remove Account…"));
+    remove->setObjectName(QStringLiteral("removeAccount"));
+    connect(remove, &QAction::triggered, this,
+            [this, account = entry->accountId] { emit removeAccountRequested(account); });
     return menu;
 }
 
-void SiteSelectorView::showServiceMenu(const QString &service, const QPoint &globalPos)
+void SiteSelectorView::showServiceMenu(const QString &id, const QPoint &globalPos)
 {
-    if (QMenu *menu = serviceMenu(service))
+    if (QMenu *menu = serviceMenu(id))
         menu->popup(globalPos);
 }
 
@@ -289,6 +349,17 @@ void SiteSelectorView::showServiceAt(int index)
         m_state.setIsURLMode(false);
     m_urlBarEditing = false;
     setSelectedSiteID(sites.at(index).service);
+}
+
+void SiteSelectorView::showEntryAt(int index)
+{
+    const QList<SelectorEntry> all = entries();
+    if (m_state.isFirstUse() || index < 0 || index >= all.size())
+        return;
+    if (m_state.isURLMode())
+        m_state.setIsURLMode(false);
+    m_urlBarEditing = false;
+    setSelectedSiteID(selectorEntryId(all.at(index)));
 }
 
 void SiteSelectorView::enterURLMode()
@@ -327,12 +398,8 @@ void SiteSelectorView::exitURLMode()
     m_state.setUrlModeRestoredSiteID(std::nullopt);
     m_selectedSiteID = restored;
     refresh();
-    if (!restored)
-        return;
-    if (const auto url = siteStartAddress(m_sites.sites(), *restored)) {
-        m_state.setSelectedSiteURL(*url);
-        m_state.setPendingLoadURL(*url);
-    }
+    if (restored)
+        openEntry(*restored);
 }
 
 void SiteSelectorView::rebuildMenu()
@@ -341,16 +408,21 @@ void SiteSelectorView::rebuildMenu()
     bool anyBadge = false;
     if (m_includeServicePlaceholder)
         m_menu->addItem(tr("Select a service…"));
-    for (const Site &site : offeredSites(m_sites.sites())) {
-        const auto start = siteStartAddress(m_sites.sites(), site.service);
-        const QString key = start ? BrowserPageKey::forService(*start) : QString();
-        const ServiceBadge badge = m_badges && start ? m_badges->badge(key) : ServiceBadge();
+    for (const SelectorEntry &entry : entries()) {
+        const QString key = selectorEntryPageKey(entry);
+        const ServiceBadge badge = m_badges ? m_badges->badge(key) : ServiceBadge();
         anyBadge = anyBadge || badge.isShown();
-        const QString name = badgedServiceName(site.service, badge);
-        if (m_icons && start)
-            m_menu->addItem(badgedIcon(m_icons->icon(key, site.service), badge), name, site.service);
-        else
-            m_menu->addItem(name, site.service);
+        const QString name = badgedServiceName(entry.title, badge);
+        const QString id = selectorEntryId(entry);
+        if (m_icons) {
+            // An account shows its service's icon, marked with its own initial.
+            QIcon icon = m_icons->icon(selectorEntryPageKey({entry.site, {}, {}, {}}), entry.site.service);
+            if (!entry.accountId.isEmpty())
+                icon = accountIcon(icon, entry.accountName);
+            m_menu->addItem(badgedIcon(icon, badge), name, id);
+        } else {
+            m_menu->addItem(name, id);
+        }
     }
     const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID)
                                        : (m_includeServicePlaceholder ? 0 : -1);

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "accounts/serviceaccounts.h"
+
+class AccountBook;
 class AnalyticsManager;
 class AppState;
 class Preferences;
@@ -70,18 +73,32 @@ public:
     // while any service the user does not see has one.
     void setBadges(ServiceBadges *badges);
     QWidget *activityDot() const { return m_activityDot; }
-    // The menu of a service's entry: "Mute Notifications". `service` is a service's name.
-    QMenu *serviceMenu(const QString &service);
+    // Shows the further accounts after their services from now on, and offers to add them.
+    void setAccounts(AccountBook *accounts);
+    // The entries in the menu's order: each offered service, followed by its accounts.
+    QList<SelectorEntry> entries() const;
+    // The menu of an entry: "Mute Notifications", "Service Settings…", "Add Another Account…",
+    // and for an account "Rename Account…" and "Remove Account…". `id` is the entry's id (a
+    // service's name for its own entry).
+    QMenu *serviceMenu(const QString &id);
 
     void syncSelection();
     void selectService(const std::optional<QString> &id);
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
     void showServiceAt(int index);
+    // Shows the entry at `index` of entries(), accounts counted, the same way.
+    void showEntryAt(int index);
     void enterURLMode();
     void beginURLEditing();
     void submitURL();
     void exitURLMode();
+
+signals:
+    void addAccountRequested(const QString &service);
+    void renameAccountRequested(const QString &accountId);
+    void removeAccountRequested(const QString &accountId);
+    void serviceSettingsRequested(const SelectorEntry &entry);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,7 +107,9 @@ private:
     void setSelectedSiteID(const std::optional<QString> &id);
     void rebuildMenu();
     void refresh();
-    void showServiceMenu(const QString &service, const QPoint &globalPos);
+    void showServiceMenu(const QString &id, const QPoint &globalPos);
+    // Makes the entry `id` names the selected service (and account) and asks for its page.
+    bool openEntry(const QString &id);
 
     SiteListManager &m_sites;
     AppState &m_state;
@@ -102,6 +121,7 @@ private:
     bool m_exitingURLMode = false;
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
+    AccountBook *m_accounts = nullptr;
     QWidget *m_activityDot;
 
     QLabel *m_label;
