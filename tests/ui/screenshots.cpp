@@ -2,9 +2,12 @@
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
 // find bar, menu bar), the notifications list and detail, the main window after a failed load,
 // the update's install command and what guards a page (capture indicator, blocked pop-up bar,
-// pop-up origin line), against the local development server. Run by scripts/screenshots; not a
+// pop-up origin line), the selector with further accounts and a service's settings, against the
+// local development server. Run by scripts/screenshots; not a
 // test.
 
+#include "accounts/accountbook.h"
+#include "accounts/accountcommands.h"
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/endpoints.h"
@@ -110,6 +113,48 @@ void shootPageGuards(MainWindow *window, const QString &folder, const QString &s
     popup->show();
     save(popup, folder, QStringLiteral("popup-origin") + suffix);
     popup->close();
+}
+
+// The selector with two further accounts of the first service, and the settings of one of
+// them, in the Light and the Dark window theme. The accounts go again afterwards.
+void shootAccounts(NimbrelApp &app, MainWindow *window, const QString &folder)
+{
+    const QList<Site> offered = offeredSites(app.siteListManager().sites());
+    if (offered.isEmpty())
+        return;
+    const QString service = offered.first().service;
+    const auto work = window->accounts().add(service, QStringLiteral("Work"));
+    const auto home = window->accounts().add(service, QStringLiteral("Home"));
+    if (!work || !home)
+        return;
+    QTest::qWait(3000); // the new accounts' pages load
+    app.accounts().setSettings({service, work->id},
+                               {1.25, true, QStringLiteral("body { font-size: 110%; }"), {}});
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(500);
+        QComboBox *services = window->toolbar().selector()->menu();
+        services->showPopup();
+        save(window, folder, QStringLiteral("accounts-") + windowTheme.toLower(), services->view()->window());
+        services->hidePopup();
+        const QList<SelectorEntry> entries = window->toolbar().selector()->entries();
+        for (const SelectorEntry &entry : entries) {
+            if (entry.accountId == work->id)
+                window->accounts().editSettings(entry);
+        }
+        if (QWidget *dialog = window->accounts().openDialog()) {
+            save(dialog, folder, QStringLiteral("service-settings-") + windowTheme.toLower());
+            dialog->close();
+            QTest::qWait(300);
+        }
+    }
+    window->toolbar().selector()->showServiceAt(0);
+    QTest::qWait(1000);
+    window->accounts().remove(work->id);
+    window->accounts().remove(home->id);
+    QTest::qWait(1500);
 }
 
 // The Library window with results for a search, the first one shown, in the Light and the
@@ -466,6 +511,7 @@ int main(int argc, char *argv[])
         services->hidePopup();
     }
     shootLibrary(app, window, folder);
+    shootAccounts(app, window, folder);
 
     // Services with something new while out of sight: an answer ready (a dot), notifications
     // (their count), and the dot beside the closed menu.

@@ -6,11 +6,15 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
+#include "app/pagetools.h"
+#include "browser/zoomcontroller.h"
 #include "app/toolbarview.h"
 #include "browser/browserview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "browser/navigation.h"
+#include "downloads/downloadcoordinator.h"
+#include "downloads/downloadlistmodel.h"
 #include "browser/pagecapabilities.h"
 #include "pagescript.h"
 #include "permissions/sitepermissionstore.h"
@@ -40,7 +44,8 @@ namespace {
 // the server for a tick, so that a frozen page shows as silence there.
 const QByteArray chatPage =
     "<html><head><title>Chat</title></head><body>"
-    "<p id=held></p><a id=next href=/chat/next>next</a><script>"
+    "<p id=held></p><a id=next href=/chat/next>next</a>"
+                            "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a><script>"
     "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
     "setInterval(() => fetch('/tick?' + (localStorage.getItem('who') || 'none')), 100);"
     "</script></body></html>";
@@ -144,6 +149,9 @@ private slots:
         m_services.setResponse(QStringLiteral("/chat/next"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/other"), TestHttpServer::html("<title>Other</title>"));
         m_services.setResponse(QStringLiteral("/tick"), {204, {}, "text/plain", {}, 0, false});
+        TestHttpServer::Response file{200, "notes", "application/octet-stream", {}, 0, false};
+        file.headers.insert("Content-Disposition", "attachment; filename=\"notes.txt\"");
+        m_services.setResponse(QStringLiteral("/notes.txt"), file);
     }
 
     void cleanup()
@@ -271,6 +279,40 @@ private slots:
         QCOMPARE(held(AccountRules::pageKey(home)), QStringLiteral("cookie=who=%1 stored=%1").arg(home));
     }
 
+    void theDownloadsListSaysWhichAccountADownloadCameFrom()
+    {
+        startApp();
+        const QString work = addAccount(QStringLiteral("Work"));
+        QVERIFY(!work.isEmpty());
+        QWebEnginePage *page = pageOf(AccountRules::pageKey(work));
+        // A real click on the link: a download the user asked for.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        const auto at = elementCentre(*page, QStringLiteral("file"));
+        QVERIFY(at);
+        QTRY_VERIFY(browser().focusProxy());
+        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *at);
+        DownloadListModel &list = m_app->downloads().list();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.items().isEmpty() && list.items().first().state == DownloadItem::State::finished,
+                                 20000);
+        const DownloadItem saved = list.items().first();
+        QCOMPARE(saved.account, QStringLiteral("Chat \u2014 Work"));
+        QCOMPARE(TestProfile::readFile(saved.path()), QByteArray("notes"));
+        // Kept with the entry for the next start.
+        QTRY_VERIFY(TestProfile::readFile(QDir(m_profile->nimbrelData()).filePath(QStringLiteral("downloads.json")))
+                        .contains("\"account\": \"Chat \u2014 Work\""));
+        // The service's own downloads name no account.
+        pressControlDigit(1);
+        QTRY_COMPARE(browser().page(), pageOf(chatKey()));
+        const auto ownAt = elementCentre(*pageOf(chatKey()), QStringLiteral("file"));
+        QVERIFY(ownAt);
+        const qsizetype before = list.items().size();
+        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *ownAt);
+        QTRY_VERIFY_WITH_TIMEOUT(list.items().size() > before && list.items().first().state == DownloadItem::State::finished,
+                                 20000);
+        QCOMPARE(list.items().first().account, QString());
+    }
+
     void anUnreadableAccountsFileChangesNothing()
     {
         const QByteArray garbage("{\"accounts\": [{\"id\": \"a1\", \"service\": \"Chat\"");
@@ -322,6 +364,25 @@ private slots:
         QCOMPARE(runPageScript(*browser().page(), QStringLiteral("document.querySelectorAll('style').length"))
                      .toInt(),
                  0);
+    }
+
+    void aServicesDefaultZoomHoldsForItsPagesOnly()
+    {
+        startApp();
+        QCOMPARE(browser().zoomFactor(), 1.0);
+        m_app->accounts().setSettings({QStringLiteral("Chat"), QString()}, {1.5, false, {}, {}});
+        QTRY_COMPARE(browser().zoomFactor(), 1.5);
+        pressControlDigit(2); // Other, on the same host, without a default of its own
+        QTRY_VERIFY_WITH_TIMEOUT(browser().page() != pageOf(chatKey()) && !browser().page()->isLoading(), 20000);
+        QTRY_COMPARE(browser().zoomFactor(), 1.0);
+        pressControlDigit(1);
+        QTRY_COMPARE(browser().page(), pageOf(chatKey()));
+        QTRY_COMPARE(browser().zoomFactor(), 1.5);
+        // Actual size is the service's own default.
+        m_window->tools().zoom().zoomIn();
+        QVERIFY(browser().zoomFactor() > 1.5);
+        m_window->tools().zoom().resetZoom();
+        QCOMPARE(browser().zoomFactor(), 1.5);
     }
 
     void alwaysOpenKeepsAHiddenPageRunningPastTheFreezeDelay()

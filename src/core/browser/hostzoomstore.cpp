@@ -49,6 +49,12 @@ double HostZoomStore::factorFor(const QUrl &address) const
     return m_factors.value(hostOf(address), 1.0);
 }
 
+std::optional<double> HostZoomStore::storedFactorFor(const QUrl &address) const
+{
+    const auto found = m_factors.constFind(hostOf(address));
+    return found != m_factors.cend() ? std::optional(*found) : std::nullopt;
+}
+
 void HostZoomStore::setFactor(const QUrl &address, double factor)
 {
     const QString host = hostOf(address);

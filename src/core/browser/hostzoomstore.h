@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QString>
 #include <QUrl>
@@ -18,6 +20,8 @@ public:
 
     // The stored factor for the address's host, 1 when none.
     double factorFor(const QUrl &address) const;
+    // The same, or none when the user has chosen no zoom for the host.
+    std::optional<double> storedFactorFor(const QUrl &address) const;
     // Remembers `factor` for the address's host; addresses without a host are not kept.
     void setFactor(const QUrl &address, double factor);
 

@@ -18,6 +18,8 @@ struct DownloadItem
     qint64 totalBytes = -1; // unknown
     State state = State::running;
     QString failureReason;     // failed only
+    // The further account whose page started it ("Chat — Work"); empty for a service's own.
+    QString account;
     qint64 bytesPerSecond = 0; // running only; not kept across runs
 
     QString path() const;

@@ -51,13 +51,16 @@ QString dataSize(qint64 bytes)
 
 QJsonObject toJson(const DownloadItem &item)
 {
-    return {{QStringLiteral("name"), item.fileName},
+    QJsonObject object{{QStringLiteral("name"), item.fileName},
             {QStringLiteral("folder"), item.folder},
             {QStringLiteral("url"), QString::fromUtf8(item.url.toEncoded())},
             {QStringLiteral("received"), item.receivedBytes},
             {QStringLiteral("total"), item.totalBytes},
             {QStringLiteral("state"), stateName(item.state)},
             {QStringLiteral("reason"), item.failureReason}};
+    if (!item.account.isEmpty())
+        object.insert(QStringLiteral("account"), item.account);
+    return object;
 }
 
 std::optional<DownloadItem> fromJson(const QJsonValue &value)
@@ -79,6 +82,7 @@ std::optional<DownloadItem> fromJson(const QJsonValue &value)
     item.totalBytes = object.value(QStringLiteral("total")).toInteger(-1);
     item.state = *state;
     item.failureReason = object.value(QStringLiteral("reason")).toString();
+    item.account = object.value(QStringLiteral("account")).toString();
     if (item.state == State::running) {
         item.state = State::failed;
         item.failureReason = quitBeforeDownloadFinishedText;

@@ -12,6 +12,7 @@
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
+#include "browser/zoomcontroller.h"
 #include "background/donotdisturb.h"
 #include "background/mutedservices.h"
 #include "background/pageactivitywatcher.h"
@@ -219,6 +220,11 @@ void MainWindow::installAccounts(const Parts &parts)
     m_pageOptions = new ServicePageOptions(
         parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
     connect(&parts.accounts, &AccountBook::accountsChanged, this, &MainWindow::nameServiceActions);
+    m_tools->zoom().setDefaultFactor([this](const QWebEnginePage *page) {
+        return m_pageOptions->defaultZoom(m_browser->keptPages().keyOf(page));
+    });
+    connect(&parts.accounts, &AccountBook::settingsChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
+    connect(m_browser, &BrowserView::shownPageChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
 }
 
 QString MainWindow::serviceNameFor(const QUrl &origin) const

@@ -108,7 +108,16 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
     FreedMemory::engineHelpersStarted();
-    // Redirects are followed by the client for every request of the application.
+    // A further account's pages download into the same list, which says whose they are.
+    connect(m_accountProfiles.get(), &AccountProfiles::profileMade, m_downloads.get(),
+            [downloads = m_downloads.get()](const QString &, QWebEngineProfile *profile) {
+                downloads->watch(*profile);
+            });
+    m_downloads->setAccountNamer([this](const QWebEngineProfile *profile) {
+        const auto account = m_accounts->account(m_accountProfiles->accountOf(profile));
+        return account ? AccountRules::title(*account) : QString();
+    });
+        // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // Settings changed anywhere (settings or consent dialog) reach the appearance and the

@@ -60,15 +60,28 @@ void ZoomController::zoomOut()
     setFactor(ZoomSteps::zoomOut(m_view.zoomFactor()));
 }
 
+void ZoomController::setDefaultFactor(std::function<double(const QWebEnginePage *page)> defaultFor)
+{
+    m_defaultFor = std::move(defaultFor);
+    applyStoredFactor();
+}
+
+double ZoomController::defaultFactor() const
+{
+    return m_defaultFor ? m_defaultFor(m_view.page()) : 1.0;
+}
+
 void ZoomController::resetZoom()
 {
-    setFactor(1.0);
+    setFactor(defaultFactor());
 }
 
 void ZoomController::setFactor(double factor)
 {
     m_view.setZoomFactor(factor);
-    m_store.setFactor(m_view.url(), factor);
+    // A factor equal to the page's default is not kept as the host's own (1 is not kept at
+    // all): the host then follows the service's default zoom.
+    m_store.setFactor(m_view.url(), std::abs(factor - defaultFactor()) < 0.001 ? 1.0 : factor);
     m_indicator->setText(ZoomSteps::percentText(factor));
     m_indicator->adjustSize();
     m_indicator->move((m_view.width() - m_indicator->width()) / 2, 16);
@@ -79,7 +92,7 @@ void ZoomController::setFactor(double factor)
 
 void ZoomController::applyStoredFactor()
 {
-    const double stored = m_store.factorFor(m_view.url());
+    const double stored = m_store.storedFactorFor(m_view.url()).value_or(defaultFactor());
     if (std::abs(m_view.zoomFactor() - stored) > 0.001)
         m_view.setZoomFactor(stored);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 class HostZoomStore;
 class QLabel;
+class QWebEnginePage;
 class QWebEngineView;
 
 // The page zoom: in and out in the usual steps (also Control+wheel over the page), back to
@@ -18,6 +21,13 @@ class ZoomController : public QObject
 public:
     ZoomController(QWebEngineView &view, HostZoomStore &store, QObject *parent = nullptr);
 
+    // The zoom of a page whose host has no zoom of its own (a service's default zoom); 100 %
+    // without one. "Actual size" goes back to it.
+    void setDefaultFactor(std::function<double(const QWebEnginePage *page)> defaultFor);
+
+    // Gives the page shown the zoom kept for its host, or its default.
+    void applyStoredFactor();
+
     void zoomIn();
     void zoomOut();
     void resetZoom();
@@ -29,7 +39,7 @@ protected:
 
 private:
     void setFactor(double factor);
-    void applyStoredFactor();
+    double defaultFactor() const;
     void watchWheel(QObject *child);
 
     QWebEngineView &m_view;
@@ -37,4 +47,5 @@ private:
     QLabel *m_indicator;
     QTimer m_hideIndicator;
     int m_wheelTravel = 0;
+    std::function<double(const QWebEnginePage *)> m_defaultFor;
 };

@@ -33,10 +33,16 @@ DownloadCoordinator::DownloadCoordinator(QWebEngineProfile &profile, DownloadLis
     , m_list(list)
     , m_folders(std::move(folders))
 {
+    watch(profile);
+}
+
+void DownloadCoordinator::watch(QWebEngineProfile &profile)
+{
     // The engine's own default would be the user's real Downloads folder even in a trial run.
     if (const QString target = folder(); !target.isEmpty())
         profile.setDownloadPath(target);
-    connect(&profile, &QWebEngineProfile::downloadRequested, this, &DownloadCoordinator::onDownloadRequested);
+    connect(&profile, &QWebEngineProfile::downloadRequested, this,
+            [this, &profile](QWebEngineDownloadRequest *request) { onDownloadRequested(request, profile); });
 }
 
 QString DownloadCoordinator::folder() const
@@ -54,7 +60,8 @@ bool DownloadCoordinator::isTaken(const QString &folder, const QString &name) co
     });
 }
 
-void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request)
+void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request,
+                                              const QWebEngineProfile &profile)
 {
     if (request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
@@ -105,6 +112,7 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
         item.fileName = name;
         item.folder = target;
         item.url = request->url();
+        item.account = m_accountOf ? m_accountOf(&profile) : QString();
         id = m_list.add(item);
     }
     follow(id, request);

@@ -26,6 +26,11 @@ public:
     DownloadCoordinator(QWebEngineProfile &profile, DownloadListModel &list, AppFolders folders,
                         QObject *parent = nullptr);
 
+    // Takes the downloads of another profile's pages too (a further account's).
+    void watch(QWebEngineProfile &profile);
+    // Names the account a profile belongs to, shown with its downloads; empty for none.
+    void setAccountNamer(std::function<QString(const QWebEngineProfile *)> namer) { m_accountOf = std::move(namer); }
+
     DownloadListModel &list() { return m_list; }
     // Where the next download goes (found again each time: the folder may have gone).
     QString folder() const;
@@ -51,13 +56,14 @@ public:
     void saveNextAs(const QUrl &url, const QString &path);
 
 private:
-    void onDownloadRequested(QWebEngineDownloadRequest *request);
+    void onDownloadRequested(QWebEngineDownloadRequest *request, const QWebEngineProfile &profile);
     void follow(int id, QWebEngineDownloadRequest *request);
     void settle(int id, QWebEngineDownloadRequest *request);
     bool isTaken(const QString &folder, const QString &name) const;
 
     DownloadListModel &m_list;
     AppFolders m_folders;
+    std::function<QString(const QWebEngineProfile *)> m_accountOf;
     QHash<int, QPointer<QWebEngineDownloadRequest>> m_requests;
     QSet<int> m_cancelled;           // entries the user cancelled
     QHash<quint32, int> m_engineIds; // the engine's download id -> the entry's

@@ -81,7 +81,9 @@ void DownloadRow::refresh()
     const QString elided = m_name->fontMetrics().elidedText(item->fileName, Qt::ElideMiddle, listWidth - 40);
     m_name->setText(elided);
     m_name->setToolTip(item->path());
-    m_status->setText(DownloadListModel::statusText(*item));
+    // One list for every account: a further account's download says whose it is.
+    const QString status = DownloadListModel::statusText(*item);
+    m_status->setText(item->account.isEmpty() ? status : tr("%1 · %2").arg(item->account, status));
     const bool running = item->state == State::running;
     m_progress->setVisible(running);
     if (const auto fraction = item->fraction()) {
