@@ -45,7 +45,7 @@ namespace {
 const QByteArray chatPage =
     "<html><head><title>Chat</title></head><body>"
     "<p id=held></p><a id=next href=/chat/next>next</a>"
-                            "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a><script>"
+    "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a><script>"
     "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
     "setInterval(() => fetch('/tick?' + (localStorage.getItem('who') || 'none')), 100);"
     "</script></body></html>";
@@ -293,14 +293,15 @@ private slots:
         QTRY_VERIFY(browser().focusProxy());
         QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *at);
         DownloadListModel &list = m_app->downloads().list();
-        QTRY_VERIFY_WITH_TIMEOUT(!list.items().isEmpty() && list.items().first().state == DownloadItem::State::finished,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !list.items().isEmpty() && list.items().first().state == DownloadItem::State::finished, 20000);
         const DownloadItem saved = list.items().first();
         QCOMPARE(saved.account, QStringLiteral("Chat \u2014 Work"));
         QCOMPARE(TestProfile::readFile(saved.path()), QByteArray("notes"));
         // Kept with the entry for the next start.
-        QTRY_VERIFY(TestProfile::readFile(QDir(m_profile->nimbrelData()).filePath(QStringLiteral("downloads.json")))
-                        .contains("\"account\": \"Chat \u2014 Work\""));
+        QTRY_VERIFY(
+            TestProfile::readFile(QDir(m_profile->nimbrelData()).filePath(QStringLiteral("downloads.json")))
+                .contains("\"account\": \"Chat \u2014 Work\""));
         // The service's own downloads name no account.
         pressControlDigit(1);
         QTRY_COMPARE(browser().page(), pageOf(chatKey()));
@@ -308,7 +309,8 @@ private slots:
         QVERIFY(ownAt);
         const qsizetype before = list.items().size();
         QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *ownAt);
-        QTRY_VERIFY_WITH_TIMEOUT(list.items().size() > before && list.items().first().state == DownloadItem::State::finished,
+        QTRY_VERIFY_WITH_TIMEOUT(list.items().size() > before
+                                     && list.items().first().state == DownloadItem::State::finished,
                                  20000);
         QCOMPARE(list.items().first().account, QString());
     }
@@ -373,7 +375,8 @@ private slots:
         m_app->accounts().setSettings({QStringLiteral("Chat"), QString()}, {1.5, false, {}, {}});
         QTRY_COMPARE(browser().zoomFactor(), 1.5);
         pressControlDigit(2); // Other, on the same host, without a default of its own
-        QTRY_VERIFY_WITH_TIMEOUT(browser().page() != pageOf(chatKey()) && !browser().page()->isLoading(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(browser().page() != pageOf(chatKey()) && !browser().page()->isLoading(),
+                                 20000);
         QTRY_COMPARE(browser().zoomFactor(), 1.0);
         pressControlDigit(1);
         QTRY_COMPARE(browser().page(), pageOf(chatKey()));

@@ -17,7 +17,7 @@ struct DownloadItem
     qint64 receivedBytes = 0;
     qint64 totalBytes = -1; // unknown
     State state = State::running;
-    QString failureReason;     // failed only
+    QString failureReason; // failed only
     // The further account whose page started it ("Chat — Work"); empty for a service's own.
     QString account;
     qint64 bytesPerSecond = 0; // running only; not kept across runs

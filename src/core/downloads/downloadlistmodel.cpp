@@ -52,12 +52,12 @@ QString dataSize(qint64 bytes)
 QJsonObject toJson(const DownloadItem &item)
 {
     QJsonObject object{{QStringLiteral("name"), item.fileName},
-            {QStringLiteral("folder"), item.folder},
-            {QStringLiteral("url"), QString::fromUtf8(item.url.toEncoded())},
-            {QStringLiteral("received"), item.receivedBytes},
-            {QStringLiteral("total"), item.totalBytes},
-            {QStringLiteral("state"), stateName(item.state)},
-            {QStringLiteral("reason"), item.failureReason}};
+                       {QStringLiteral("folder"), item.folder},
+                       {QStringLiteral("url"), QString::fromUtf8(item.url.toEncoded())},
+                       {QStringLiteral("received"), item.receivedBytes},
+                       {QStringLiteral("total"), item.totalBytes},
+                       {QStringLiteral("state"), stateName(item.state)},
+                       {QStringLiteral("reason"), item.failureReason}};
     if (!item.account.isEmpty())
         object.insert(QStringLiteral("account"), item.account);
     return object;

@@ -223,7 +223,8 @@ void MainWindow::installAccounts(const Parts &parts)
     m_tools->zoom().setDefaultFactor([this](const QWebEnginePage *page) {
         return m_pageOptions->defaultZoom(m_browser->keptPages().keyOf(page));
     });
-    connect(&parts.accounts, &AccountBook::settingsChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
+    connect(&parts.accounts, &AccountBook::settingsChanged, &m_tools->zoom(),
+            &ZoomController::applyStoredFactor);
     connect(m_browser, &BrowserView::shownPageChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
 }
 

@@ -117,7 +117,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
         const auto account = m_accounts->account(m_accountProfiles->accountOf(profile));
         return account ? AccountRules::title(*account) : QString();
     });
-        // Redirects are followed by the client for every request of the application.
+    // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
     // Settings changed anywhere (settings or consent dialog) reach the appearance and the

@@ -29,7 +29,10 @@ public:
     // Takes the downloads of another profile's pages too (a further account's).
     void watch(QWebEngineProfile &profile);
     // Names the account a profile belongs to, shown with its downloads; empty for none.
-    void setAccountNamer(std::function<QString(const QWebEngineProfile *)> namer) { m_accountOf = std::move(namer); }
+    void setAccountNamer(std::function<QString(const QWebEngineProfile *)> namer)
+    {
+        m_accountOf = std::move(namer);
+    }
 
     DownloadListModel &list() { return m_list; }
     // Where the next download goes (found again each time: the folder may have gone).
