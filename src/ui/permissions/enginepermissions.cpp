@@ -46,6 +46,11 @@ Type keptType(SitePermission permission)
 
 } // namespace
 
+// The engine keeps what it is told (from 6.10 even a camera or a screen, for the page's life)
+// and would answer the next request itself: a one-time Allow would hold on, a grant removed in
+// Settings stay until restart. So each answer is told and then forgotten, and the engine asks
+// again each time; the remembered answers are ours. Only the permissions whose state pages read
+// stay told (setKept keeps that record in line with the remembered decisions).
 void watch(QWebEnginePage *page, QObject *context, std::function<void(Request)> onRequest,
            std::function<void(const QUrl &, SitePermission)>)
 {
@@ -59,12 +64,6 @@ void watch(QWebEnginePage *page, QObject *context, std::function<void(Request)> 
                                permission.grant();
                            else
                                permission.deny();
-                           // The engine keeps what it is told (from 6.10 even a
-                           // camera or a screen, for the page's life) and would
-                           // answer the next request itself: a one-time Allow
-                           // would hold on, a grant removed in Settings stay until
-                           // restart. Told and then forgotten, it asks again each
-                           // time; the remembered answers are ours.
                            if (!kind || !engineKeeps(*kind))
                                permission.reset();
                        }});
