@@ -133,8 +133,9 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // Screen sharing is then asked for like the camera; without this the engine refuses it
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
-    permissionsFor(page).attach(page, view);
-    NewerEngineRequests::attach(page, view);
+    SitePermissionBroker &permissions = permissionsFor(page);
+    permissions.attach(page, view);
+    NewerEngineRequests::attach(page, view, permissions);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view, page](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog
