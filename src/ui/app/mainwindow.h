@@ -13,6 +13,8 @@ class AnalyticsManager;
 class AnalyticsViewHost;
 class QAction;
 class AppState;
+class CompareMode;
+class PackageResources;
 class ConversationLibrary;
 class LibraryCommands;
 class DownloadCoordinator;
@@ -79,6 +81,8 @@ public:
     ServiceBadges &badges() const { return *m_badges; }
     SiteIcons *serviceIcons() const { return m_icons; }
     PageActivityWatcher &pageActivity() const { return *m_activity; }
+    CompareMode &compare() const { return *m_compare; }
+    QAction *compareAction() const { return m_compareAction; }
     // Closing the window hides it instead (Nimbrel keeps running in the background).
     void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
     // The service at `index` of the offered list is shown, the window in front.
@@ -97,6 +101,7 @@ private:
     void showDownloading();
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
+    void installCompare(Preferences &preferences, const PackageResources &resources);
     void installServiceShortcuts();
     void nameServiceActions();
     void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
@@ -125,6 +130,8 @@ private:
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     PageActivityWatcher *m_activity = nullptr;
+    CompareMode *m_compare = nullptr;
+    QAction *m_compareAction = nullptr;
     std::function<bool(const QString &key)> m_noticesHeld;
     bool m_hidesOnClose = false;
 };

@@ -45,6 +45,10 @@ public:
     // The page of `key` is now the one on screen; every other page is planned again.
     void markShown(const QString &key);
     QString shownKey() const { return m_shownKey; }
+    // Pages on screen beside the shown one (side by side in Compare): never hidden, frozen or
+    // discarded while they are.
+    void setAlsoOnScreen(const QStringList &keys);
+    bool isOnScreen(const QString &key) const { return key == m_shownKey || m_alsoOnScreen.contains(key); }
     // The live pages (not discarded) by their keys.
     QList<std::pair<QString, QWebEnginePage *>> livePages() const;
 
@@ -81,6 +85,7 @@ private:
     std::function<bool(QWebEnginePage *)> m_keepsRunning;
     std::vector<Entry> m_entries;
     QString m_shownKey;
+    QStringList m_alsoOnScreen;
     QElapsedTimer m_clock;
     QTimer m_freezeTimer;
 };
