@@ -153,8 +153,12 @@
         <translation>✓ Beantwortet</translation>
     </message>
     <message>
-        <source>No message field found; the text is on the clipboard</source>
-        <translation>Kein Eingabefeld gefunden; der Text ist in der Zwischenablage</translation>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Auf dieser Seite wurde kein Eingabefeld gefunden: Der Text ist in der Zwischenablage und kann dort eingefügt werden, wo er hingehört.</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Kein Eingabefeld gefunden · Text kopiert</translation>
     </message>
 </context>
 <context>

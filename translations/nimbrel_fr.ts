@@ -153,8 +153,12 @@
         <translation>✓ Répondu</translation>
     </message>
     <message>
-        <source>No message field found; the text is on the clipboard</source>
-        <translation>Aucun champ de message trouvé ; le texte est dans le presse-papiers</translation>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Aucun champ de message n’a été trouvé sur cette page : le texte est dans le presse-papiers, prêt à être collé à sa place.</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Aucun champ de message · texte copié</translation>
     </message>
 </context>
 <context>

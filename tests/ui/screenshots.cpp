@@ -333,6 +333,9 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
     window->toolbar().selector()->showServiceAt(0);
     QTest::qWait(1500);
     window->resize(1280, 800);
+    // The prompt is typed into pages of the active window, as when a person clicks Send.
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
     window->compareAction()->trigger();
     window->compare().addPane();
     QTest::qWait(3000);

@@ -3,7 +3,9 @@
 #include "background/pageactivitywatcher.h"
 #include "browser/browserview.h"
 #include "browser/keptpages.h"
+#include "browser/injectedscripts.h"
 #include "browser/keptpageset.h"
+#include "browser/webviewcoordinator.h"
 #include "compare/compareprogress.h"
 #include "compare/comparepane.h"
 #include "compare/promptbar.h"
@@ -118,6 +120,8 @@ ComparePane *CompareMode::makePane(const QString &key, QWebEngineView *view)
     auto *pane = new ComparePane(m_splitter);
     pane->setService(key, nameOf(key), m_in.serviceIcon(key, nameOf(key)));
     pane->setView(view);
+    if (view != &m_in.browser)
+        connect(view, &QWebEngineView::loadFinished, this, [this, view] { applyThemeTo(view); });
     connect(pane, &ComparePane::reloadRequested, this, [pane] {
         if (QWebEngineView *shown = pane->view())
             shown->reload();
@@ -198,6 +202,21 @@ void CompareMode::placePanes()
             beside.append(pane->key());
     }
     m_in.browser.keptPages().setAlsoOnScreen(beside);
+    applyTheme();
+}
+
+void CompareMode::applyTheme()
+{
+    for (ComparePane *pane : std::as_const(m_panes)) {
+        if (pane->view() != &m_in.browser)
+            applyThemeTo(pane->view());
+    }
+}
+
+void CompareMode::applyThemeTo(QWebEngineView *view)
+{
+    if (const auto theme = m_in.browser.coordinator().appliedAppTheme())
+        view->page()->runJavaScript(colorSchemeScript(*theme), QWebEngineScript::ApplicationWorld);
 }
 
 void CompareMode::describePanes()

@@ -67,6 +67,8 @@ public:
     ComparePane *paneOf(const QString &key) const;
     PromptBar &promptBar() const { return *m_promptBar; }
     void setComposerRules(const QList<ComposerRule> &rules) { m_rules = rules; }
+    // The window theme changed: the pages beside the browser view take it as the shown one does.
+    void applyTheme();
 
 signals:
     void activeChanged(bool active);
@@ -89,6 +91,7 @@ private:
     void updateProgress();
     QCoro::Task<> sendToAll(QString text, QStringList keys);
     ComparePane *browserPane() const;
+    void applyThemeTo(QWebEngineView *view);
 
     Inputs m_in;
     QList<ComposerRule> m_rules;

@@ -32,6 +32,8 @@ ComparePane::ComparePane(QWidget *parent)
     m_name->setFont(bold);
     m_status->setObjectName(QStringLiteral("comparePaneStatus"));
     m_status->setEnabled(false); // the quieter colour of the palette
+    // A long status is cut at the pane's edge rather than pushing the buttons out.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_reload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_reload->setToolTip(tr("Reload"));
     m_reload->setAutoRaise(true);
@@ -84,6 +86,10 @@ void ComparePane::setProgress(PaneProgress progress, bool allFinished)
 {
     m_progress = progress;
     m_status->setText(statusText());
+    m_status->setToolTip(progress == PaneProgress::noComposer
+                             ? tr("No message field was found on this page: the text is on the clipboard, "
+                                  "to paste it where it belongs.")
+                             : QString());
     // The quiet mark: once every answer is in, each pane that answered says so.
     if (progress == PaneProgress::finished && !allFinished)
         m_status->clear();
@@ -97,7 +103,7 @@ QString ComparePane::statusText() const
     case PaneProgress::waiting:
     case PaneProgress::busy: return tr("Answering…");
     case PaneProgress::finished: return tr("✓ Answered");
-    case PaneProgress::noComposer: return tr("No message field found; the text is on the clipboard");
+    case PaneProgress::noComposer: return tr("No message field found · text copied");
     }
     return {};
 }
