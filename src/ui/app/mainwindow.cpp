@@ -226,7 +226,6 @@ void MainWindow::installCompare(Preferences &preferences, const PackageResources
          }},
         m_browser->parentWidget());
     m_contentLayout->addWidget(m_compare, 0, 0);
-    // After the browser view, which applies the theme first.
     connect(&m_controller, &MainWindowController::appThemeChanged, m_compare, &CompareMode::applyTheme);
     m_compareAction = new QAction(symbolIcon(resources, QStringLiteral("rectangle.split.3x1")), tr("Compare"),
                                   this);

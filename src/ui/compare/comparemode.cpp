@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 CompareMode::CompareMode(Inputs inputs, QWidget *parent)
@@ -202,10 +203,16 @@ void CompareMode::placePanes()
             beside.append(pane->key());
     }
     m_in.browser.keptPages().setAlsoOnScreen(beside);
-    applyTheme();
+    applyThemeToPanes();
 }
 
-void CompareMode::applyTheme()
+void CompareMode::applyTheme(const QString &appTheme)
+{
+    m_appTheme = appTheme;
+    applyThemeToPanes();
+}
+
+void CompareMode::applyThemeToPanes()
 {
     for (ComparePane *pane : std::as_const(m_panes)) {
         if (pane->view() != &m_in.browser)
@@ -215,7 +222,8 @@ void CompareMode::applyTheme()
 
 void CompareMode::applyThemeTo(QWebEngineView *view)
 {
-    if (const auto theme = m_in.browser.coordinator().appliedAppTheme())
+    // The theme the window was last given, else the one the shown page has.
+    if (const auto theme = m_appTheme ? m_appTheme : m_in.browser.coordinator().appliedAppTheme())
         view->page()->runJavaScript(colorSchemeScript(*theme), QWebEngineScript::ApplicationWorld);
 }
 

@@ -68,7 +68,7 @@ public:
     PromptBar &promptBar() const { return *m_promptBar; }
     void setComposerRules(const QList<ComposerRule> &rules) { m_rules = rules; }
     // The window theme changed: the pages beside the browser view take it as the shown one does.
-    void applyTheme();
+    void applyTheme(const QString &appTheme);
 
 signals:
     void activeChanged(bool active);
@@ -92,6 +92,7 @@ private:
     QCoro::Task<> sendToAll(QString text, QStringList keys);
     ComparePane *browserPane() const;
     void applyThemeTo(QWebEngineView *view);
+    void applyThemeToPanes();
 
     Inputs m_in;
     QList<ComposerRule> m_rules;
@@ -103,4 +104,5 @@ private:
     QHash<QString, QElapsedTimer> m_sentAt;
     QTimer m_progressTimer;
     QMetaObject::Connection m_focusWatch;
+    std::optional<QString> m_appTheme;
 };
