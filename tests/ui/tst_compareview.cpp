@@ -74,25 +74,21 @@ class TestCompareView : public QObject
     {
         m_services.clearRequests();
         m_profile = std::make_unique<TestProfile>();
-        m_profile->skipStartQuestions(false);
         QList<TestProfile::ListedSite> list;
-        for (int service = 0; service < pageNames.size(); ++service)
+        for (int service : panes)
             list.append({pageNames.at(service), serviceURL(service)});
-        m_profile->writeSiteList(list);
+        for (int service = 0; service < pageNames.size(); ++service) {
+            if (!panes.contains(service))
+                list.append({pageNames.at(service), serviceURL(service)});
+        }
+        m_profile->startOn(list);
         QStringList keys;
         for (int service : panes)
             keys.append(key(service));
-        {
-            auto preferences = m_profile->openPreferences();
-            preferences->setString(PreferenceKeys::siteIndex, pageNames.at(panes.first()));
-            preferences->setStringList(QStringLiteral("ComparePanes"), keys);
-        }
+        m_profile->openPreferences()->setStringList(QStringLiteral("ComparePanes"), keys);
         m_app = makeTestApp(*m_profile, m_registration);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         // The button page sends only with its button: our rule for it says so.
         compare().setComposerRules({{QStringLiteral("127.0.0.1"), QStringLiteral("/button"),
                                      QStringLiteral("#message"), QStringLiteral("#send")}});
