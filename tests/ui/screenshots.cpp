@@ -287,14 +287,14 @@ int shootInLanguage(const QString &folder)
 QByteArray demoChat(const QByteArray &name, const QByteArray &accent, const QByteArray &answer)
 {
     return "<!doctype html><html><head><meta charset=utf-8><title>" + name
-           + "</title><style>body{margin:0;font:14px sans-serif;background:#f7f7f8;color:#222}"
+           + "</title><style>body{margin:0;font:14px sans-serif;background:Canvas;color:CanvasText}"
              "header{padding:10px 14px;font-weight:bold;color:"
            + accent
            + "}"
-             "#log{padding:0 14px}.me{background:#e4e9f2;border-radius:10px;padding:8px 10px;margin:8px 0 8px 30%}"
+             "#log{padding:0 14px}.me{background:rgba(120,140,190,.25);border-radius:10px;padding:8px 10px;margin:8px 0 8px 30%}"
              ".it{padding:8px 0}"
              "textarea{position:fixed;bottom:12px;left:12px;right:12px;width:calc(100% - 48px);height:56px;"
-             "border:1px solid #ccc;border-radius:12px;padding:10px;font:inherit}</style></head>"
+             "border:1px solid rgba(128,128,128,.5);border-radius:12px;padding:10px;font:inherit}</style></head>"
              "<body><header>"
            + name + "</header><div id=log></div><textarea id=composer placeholder='Message " + name
            + "'></textarea><script>"
