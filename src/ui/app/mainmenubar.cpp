@@ -15,8 +15,6 @@ MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
             m_go = menu;
         if (names.contains(QStringLiteral("quit")))
             m_file = menu;
-        if (names.contains(QStringLiteral("zoomIn")))
-            m_view = menu;
         for (const QString &name : names) {
             if (name.isEmpty())
                 menu->addSeparator();
@@ -55,10 +53,4 @@ void MainMenuBar::addLibraryEntries(QAction *saveConversation, QAction *showLibr
         m_go->addSeparator();
         m_go->addAction(showLibrary);
     }
-}
-
-void MainMenuBar::addViewEntry(QAction *action)
-{
-    m_view->addSeparator();
-    m_view->addAction(action);
 }

@@ -18,12 +18,9 @@ public:
     void addServiceEntries(const QList<QAction *> &actions);
     // Save Conversation heads the File menu; the Library window follows Home in Go.
     void addLibraryEntries(QAction *saveConversation, QAction *showLibrary);
-    // Compare ends the View menu.
-    void addViewEntry(QAction *action);
 
 private:
     QMenu *m_file = nullptr;
     QMenu *m_go = nullptr;
-    QMenu *m_view = nullptr;
     QAction *m_afterHome = nullptr;
 };

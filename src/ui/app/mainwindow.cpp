@@ -42,6 +42,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -244,8 +246,13 @@ void MainWindow::installCompare(Preferences &preferences, const PackageResources
     });
     connect(m_compare, &CompareMode::activeChanged, m_compareAction, &QAction::setChecked);
     m_toolbar->insertAction(m_toolbar->actions().constLast(), m_compareAction);
-    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar()))
-        bar->addViewEntry(m_compareAction);
+    // At the end of the View menu, the one with the zoom.
+    for (QAction *entry : menuBar()->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(m_tools->action(QStringLiteral("zoomIn")))) {
+            entry->menu()->addSeparator();
+            entry->menu()->addAction(m_compareAction);
+        }
+    }
 }
 
 void MainWindow::installServiceIcons(const QString &folder)

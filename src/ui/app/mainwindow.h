@@ -68,6 +68,8 @@ public:
 
     MainWindowController &controller() { return m_controller; }
     AppState &appState();
+    CompareMode &compare() const { return *m_compare; }
+    QAction *compareAction() const { return m_compareAction; }
     BrowserView &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
     // Control+1 to Control+9: the services of the list, for the Go menu.
@@ -81,8 +83,6 @@ public:
     ServiceBadges &badges() const { return *m_badges; }
     SiteIcons *serviceIcons() const { return m_icons; }
     PageActivityWatcher &pageActivity() const { return *m_activity; }
-    CompareMode &compare() const { return *m_compare; }
-    QAction *compareAction() const { return m_compareAction; }
     // Closing the window hides it instead (Nimbrel keeps running in the background).
     void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
     // The service at `index` of the offered list is shown, the window in front.
@@ -98,10 +98,10 @@ protected:
 private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
+    void installCompare(Preferences &preferences, const PackageResources &resources);
     void showDownloading();
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
-    void installCompare(Preferences &preferences, const PackageResources &resources);
     void installServiceShortcuts();
     void nameServiceActions();
     void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
@@ -125,13 +125,13 @@ private:
     QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
+    CompareMode *m_compare = nullptr;
+    QAction *m_compareAction = nullptr;
     LibraryCommands *m_library;
     AnalyticsViewHost *m_analyticsHost = nullptr; // made when the first load has ended
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     PageActivityWatcher *m_activity = nullptr;
-    CompareMode *m_compare = nullptr;
-    QAction *m_compareAction = nullptr;
     std::function<bool(const QString &key)> m_noticesHeld;
     bool m_hidesOnClose = false;
 };
