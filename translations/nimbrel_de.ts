@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Web-Inspektor</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -116,45 +123,42 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>ComparePane</name>
     <message>
-        <source>Downloading update…</source>
-        <translation>Update wird geladen …</translation>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
     </message>
     <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1: Die Antwort ist da</translation>
+        <source>Change the service or close the pane</source>
+        <translation>Dienst wechseln oder Bereich schließen</translation>
     </message>
     <message>
-        <source>Show %1</source>
-        <translation>%1 zeigen</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Der Server antwortete mit Status %1.</translation>
+        <source>Add Pane</source>
+        <translation>Bereich hinzufügen</translation>
     </message>
     <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+        <source>Close Pane</source>
+        <translation>Bereich schließen</translation>
     </message>
     <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Auf dieser Seite wurde kein Eingabefeld gefunden: Der Text ist in der Zwischenablage und kann dort eingefügt werden, wo er hingehört.</translation>
     </message>
     <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+        <source>Sending…</source>
+        <translation>Wird gesendet…</translation>
     </message>
     <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+        <source>Answering…</source>
+        <translation>Antwortet…</translation>
     </message>
     <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+        <source>✓ Answered</source>
+        <translation>✓ Beantwortet</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Kein Eingabefeld gefunden · Text kopiert</translation>
     </message>
 </context>
 <context>
@@ -575,6 +579,29 @@
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird geladen …</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1: Die Antwort ist da</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <source>Compare services side by side (%1)</source>
+        <translation>Dienste nebeneinander vergleichen (%1)</translation>
     </message>
 </context>
 <context>
@@ -1059,6 +1086,20 @@
     </message>
 </context>
 <context>
+    <name>PromptBar</name>
+    <message>
+        <source>Send to All</source>
+        <translation>An alle senden</translation>
+    </message>
+</context>
+<context>
+    <name>PromptField</name>
+    <message>
+        <source>A message for every service ticked below</source>
+        <translation>Eine Nachricht für jeden unten angekreuzten Dienst</translation>
+    </message>
+</context>
+<context>
     <name>ScreenPicker</name>
     <message>
         <source>Share Your Screen</source>
@@ -1531,6 +1572,33 @@ Das Paket bleibt in %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Der Server antwortete mit Status %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1615,6 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Web-Engine: Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Web-Inspektor</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Inspecteur web</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -116,45 +123,42 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>ComparePane</name>
     <message>
-        <source>Downloading update…</source>
-        <translation>Téléchargement de la mise à jour…</translation>
+        <source>Reload</source>
+        <translation>Recharger</translation>
     </message>
     <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1 : la réponse est prête</translation>
+        <source>Change the service or close the pane</source>
+        <translation>Changer de service ou fermer le volet</translation>
     </message>
     <message>
-        <source>Show %1</source>
-        <translation>Afficher %1</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Le serveur a répondu avec le statut %1.</translation>
+        <source>Add Pane</source>
+        <translation>Ajouter un volet</translation>
     </message>
     <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+        <source>Close Pane</source>
+        <translation>Fermer le volet</translation>
     </message>
     <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Aucun champ de message n’a été trouvé sur cette page : le texte est dans le presse-papiers, prêt à être collé à sa place.</translation>
     </message>
     <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+        <source>Sending…</source>
+        <translation>Envoi…</translation>
     </message>
     <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+        <source>Answering…</source>
+        <translation>Réponse en cours…</translation>
     </message>
     <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+        <source>✓ Answered</source>
+        <translation>✓ Répondu</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Aucun champ de message · texte copié</translation>
     </message>
 </context>
 <context>
@@ -575,6 +579,29 @@
     <message>
         <source>&amp;Help</source>
         <translation>Ai&amp;de</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1 : la réponse est prête</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Comparer</translation>
+    </message>
+    <message>
+        <source>Compare services side by side (%1)</source>
+        <translation>Comparer des services côte à côte (%1)</translation>
     </message>
 </context>
 <context>
@@ -1059,6 +1086,20 @@
     </message>
 </context>
 <context>
+    <name>PromptBar</name>
+    <message>
+        <source>Send to All</source>
+        <translation>Envoyer à tous</translation>
+    </message>
+</context>
+<context>
+    <name>PromptField</name>
+    <message>
+        <source>A message for every service ticked below</source>
+        <translation>Un message pour chaque service coché ci-dessous</translation>
+    </message>
+</context>
+<context>
     <name>ScreenPicker</name>
     <message>
         <source>Share Your Screen</source>
@@ -1531,6 +1572,33 @@ Le paquet reste dans %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Le serveur a répondu avec le statut %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1615,6 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Inspecteur web</translation>
     </message>
 </context>
 <context>
