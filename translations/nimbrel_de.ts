@@ -177,6 +177,45 @@
     </message>
 </context>
 <context>
+    <name>ComparePane</name>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Change the service or close the pane</source>
+        <translation>Dienst wechseln oder Bereich schließen</translation>
+    </message>
+    <message>
+        <source>Add Pane</source>
+        <translation>Bereich hinzufügen</translation>
+    </message>
+    <message>
+        <source>Close Pane</source>
+        <translation>Bereich schließen</translation>
+    </message>
+    <message>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Auf dieser Seite wurde kein Eingabefeld gefunden: Der Text ist in der Zwischenablage und kann dort eingefügt werden, wo er hingehört.</translation>
+    </message>
+    <message>
+        <source>Sending…</source>
+        <translation>Wird gesendet…</translation>
+    </message>
+    <message>
+        <source>Answering…</source>
+        <translation>Antwortet…</translation>
+    </message>
+    <message>
+        <source>✓ Answered</source>
+        <translation>✓ Beantwortet</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Kein Eingabefeld gefunden · Text kopiert</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Show %1</source>
@@ -613,6 +652,14 @@
     <message>
         <source>Show %1</source>
         <translation>%1 zeigen</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <source>Compare services side by side (%1)</source>
+        <translation>Dienste nebeneinander vergleichen (%1)</translation>
     </message>
 </context>
 <context>
@@ -1094,6 +1141,20 @@
     <message>
         <source>Secure</source>
         <translation>Sicher</translation>
+    </message>
+</context>
+<context>
+    <name>PromptBar</name>
+    <message>
+        <source>Send to All</source>
+        <translation>An alle senden</translation>
+    </message>
+</context>
+<context>
+    <name>PromptField</name>
+    <message>
+        <source>A message for every service ticked below</source>
+        <translation>Eine Nachricht für jeden unten angekreuzten Dienst</translation>
     </message>
 </context>
 <context>

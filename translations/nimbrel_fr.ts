@@ -177,6 +177,45 @@
     </message>
 </context>
 <context>
+    <name>ComparePane</name>
+    <message>
+        <source>Reload</source>
+        <translation>Recharger</translation>
+    </message>
+    <message>
+        <source>Change the service or close the pane</source>
+        <translation>Changer de service ou fermer le volet</translation>
+    </message>
+    <message>
+        <source>Add Pane</source>
+        <translation>Ajouter un volet</translation>
+    </message>
+    <message>
+        <source>Close Pane</source>
+        <translation>Fermer le volet</translation>
+    </message>
+    <message>
+        <source>No message field was found on this page: the text is on the clipboard, to paste it where it belongs.</source>
+        <translation>Aucun champ de message n’a été trouvé sur cette page : le texte est dans le presse-papiers, prêt à être collé à sa place.</translation>
+    </message>
+    <message>
+        <source>Sending…</source>
+        <translation>Envoi…</translation>
+    </message>
+    <message>
+        <source>Answering…</source>
+        <translation>Réponse en cours…</translation>
+    </message>
+    <message>
+        <source>✓ Answered</source>
+        <translation>✓ Répondu</translation>
+    </message>
+    <message>
+        <source>No message field found · text copied</source>
+        <translation>Aucun champ de message · texte copié</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Show %1</source>
@@ -613,6 +652,14 @@
     <message>
         <source>Show %1</source>
         <translation>Afficher %1</translation>
+    </message>
+    <message>
+        <source>Compare</source>
+        <translation>Comparer</translation>
+    </message>
+    <message>
+        <source>Compare services side by side (%1)</source>
+        <translation>Comparer des services côte à côte (%1)</translation>
     </message>
 </context>
 <context>
@@ -1094,6 +1141,20 @@
     <message>
         <source>Secure</source>
         <translation>Sécurisé</translation>
+    </message>
+</context>
+<context>
+    <name>PromptBar</name>
+    <message>
+        <source>Send to All</source>
+        <translation>Envoyer à tous</translation>
+    </message>
+</context>
+<context>
+    <name>PromptField</name>
+    <message>
+        <source>A message for every service ticked below</source>
+        <translation>Un message pour chaque service coché ci-dessous</translation>
     </message>
 </context>
 <context>

@@ -2,9 +2,9 @@
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
 // find bar, menu bar), the notifications list and detail, the main window after a failed load,
 // the update's install command and what guards a page (capture indicator, blocked pop-up bar,
-// pop-up origin line), the selector with further accounts and a service's settings, against the
-// local development server. Run by scripts/screenshots; not a
-// test.
+// pop-up origin line), the selector with further accounts and a service's settings, and Compare
+// with three services side by side, against the local development server. Run by
+// scripts/screenshots; not a test.
 
 #include "accounts/accountbook.h"
 #include "accounts/accountcommands.h"
@@ -22,6 +22,8 @@
 #include "browser/popupwindow.h"
 #include "permissions/captureindicator.h"
 #include "browser/browserview.h"
+#include "compare/comparemode.h"
+#include "compare/promptbar.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "downloads/downloadsbutton.h"
@@ -47,6 +49,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <array>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -324,6 +327,78 @@ int shootInLanguage(const QString &folder)
     return 0;
 }
 
+// A small chat page for the Compare screenshots: its conversation above, its composer below;
+// Enter sends, and the answer is written a little at a time.
+QByteArray demoChat(const QByteArray &name, const QByteArray &accent, const QByteArray &answer)
+{
+    return "<!doctype html><html><head><meta charset=utf-8><title>" + name
+           + "</title><style>body{margin:0;font:14px sans-serif;background:Canvas;color:CanvasText}"
+             "header{padding:10px 14px;font-weight:bold;color:"
+           + accent
+           + "}"
+             "#log{padding:0 14px}.me{background:rgba(120,140,190,.25);border-radius:10px;padding:8px 10px;margin:8px 0 8px 30%}"
+             ".it{padding:8px 0}"
+             "textarea{position:fixed;bottom:12px;left:12px;right:12px;width:calc(100% - 48px);height:56px;"
+             "border:1px solid rgba(128,128,128,.5);border-radius:12px;padding:10px;font:inherit}</style></head>"
+             "<body><header>"
+           + name + "</header><div id=log></div><textarea id=composer placeholder='Message " + name
+           + "'></textarea><script>"
+             "composer.addEventListener('keydown', e => { if (e.key !== 'Enter' || e.shiftKey) return;"
+             " e.preventDefault(); const me = document.createElement('div'); me.className = 'me';"
+             " me.textContent = composer.value; log.appendChild(me); composer.value = '';"
+             " const it = document.createElement('div'); it.className = 'it'; log.appendChild(it);"
+             " const words = '"
+           + answer
+           + "'.split(' '); let i = 0;"
+             " const t = setInterval(() => { it.textContent += words[i++] + ' '; if (i >= words.length) clearInterval(t); }, 40); });"
+             "</script></body></html>";
+}
+
+// Compare with three services side by side, one prompt sent to all of them and answered, in the
+// Light and the Dark window theme.
+void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
+{
+    static TestHttpServer chats;
+    chats.start();
+    const QList<std::array<QByteArray, 3>> services = {
+        {"Aurora", "#2f7df5",
+         "A splitter lays its children out side by side and lets the user drag the border between them."},
+        {"Borealis", "#b0509a",
+         "Think of it as a row of panes whose widths you set with handles; each pane keeps its own content."},
+        {"Cirrus", "#2a9d6f",
+         "QSplitter: a widget that arranges others horizontally or vertically with movable handles."}};
+    QList<TestProfile::ListedSite> list;
+    for (const auto &[name, accent, answer] : services) {
+        const QString path = QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        chats.setResponse(path, TestHttpServer::html(demoChat(name, accent, answer)));
+        list.append({QString::fromLatin1(name), chats.url(path)});
+    }
+    app.siteListManager().applyPendingSiteData(TestProfile::siteList(list));
+    QTest::qWait(500);
+    window->toolbar().selector()->showServiceAt(0);
+    QTest::qWait(1500);
+    window->resize(1280, 800);
+    // The prompt is typed into pages of the active window, as when a person clicks Send.
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window);
+    window->compareAction()->trigger();
+    window->compare().addPane();
+    QTest::qWait(3000);
+    PromptBar &bar = window->compare().promptBar();
+    bar.field()->setPlainText(QStringLiteral("What is a splitter, in one sentence?"));
+    bar.sendButton()->click();
+    QTest::qWait(8000);
+    bar.field()->setPlainText(QStringLiteral("And how do I remember its sizes?"));
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        app.settingsManager().update(settings);
+        QTest::qWait(800);
+        save(window, folder, QStringLiteral("compare-") + windowTheme.toLower());
+    }
+    window->compareAction()->trigger();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -535,5 +610,6 @@ int main(int argc, char *argv[])
              services->view()->window());
         services->hidePopup();
     }
+    shootCompare(app, window, folder);
     return 0;
 }

@@ -474,7 +474,7 @@ private slots:
             QStringLiteral(
                 "&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
             QStringLiteral(
-                "&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode"),
+                "&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode, -, Compare"),
             QStringLiteral("&Go: Back, Forward, Home, -, Library, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };

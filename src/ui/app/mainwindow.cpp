@@ -24,7 +24,7 @@
 #include "browser/navigation.h"
 #include "browser/pagecapabilities.h"
 #include "browser/webviewcoordinator.h"
-#include "browser/navigation.h"
+#include "compare/comparemode.h"
 #include "browser/browserview.h"
 #include "permissions/captureindicator.h"
 #include "permissions/sitepermission.h"
@@ -36,6 +36,7 @@
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
+#include "theme/symbolicon.h"
 #include "theme/thememanager.h"
 
 #include <QAction>
@@ -47,6 +48,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -193,6 +196,7 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     });
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
+    installCompare(parts.sheets.preferences, parts.toolbar.resources);
 
     connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::updateView);
     m_browser->updateView(m_controller.appTheme());
@@ -252,6 +256,45 @@ void MainWindow::installCaptureIndicator()
     placed->setVisible(false);
     connect(&indicator, &CaptureIndicator::wantedChanged, placed, &QAction::setVisible);
     connect(m_browser, &BrowserView::shownPageChanged, m_capabilities, &PageCapabilities::viewChanged);
+}
+
+void MainWindow::installCompare(Preferences &preferences, const PackageResources &resources)
+{
+    m_compare = new CompareMode(
+        {*m_browser, *m_activity, preferences, [this] { return offeredSites(m_sites.sites()); },
+         [this](int index) { m_toolbar->selector()->showServiceAt(index); },
+         [this](const QString &key, const QString &name) { return m_icons->icon(key, name); },
+         [this](BrowserView &browser) {
+             m_contentLayout->addWidget(&browser, 0, 0);
+             browser.show();
+         }},
+        m_browser->parentWidget());
+    m_contentLayout->addWidget(m_compare, 0, 0);
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_compare, &CompareMode::applyTheme);
+    m_compareAction = new QAction(symbolIcon(resources, QStringLiteral("rectangle.split.3x1")), tr("Compare"),
+                                  this);
+    m_compareAction->setCheckable(true);
+    m_compareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    m_compareAction->setShortcutContext(Qt::WindowShortcut);
+    m_compareAction->setToolTip(tr("Compare services side by side (%1)")
+                                    .arg(m_compareAction->shortcut().toString(QKeySequence::NativeText)));
+    addAction(m_compareAction);
+    connect(m_compareAction, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            m_compare->start();
+        else
+            m_compare->stop();
+        m_compareAction->setChecked(m_compare->isActive());
+    });
+    connect(m_compare, &CompareMode::activeChanged, m_compareAction, &QAction::setChecked);
+    m_toolbar->insertAction(m_toolbar->actions().constLast(), m_compareAction);
+    // At the end of the View menu, the one with the zoom.
+    for (QAction *entry : menuBar()->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(m_tools->action(QStringLiteral("zoomIn")))) {
+            entry->menu()->addSeparator();
+            entry->menu()->addAction(m_compareAction);
+        }
+    }
 }
 
 void MainWindow::installServiceIcons(const QString &folder)
@@ -330,7 +373,7 @@ std::optional<int> MainWindow::entryIndexFor(const QString &key) const
 
 bool MainWindow::isOnScreen(const QString &key) const
 {
-    return isVisible() && !isMinimized() && isActiveWindow() && m_browser->keptPages().shownKey() == key;
+    return isVisible() && !isMinimized() && isActiveWindow() && m_browser->keptPages().isOnScreen(key);
 }
 
 void MainWindow::updateSeen()

@@ -13,6 +13,8 @@ class AnalyticsManager;
 class AnalyticsViewHost;
 class QAction;
 class AppState;
+class CompareMode;
+class PackageResources;
 class ConversationLibrary;
 class LibraryCommands;
 class DownloadCoordinator;
@@ -71,6 +73,8 @@ public:
 
     MainWindowController &controller() { return m_controller; }
     AppState &appState();
+    CompareMode &compare() const { return *m_compare; }
+    QAction *compareAction() const { return m_compareAction; }
     BrowserView &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
     // Control+1 to Control+9: the services of the list, for the Go menu.
@@ -101,6 +105,7 @@ protected:
 private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
+    void installCompare(Preferences &preferences, const PackageResources &resources);
     void showDownloading();
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
@@ -134,6 +139,8 @@ private:
     QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
+    CompareMode *m_compare = nullptr;
+    QAction *m_compareAction = nullptr;
     LibraryCommands *m_library;
     AnalyticsViewHost *m_analyticsHost = nullptr; // made when the first load has ended
     SiteIcons *m_icons = nullptr;

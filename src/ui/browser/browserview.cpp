@@ -159,6 +159,12 @@ void BrowserView::setPageWithKeyboard(QWebEnginePage *shown)
     QWidget *previousSurface = focusProxy();
     if (previousSurface && previousSurface->hasFocus())
         previousSurface->clearFocus();
+    // A page shown beside this view (side by side) brings its surface along, hidden as it leaves
+    // the other view: the same holds for it.
+    if (QWebEngineView *other = QWebEngineView::forPage(shown); other && other != this) {
+        if (QWidget *surface = other->focusProxy(); surface && surface->hasFocus())
+            surface->clearFocus();
+    }
     setPage(shown);
     QWidget *surface = focusProxy();
     if (surface && surface != previousSurface) {

@@ -158,12 +158,26 @@ void KeptPageSet::markShown(const QString &key)
     if (Entry *shown = find(key))
         shown->lastShownMs = now;
     for (Entry &entry : m_entries) {
-        if (entry.page && entry.key != key)
+        if (entry.page && !isOnScreen(entry.key))
             entry.page->setVisible(false);
     }
     updateLifecycles();
     if (changed)
         emit shownChanged(key);
+}
+
+void KeptPageSet::setAlsoOnScreen(const QStringList &keys)
+{
+    const qint64 now = m_clock.elapsed();
+    for (Entry &entry : m_entries) {
+        const bool leaves = m_alsoOnScreen.contains(entry.key) && !keys.contains(entry.key);
+        if (leaves)
+            entry.lastShownMs = now;
+        if (leaves && entry.page && entry.key != m_shownKey)
+            entry.page->setVisible(false);
+    }
+    m_alsoOnScreen = keys;
+    updateLifecycles();
 }
 
 void KeptPageSet::setLimits(const KeptPagesLimits &limits)
@@ -206,8 +220,10 @@ void KeptPageSet::updateLifecycles()
     QList<KeptPage> pages;
     for (const Entry &entry : m_entries) {
         const bool shown = entry.key == m_shownKey;
-        pages.append({entry.key, shown ? now : entry.lastShownMs, !shown && entry.page && isBusy(entry.page),
-                      lifecycleOf(entry)});
+        // A page beside the shown one is in use as much as a busy one: it keeps running.
+        const bool beside = !shown && m_alsoOnScreen.contains(entry.key);
+        pages.append({entry.key, shown || beside ? now : entry.lastShownMs,
+                      !shown && entry.page && (beside || isBusy(entry.page)), lifecycleOf(entry)});
     }
     const auto plan = plannedLifecycles(pages, m_shownKey, now, m_limits);
     for (Entry &entry : m_entries) {

@@ -49,6 +49,10 @@ public:
     QString shownKey() const { return m_shownKey; }
     // Deletes the page of `key` (not the one shown) with its history: its account is gone.
     void forget(const QString &key);
+    // Pages on screen beside the shown one (side by side in Compare): never hidden, frozen or
+    // discarded while they are.
+    void setAlsoOnScreen(const QStringList &keys);
+    bool isOnScreen(const QString &key) const { return key == m_shownKey || m_alsoOnScreen.contains(key); }
     // The live pages (not discarded) by their keys.
     QList<std::pair<QString, QWebEnginePage *>> livePages() const;
 
@@ -85,6 +89,7 @@ private:
     std::function<bool(QWebEnginePage *)> m_keepsRunning;
     std::vector<Entry> m_entries;
     QString m_shownKey;
+    QStringList m_alsoOnScreen;
     QElapsedTimer m_clock;
     QTimer m_freezeTimer;
 };
