@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/serviceselection.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -48,7 +50,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// The toolbar's service menu, or in URL mode the address field.
+// The toolbar's service menu, or in URL mode the address field: the widgets of the service
+// selection, which decides what they show.
 class SiteSelectorView : public QWidget
 {
     Q_OBJECT
@@ -57,9 +60,8 @@ public:
     SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
                      AnalyticsManager &analytics, QWidget *parent = nullptr);
 
-    std::optional<QString> selectedSiteID() const { return m_selectedSiteID; }
-    bool includesServicePlaceholder() const { return m_includeServicePlaceholder; }
-    bool isEditingURL() const { return m_urlBarEditing; }
+    std::optional<QString> selectedSiteID() const { return m_selection->selectedSiteID(); }
+    bool isEditingURL() const { return m_selection->isEditingURL(); }
     QComboBox *menu() const { return m_menu; }
     URLModeTextFieldRepresentable *urlField() const { return m_field; }
     URLBarPlaceholder *placeholder() const { return m_placeholder; }
@@ -73,21 +75,14 @@ public:
     // The menu of a service's entry: "Mute Notifications". `service` is a service's name.
     QMenu *serviceMenu(const QString &service);
 
-    void syncSelection();
-    void selectService(const std::optional<QString> &id);
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
     void showServiceAt(int index);
-    void enterURLMode();
-    void beginURLEditing();
-    void submitURL();
-    void exitURLMode();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setSelectedSiteID(const std::optional<QString> &id);
     void rebuildMenu();
     void refresh();
     void showServiceMenu(const QString &service, const QPoint &globalPos);
@@ -95,11 +90,7 @@ private:
     SiteListManager &m_sites;
     AppState &m_state;
     Preferences &m_preferences;
-    AnalyticsManager &m_analytics;
-    std::optional<QString> m_selectedSiteID;
-    bool m_includeServicePlaceholder = true;
-    bool m_urlBarEditing = false;
-    bool m_exitingURLMode = false;
+    ServiceSelection *m_selection;
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     QWidget *m_activityDot;
