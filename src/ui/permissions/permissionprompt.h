@@ -43,6 +43,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -50,6 +51,7 @@ private:
     void dismiss();
     void leave();
     void place();
+    void tintCloseSymbol();
 
     QPointer<QWidget> m_anchor;
     QLabel *m_question;
