@@ -29,9 +29,19 @@ std::optional<PermissionVerdict> PermissionQueue::verdictFor(const Question &que
                              m_dismissals.tooOften(origin, *question.permission)});
 }
 
-void PermissionQueue::enqueue(Question question)
+bool PermissionQueue::refusesAtOnce(QObject *page, const QUrl &origin, SitePermission permission) const
 {
-    if (const auto verdict = verdictFor(question, false); verdict && *verdict != PermissionVerdict::ask) {
+    Question question;
+    question.page = page;
+    question.origin = origin;
+    question.permission = permission;
+    return verdictFor(question, false) == PermissionVerdict::deny;
+}
+
+void PermissionQueue::enqueue(Question question, bool gestureSeen)
+{
+    if (const auto verdict = verdictFor(question, gestureSeen);
+        verdict && *verdict != PermissionVerdict::ask) {
         question.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
         return;
     }

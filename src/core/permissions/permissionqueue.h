@@ -59,7 +59,10 @@ public:
 
     PermissionQueue(SitePermissionStore &store, Pages pages, QObject *parent = nullptr);
 
-    void enqueue(Question question);
+    // `gestureSeen`: the question came with a gesture, checked when it arrived.
+    void enqueue(Question question, bool gestureSeen = false);
+    // Whether a question of `page` for `permission` of `origin` would be refused now unasked.
+    bool refusesAtOnce(QObject *page, const QUrl &origin, SitePermission permission) const;
     // The page's questions go unasked (denied to the asker). Null: those of pages gone.
     void dropQuestionsOf(const QObject *page);
     // The page no longer wants `permission` for `origin`: its question goes without a reply.

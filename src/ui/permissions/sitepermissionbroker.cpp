@@ -95,8 +95,26 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
             m_queue->withdraw(page, origin, permission);
         });
     // A question belongs to the document that asked it.
-    connect(page, &QWebEnginePage::loadStarted, this, [this, page] { m_queue->dropQuestionsOf(page); });
-    connect(page, &QObject::destroyed, this, [this] { m_queue->dropQuestionsOf(nullptr); });
+    connect(page, &QWebEnginePage::loadStarted, this, [this, page] { dropRequestsOf(page); });
+    connect(page, &QObject::destroyed, this, [this] { dropRequestsOf(nullptr); });
+}
+
+void SitePermissionBroker::dropRequestsOf(QWebEnginePage *page)
+{
+    m_capturesChosen.removeAll(page);
+    m_queue->dropQuestionsOf(page);
+}
+
+bool SitePermissionBroker::refusesAtOnce(QWebEnginePage *page, const QUrl &origin,
+                                         SitePermission permission) const
+{
+    return m_queue->refusesAtOnce(page, origin, permission);
+}
+
+void SitePermissionBroker::captureChosen(QWebEnginePage *page)
+{
+    if (!m_capturesChosen.contains(page))
+        m_capturesChosen.append(page);
 }
 
 void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request)
@@ -118,8 +136,11 @@ void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, Engine
         if (given == Answer::allowed && isCapture(permission))
             emit captureAllowed(page, origin, permission);
     };
+    const bool chosenInOurDialog = permission == SitePermission::screenSharing
+                                   && m_capturesChosen.removeOne(page);
     m_queue->enqueue(
-        {page.data(), origin, permission, permissionQuestion(origin, permission), {}, reply, permission});
+        {page.data(), origin, permission, permissionQuestion(origin, permission), {}, reply, permission},
+        chosenInOurDialog);
 }
 
 void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,

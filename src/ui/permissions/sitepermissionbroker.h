@@ -44,6 +44,15 @@ public:
 
     PermissionPrompt *prompt() const { return m_prompt; }
 
+    // Whether a request for `permission` of `origin` in `page` would be refused now without
+    // asking (a capture without a gesture, a remembered denial, too many dismissals): what
+    // asks the user something of its own first (which screen to share) asks here before.
+    bool refusesAtOnce(QWebEnginePage *page, const QUrl &origin, SitePermission permission) const;
+    // The user chose in a dialog of ours what `page` may capture, on the gesture that let the
+    // dialog open: the engine's screen-sharing request that follows counts as made on it,
+    // however long the choice took. Only that one request; a new document starts without.
+    void captureChosen(QWebEnginePage *page);
+
 public slots:
     // A view shows another page now: a prompt over it for the page it showed waits.
     void viewChanged();
@@ -55,6 +64,8 @@ signals:
 
 private:
     void onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request);
+    // A page's document is gone (null: the page itself): its questions and its chosen capture go.
+    void dropRequestsOf(QWebEnginePage *page);
     void showPrompt(const PermissionQueue::Question &question);
     void dropPrompt();
     void tellEngine();
@@ -64,5 +75,6 @@ private:
     PermissionQueue *m_queue;
     QPointer<PermissionPrompt> m_prompt;
     QList<QPointer<QWebEnginePage>> m_pages;
+    QList<QPointer<QWebEnginePage>> m_capturesChosen;
     QList<SitePermissionDecision> m_toldEngine;
 };
