@@ -20,6 +20,22 @@
 #include <QProcess>
 #include <QTest>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <cstdlib>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBREL_UNDER_ASAN 1
+#endif
+#endif
+#ifndef NIMBREL_UNDER_ASAN
+#define NIMBREL_UNDER_ASAN 0
+#endif
+
 namespace {
 
 QCoro::Task<> fetchInto(HttpClient &http, QUrl url, std::optional<HttpResponse> *answer)
@@ -261,6 +277,36 @@ private slots:
         // The next decision starts a new file.
         permissions.remember(QStringLiteral("https://chat.example"), SitePermission::camera, true);
         QVERIFY(QFileInfo::exists(permissionsFile));
+    }
+
+    // This process takes the threshold only once told that its start is over: until then,
+    // blocks below the C library's own threshold come from its heap. Counted over many blocks
+    // (128 MiB, address space only), so that what the heap has free cannot take them all.
+    void ownProcessTakesTheThresholdAfterItsStart()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || NIMBREL_UNDER_ASAN
+        QSKIP("the C library's allocator is not the one in use");
+#else
+        if (!FreedMemory::allocatorTunables(QProcessEnvironment::systemEnvironment()))
+            QSKIP("started with an allocator threshold of its own");
+        const auto blocksFromTheSystem = [] {
+            std::vector<void *> blocks;
+            const std::size_t before = mallinfo2().hblks;
+            std::size_t mapped = 0;
+            while (blocks.size() < 2048 && mapped == 0) {
+                blocks.push_back(std::malloc(64 * 1024));
+                mapped = mallinfo2().hblks - before;
+            }
+            for (void *block : blocks)
+                std::free(block);
+            return mapped;
+        };
+        FreedMemory::returnToSystem();
+        QCOMPARE(blocksFromTheSystem(), std::size_t(0));
+        FreedMemory::returnOwnFromNowOn();
+        QVERIFY(blocksFromTheSystem() > 0);
+        FreedMemory::engineHelpersStarted();
+#endif
     }
 
     void allocatorTunablesForEngineHelpers_data()
