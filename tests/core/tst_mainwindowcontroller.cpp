@@ -191,7 +191,8 @@ private slots:
     {
         QTest::addColumn<QString>("chromium");
         QTest::addColumn<QList<Sheet>>("afterFirstPage");
-        QTest::newRow("Qt 6.4's engine") << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::olderEngine};
+        QTest::newRow("Qt 6.4's engine")
+            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::olderEngine};
         QTest::newRow("Qt 6.8's engine") << QStringLiteral("122.0.6261.171") << QList<Sheet>{};
     }
 
