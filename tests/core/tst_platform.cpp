@@ -5,6 +5,7 @@
 #include "platform/freedmemory.h"
 #include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
+#include "platform/mappedblocks.h"
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
 #include "platform/useraccount.h"
@@ -20,21 +21,8 @@
 #include <QProcess>
 #include <QTest>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <cstdlib>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NIMBREL_UNDER_ASAN 1
-#endif
-#endif
-#ifndef NIMBREL_UNDER_ASAN
-#define NIMBREL_UNDER_ASAN 0
-#endif
 
 namespace {
 
@@ -284,18 +272,17 @@ private slots:
     // (128 MiB, address space only), so that what the heap has free cannot take them all.
     void ownProcessTakesTheThresholdAfterItsStart()
     {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || NIMBREL_UNDER_ASAN
-        QSKIP("the C library's allocator is not the one in use");
-#else
+        if (!blocksMappedFromTheSystem())
+            QSKIP("the C library's allocator is not the one in use");
         if (!FreedMemory::allocatorTunables(QProcessEnvironment::systemEnvironment()))
             QSKIP("started with an allocator threshold of its own");
         const auto blocksFromTheSystem = [] {
             std::vector<void *> blocks;
-            const std::size_t before = mallinfo2().hblks;
+            const std::size_t before = *blocksMappedFromTheSystem();
             std::size_t mapped = 0;
             while (blocks.size() < 2048 && mapped == 0) {
                 blocks.push_back(std::malloc(64 * 1024));
-                mapped = mallinfo2().hblks - before;
+                mapped = *blocksMappedFromTheSystem() - before;
             }
             for (void *block : blocks)
                 std::free(block);
@@ -306,7 +293,6 @@ private slots:
         FreedMemory::returnOwnFromNowOn();
         QVERIFY(blocksFromTheSystem() > 0);
         FreedMemory::engineHelpersStarted();
-#endif
     }
 
     void allocatorTunablesForEngineHelpers_data()
