@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Web-Inspektor</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +120,6 @@
     <message>
         <source>In use: %1</source>
         <translation>In Verwendung: %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Update wird geladen …</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1: Die Antwort ist da</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>%1 zeigen</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Der Server antwortete mit Status %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
     </message>
 </context>
 <context>
@@ -578,6 +543,21 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird geladen …</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1: Die Antwort ist da</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
+    </message>
+</context>
+<context>
     <name>ManualInstallView</name>
     <message>
         <source>Install the Update</source>
@@ -598,6 +578,81 @@
     <message>
         <source>Copied</source>
         <translation>Kopiert</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSection</name>
+    <message>
+        <source>Enter the proxy&apos;s host name or address.</source>
+        <translation>Geben Sie den Hostnamen oder die Adresse des Proxys ein.</translation>
+    </message>
+    <message>
+        <source>The proxy&apos;s host is a name or an address only, without a scheme or port.</source>
+        <translation>Der Host des Proxys ist nur ein Name oder eine Adresse, ohne Schema und Port.</translation>
+    </message>
+    <message>
+        <source>The port is a number from 1 to 65535.</source>
+        <translation>Der Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>Proxy-Einstellungen des Systems verwenden</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>Kein Proxy</translation>
+    </message>
+    <message>
+        <source>proxy.example.com</source>
+        <translation>proxy.example.com</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>Optional</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>The web pages cannot sign in to a SOCKS5 proxy.</source>
+        <translation>Die Webseiten können sich nicht bei einem SOCKS5-Proxy anmelden.</translation>
+    </message>
+    <message>
+        <source>A change applies to pages loaded after it and to Nimbrel&apos;s own requests; an open page uses it once it is reloaded.</source>
+        <translation>Eine Änderung gilt für danach geladene Seiten und für Nimbrels eigene Anfragen; eine offene Seite verwendet sie, sobald sie neu geladen wird.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>HTTP-Proxy</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>SOCKS5-Proxy</translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
     </message>
 </context>
 <context>
@@ -1531,6 +1586,33 @@ Das Paket bleibt in %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Der Server antwortete mit Status %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1629,6 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Web-Engine: Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Web-Inspektor</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Inspecteur web</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +120,6 @@
     <message>
         <source>In use: %1</source>
         <translation>En cours d’utilisation : %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Téléchargement de la mise à jour…</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1 : la réponse est prête</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>Afficher %1</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Le serveur a répondu avec le statut %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
     </message>
 </context>
 <context>
@@ -578,6 +543,21 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1 : la réponse est prête</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
+    </message>
+</context>
+<context>
     <name>ManualInstallView</name>
     <message>
         <source>Install the Update</source>
@@ -598,6 +578,81 @@
     <message>
         <source>Copied</source>
         <translation>Copié</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSection</name>
+    <message>
+        <source>Enter the proxy&apos;s host name or address.</source>
+        <translation>Saisissez le nom d’hôte ou l’adresse du proxy.</translation>
+    </message>
+    <message>
+        <source>The proxy&apos;s host is a name or an address only, without a scheme or port.</source>
+        <translation>L’hôte du proxy est seulement un nom ou une adresse, sans schéma ni port.</translation>
+    </message>
+    <message>
+        <source>The port is a number from 1 to 65535.</source>
+        <translation>Le port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>Utiliser les réglages de proxy du système</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>Aucun proxy</translation>
+    </message>
+    <message>
+        <source>proxy.example.com</source>
+        <translation>proxy.example.com</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>Facultatif</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>The web pages cannot sign in to a SOCKS5 proxy.</source>
+        <translation>Les pages web ne peuvent pas s’identifier auprès d’un proxy SOCKS5.</translation>
+    </message>
+    <message>
+        <source>A change applies to pages loaded after it and to Nimbrel&apos;s own requests; an open page uses it once it is reloaded.</source>
+        <translation>Une modification s’applique aux pages chargées ensuite et aux requêtes propres de Nimbrel ; une page ouverte l’utilise une fois rechargée.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Enregistré</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>Proxy HTTP</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>Proxy SOCKS5</translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
     </message>
 </context>
 <context>
@@ -1531,6 +1586,33 @@ Le paquet reste dans %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Le serveur a répondu avec le statut %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1629,6 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Inspecteur web</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "analytics/analyticspagebridge.h"
+#include "browser/browserpage.h"
 #include "browser/scriptmessagechannel.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,10 @@ class AnalyticsHiddenView::Page : public QWebEnginePage
 public:
     Page(QWebEngineProfile *profile, QObject *parent)
         : QWebEnginePage(profile, parent)
-    {}
+    {
+        // Its collection requests go through the manual proxy like every page's.
+        BrowserPage::answerProxySignIns(this);
+    }
 
     QUrl allowed;
 

@@ -18,6 +18,7 @@
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "library/conversationlibrary.h"
+#include "network/proxysetup.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -73,6 +74,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_secrets(std::make_unique<SecretStore>(
           QStringLiteral("Nimbrel"),
           m_services.platformSecretStore ? SecretStore::Backend::platform : SecretStore::Backend::memoryOnly))
+    , m_proxy(std::make_unique<ProxySetup>(*m_settingsManager, *m_secrets))
     , m_pushDeviceManager(
           std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
     , m_sitePermissions(
@@ -268,7 +270,7 @@ MainWindow *NimbrelApp::createMainWindow()
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
           m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
-          ConversationLibrary::defaultFolder(m_services.folders)},
+          ConversationLibrary::defaultFolder(m_services.folders), m_proxy.get()},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,

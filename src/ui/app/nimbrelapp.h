@@ -24,6 +24,7 @@ class HttpClient;
 class KeyMonitor;
 class QMainWindow;
 class PushDeviceManager;
+class ProxySetup;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
@@ -86,6 +87,7 @@ public:
     AnalyticsPageBridge &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    ProxySetup &proxySetup() { return *m_proxy; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<AnalyticsManager> m_analyticsManager;
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
+    // In force before the browser's profile and the first request.
+    std::unique_ptr<ProxySetup> m_proxy;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
     std::unique_ptr<SitePermissionStore> m_sitePermissions;
     std::unique_ptr<Clock> m_clock;
