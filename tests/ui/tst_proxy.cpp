@@ -1,17 +1,28 @@
 #include "app/mainwindow.h"
 #include "browser/browserview.h"
+#include "browser/engineproxyrefresh.h"
 #include "localsettings.h"
 #include "network/proxychoice.h"
 #include "network/proxysetup.h"
 #include "pagescript.h"
 #include "recordingproxy.h"
+#include "settings/networksection.h"
 #include "settings/settingsmanager.h"
+#include "settings/settingsview.h"
+#include "theme/dialogthemecolors.h"
+#include "theme/themejson.h"
+#include "notifications/secretstore.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 #include <qcorotask.h>
@@ -59,6 +70,15 @@ class TestProxy : public QObject
         AppSettings record = settings.settings();
         choice.writeTo(record);
         settings.update(record);
+    }
+
+    // As the settings dialog's "OK" does while the program runs; the engine has taken it up
+    // once its refresh is over, as it is long before a person's next click.
+    void chooseWhileRunning(const ProxyChoice &choice)
+    {
+        QSignalSpy refreshed(&m_app->engineProxyRefresh(), &EngineProxyRefresh::refreshed);
+        choose(m_app->settingsManager(), choice);
+        QVERIFY(refreshed.wait(10000));
     }
 
     // The application with `choice` stored before it starts, its own servers at `ownBase`.
@@ -134,7 +154,6 @@ private slots:
         // The program's own requests at start (the service list, the update check, ...).
         QVERIFY2(!m_proxy.targetsContaining(ownHost).isEmpty(),
                  qPrintable(m_proxy.targetsContaining(QString()).join(QLatin1Char(' '))));
-        qInfo() << "seen" << m_proxy.targetsContaining(QString());
     }
 
     // "No proxy" sends nothing to a proxy, even with the desktop naming one; and a change of the
@@ -150,14 +169,13 @@ private slots:
         QVERIFY2(m_proxy.seen().isEmpty(),
                  qPrintable(m_proxy.targetsContaining(QString()).join(QLatin1Char(' '))));
 
-        SettingsManager &settings = m_app->settingsManager();
-        choose(settings, manualProxy());
+        chooseWhileRunning(manualProxy());
         loadAndWait(pageAddress(QStringLiteral("/chat2")));
         QVERIFY2(
             m_proxy.targetsContaining(pagesHost).contains(pageAddress(QStringLiteral("/chat2")).toString()),
             qPrintable(m_proxy.targetsContaining(QString()).join(QLatin1Char(' '))));
 
-        choose(settings, none);
+        chooseWhileRunning(none);
         m_proxy.clear();
         loadAndWait(pageAddress(QStringLiteral("/chat")));
         QVERIFY2(m_proxy.seen().isEmpty(),
@@ -179,6 +197,44 @@ private slots:
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen.last().signedInAs, QStringLiteral("ann:s3cret"));
         m_proxy.requireNoSignIn();
+    }
+
+    // The settings' Network section: a manual proxy without a host cannot be stored; one with
+    // an address is stored on "OK", its password in the secret store and not in the file.
+    void networkSectionStoresAUsableChoice()
+    {
+        startApp(ProxyChoice(), m_server.base());
+        SettingsView view(m_app->settingsManager(), m_app->analyticsManager(), dialogColorsFor(ThemeJSON()),
+                          {}, nullptr, nullptr, QString(), &m_app->proxySetup());
+        view.show();
+        NetworkSection &network = *view.network();
+        QVERIFY(!network.host()->isVisible());
+        // From the desktop's settings down past "No proxy" to "HTTP proxy", as a person picks it.
+        QTest::keyClick(network.mode(), Qt::Key_Down);
+        QTest::keyClick(network.mode(), Qt::Key_Down);
+        QCOMPARE(network.mode()->currentData().toInt(), int(ProxyChoice::Mode::http));
+        QVERIFY(network.host()->isVisible());
+        QVERIFY(network.problemText()->isVisible());
+        QVERIFY(!view.okButton()->isEnabled());
+
+        QTest::keyClicks(network.host(), QStringLiteral("127.0.0.1"));
+        network.port()->setValue(m_proxy.port());
+        QTest::keyClicks(network.user(), QStringLiteral("ann"));
+        QTest::keyClicks(network.password(), QStringLiteral("s3cret"));
+        QVERIFY(!network.problemText()->isVisible());
+        QVERIFY(view.okButton()->isEnabled());
+        QTest::mouseClick(view.okButton(), Qt::LeftButton);
+
+        const ProxyChoice stored = ProxyChoice::fromSettings(m_app->settingsManager().settings());
+        QCOMPARE(stored.mode, ProxyChoice::Mode::http);
+        QCOMPARE(stored.port, int(m_proxy.port()));
+        QCOMPARE(stored.user, QStringLiteral("ann"));
+        QTRY_COMPARE(QNetworkProxy::applicationProxy().password(), QStringLiteral("s3cret"));
+        QVERIFY(!TestProfile::readFile(m_app->settingsManager().settingsFileURL()).contains("s3cret"));
+        // Shown again: the password is not shown back, only said to be kept.
+        view.show();
+        QVERIFY(network.password()->text().isEmpty());
+        QCOMPARE(network.password()->placeholderText(), NetworkSection::tr("Saved"));
     }
 };
 

@@ -53,6 +53,7 @@ void ProxySetup::apply()
                  "proxy settings apply");
     }
     applyProcessWide(proxy.value_or(QNetworkProxy(QNetworkProxy::DefaultProxy)));
+    emit applied();
 }
 
 void ProxySetup::applyProcessWide(const QNetworkProxy &proxy)

@@ -29,6 +29,10 @@ public:
     // Makes `proxy` Qt's application proxy; DefaultProxy stands for the desktop's settings.
     static void applyProcessWide(const QNetworkProxy &proxy);
 
+signals:
+    // A choice (or a password) was put in force.
+    void applied();
+
 private:
     QCoro::Task<> readPassword();
     void apply();

@@ -13,6 +13,7 @@
 #include "background/autostartentry.h"
 #include "background/trayicon.h"
 #include "browser/desktopnotifier.h"
+#include "browser/engineproxyrefresh.h"
 #include "browser/pagecapabilities.h"
 #include "browser/browserview.h"
 #include "downloads/downloadcoordinator.h"
@@ -82,6 +83,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_clock(std::make_unique<SystemClock>())
     , m_refreshCoordinator(std::make_unique<StatusRefreshCoordinator>(*m_clock, m_pushDeviceManager.get()))
     , m_browserProfile(BrowserView::createBrowserProfile(m_endpoints.registrationPageURL()))
+    , m_engineProxyRefresh(std::make_unique<EngineProxyRefresh>())
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
@@ -101,6 +103,10 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
     FreedMemory::engineHelpersStarted();
+    // The proxy in force reaches the browser's requests from their first on, and after each change.
+    m_engineProxyRefresh->addProfile(m_browserProfile.get());
+    connect(m_proxy.get(), &ProxySetup::applied, m_engineProxyRefresh.get(),
+            qOverload<>(&EngineProxyRefresh::refresh));
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 

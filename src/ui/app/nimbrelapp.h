@@ -30,6 +30,7 @@ class StatusRefreshCoordinator;
 class AppUpdateManager;
 class ConversationLibrary;
 class DownloadCoordinator;
+class EngineProxyRefresh;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
@@ -88,6 +89,7 @@ public:
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
     ProxySetup &proxySetup() { return *m_proxy; }
+    EngineProxyRefresh &engineProxyRefresh() { return *m_engineProxyRefresh; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     StatusRefreshCoordinator &refreshCoordinator() { return *m_refreshCoordinator; }
     // The pages' downloads (not the application's own update download).
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<StatusRefreshCoordinator> m_refreshCoordinator;
     // The browser's profile outlives every page that uses it; windows are deleted first.
     std::unique_ptr<QWebEngineProfile> m_browserProfile;
+    std::unique_ptr<EngineProxyRefresh> m_engineProxyRefresh;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
     std::unique_ptr<ConversationLibrary> m_library;
