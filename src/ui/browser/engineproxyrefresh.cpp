@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -33,6 +34,8 @@ void EngineProxyRefresh::refresh()
 void EngineProxyRefresh::refresh(QWebEngineProfile *profile)
 {
     auto *page = new QWebEnginePage(profile, this);
+    // The refused load needs no error page drawn.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     ++m_pending;
     connect(page, &QWebEnginePage::loadFinished, this, [this, page] {
         page->deleteLater();
