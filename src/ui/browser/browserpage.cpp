@@ -1,16 +1,21 @@
 #include "browser/browserpage.h"
 
 #include "browser/injectedscripts.h"
+#include "network/proxysignin.h"
 
+#include <QAuthenticator>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
@@ -25,7 +30,25 @@ QWidget *dialogParent(QWebEnginePage *page)
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_secret(QUuid::createUuid().toString(QUuid::Id128))
-{}
+{
+    answerProxySignIns(this);
+}
+
+void BrowserPage::answerProxySignIns(QWebEnginePage *page)
+{
+    // The manual proxy's credentials are the application proxy's, as the settings put them in
+    // force; any other proxy that asks (the desktop's) gets no answer, and the load fails.
+    auto signIn = std::make_shared<ProxySignIn>();
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
+            [signIn](const QUrl &request, QAuthenticator *authenticator, const QString &proxyHost) {
+                const auto credentials = signIn->answer(QNetworkProxy::applicationProxy(), proxyHost,
+                                                        request);
+                if (!credentials)
+                    return;
+                authenticator->setUser(credentials->user);
+                authenticator->setPassword(credentials->password);
+            });
+}
 
 void BrowserPage::javaScriptAlert(const QUrl &, const QString &message)
 {

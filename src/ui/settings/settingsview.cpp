@@ -3,6 +3,7 @@
 #include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
+#include "settings/networksection.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
 #include "spelling/enginedictionaries.h"
@@ -40,7 +41,7 @@ QString onOff(bool on)
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                            std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions,
-                           QWidget *parent, QString defaultLibraryFolder)
+                           QWidget *parent, QString defaultLibraryFolder, ProxySetup *proxy)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -61,6 +62,8 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeLibraryGroup(form));
     formColumn->addWidget(makeBackgroundGroup(form));
     formColumn->addWidget(makeSpellingGroup(form));
+    m_network = new NetworkSection(proxy, form);
+    formColumn->addWidget(m_network);
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
     frame.addBody(form);
@@ -79,8 +82,14 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
             [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
     connect(m_dialogTheme, &QComboBox::activated, this,
             [this](int index) { m_draft.DialogTheme = m_dialogTheme->itemData(index).toString(); });
+    // A manual proxy without a usable address cannot be stored.
+    connect(m_network, &NetworkSection::edited, this, [this] {
+        m_network->choice().writeTo(m_draft);
+        m_ok->setEnabled(!m_network->problem());
+    });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_network->storePassword();
         SettingsDialogModel::confirm(m_draft, m_settingsManager, m_analyticsManager);
         accept();
     });
@@ -334,4 +343,6 @@ void SettingsView::loadDraft()
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);
     loadSpelling();
+    m_network->load(m_draft);
+    m_ok->setEnabled(true);
 }
