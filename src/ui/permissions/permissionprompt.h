@@ -1,5 +1,7 @@
 #pragma once
 
+#include "permissions/permissionqueue.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -19,12 +21,7 @@ class PermissionPrompt : public QFrame
 public:
     // The buttons' words (empty: "Allow" and "Don't Allow") and whether the answer may be
     // kept for the site.
-    struct Choice
-    {
-        QString allow;
-        QString deny;
-        bool offerRemember = true;
-    };
+    using Choice = PermissionChoice;
 
     PermissionPrompt(const QString &question, QWidget *anchor, const Choice &choice);
     PermissionPrompt(const QString &question, QWidget *anchor)
