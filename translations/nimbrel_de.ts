@@ -608,6 +608,22 @@
         <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
         <translation>Diese Seite war die Antwort auf ein Formular. „Erneut versuchen“ öffnet ihre Adresse, ohne das Formular noch einmal zu senden.</translation>
     </message>
+    <message>
+        <source>The proxy server could not be reached.</source>
+        <translation>Der Proxyserver war nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the connection on to this address.</source>
+        <translation>Der Proxyserver hat die Verbindung zu dieser Adresse nicht weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not accept the user name and password.</source>
+        <translation>Der Proxyserver hat Benutzername und Passwort nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>The user name and password were not accepted.</source>
+        <translation>Benutzername und Passwort wurden nicht angenommen.</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailureNotice</name>

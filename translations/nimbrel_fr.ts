@@ -608,6 +608,22 @@
         <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
         <translation>Cette page était la réponse à un formulaire. « Réessayer » ouvre son adresse sans renvoyer le formulaire.</translation>
     </message>
+    <message>
+        <source>The proxy server could not be reached.</source>
+        <translation>Le serveur proxy est injoignable.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the connection on to this address.</source>
+        <translation>Le serveur proxy n’a pas transmis la connexion vers cette adresse.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not accept the user name and password.</source>
+        <translation>Le serveur proxy n’a pas accepté le nom d’utilisateur et le mot de passe.</translation>
+    </message>
+    <message>
+        <source>The user name and password were not accepted.</source>
+        <translation>Le nom d’utilisateur et le mot de passe n’ont pas été acceptés.</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailureNotice</name>

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,7 +112,7 @@ private slots:
         const ProxyChoice choice = manual(mode, host, port);
         QCOMPARE(choice.problem(), problem);
         // A choice with a problem stands for no proxy Qt could use; the others do.
-        QCOMPARE(choice.networkProxy(QString()).has_value(), !problem.has_value());
+        QCOMPARE(choice.networkProxy().has_value(), !problem.has_value());
     }
 
     void choiceSurvivesTheSettingsFile_data()
@@ -155,52 +156,78 @@ private slots:
         QVERIFY(!settings.ProxyHost && !settings.ProxyPort && !settings.ProxyUser);
     }
 
-    void networkProxyCarriesCredentialsForHttpOnly()
+    void credentialsForHttpOnlyAndNeverInQtsProxy()
     {
         const QString password = QStringLiteral("s3cret");
-        const QNetworkProxy http =
-            *manual(Mode::http, QStringLiteral("[::1]"), 3128, QStringLiteral("ann")).networkProxy(password);
+        const ProxyChoice httpChoice = manual(Mode::http, QStringLiteral("[::1]"), 3128,
+                                              QStringLiteral("ann"));
+        const QNetworkProxy http = *httpChoice.networkProxy();
         QCOMPARE(http.type(), QNetworkProxy::HttpProxy);
         QCOMPARE(http.hostName(), QStringLiteral("::1"));
         QCOMPARE(http.port(), quint16(3128));
-        QCOMPARE(http.user(), QStringLiteral("ann"));
-        QCOMPARE(http.password(), password);
+        // The engine would answer the proxy with these by itself, again after each refusal.
+        QVERIFY(http.user().isEmpty() && http.password().isEmpty());
+        QCOMPARE(httpChoice.credentials(password),
+                 std::optional(ProxySignIn::Credentials{QStringLiteral("ann"), password}));
+        QCOMPARE(manual(Mode::http, QStringLiteral("proxy"), 3128).credentials(password), std::nullopt);
         // The engine cannot sign in to a SOCKS5 proxy: neither half of the traffic tries.
-        const QNetworkProxy socks = *manual(Mode::socks5, QStringLiteral("proxy"), 1080,
-                                            QStringLiteral("ann"))
-                                         .networkProxy(password);
-        QCOMPARE(socks.type(), QNetworkProxy::Socks5Proxy);
-        QVERIFY(socks.user().isEmpty() && socks.password().isEmpty());
-        QCOMPARE(ProxyChoice().networkProxy(password)->type(), QNetworkProxy::DefaultProxy);
-        QCOMPARE(manual(Mode::none, {}, 0).networkProxy(password)->type(), QNetworkProxy::NoProxy);
+        const ProxyChoice socks = manual(Mode::socks5, QStringLiteral("proxy"), 1080, QStringLiteral("ann"));
+        QCOMPARE(socks.networkProxy()->type(), QNetworkProxy::Socks5Proxy);
+        QCOMPARE(socks.credentials(password), std::nullopt);
+        QCOMPARE(ProxyChoice().networkProxy()->type(), QNetworkProxy::DefaultProxy);
+        QCOMPARE(manual(Mode::none, {}, 0).networkProxy()->type(), QNetworkProxy::NoProxy);
     }
 
     void signInAnsweredOnceForTheProxyInForce()
     {
-        QNetworkProxy inForce(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example.com"), 3128,
-                              QStringLiteral("ann"), QStringLiteral("s3cret"));
-        const QUrl page(QStringLiteral("https://chat.example/"));
-        const QUrl other(QStringLiteral("https://chat.example/other"));
         ProxySignIn signIn;
         const ProxySignIn::Credentials given{QStringLiteral("ann"), QStringLiteral("s3cret")};
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("PROXY.example.com"), page), std::optional(given));
-        // Asked again for the same address: the proxy refused them; asking on would never end.
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("proxy.example.com"), page), std::nullopt);
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("proxy.example.com"), other), std::optional(given));
+        const QString page = QStringLiteral("profile-1 https://chat.example/");
+        const QString otherProfile = QStringLiteral("profile-2 https://chat.example/");
+        signIn.setProxy(QStringLiteral("proxy.example.com"), given);
+        QCOMPARE(signIn.answer(QStringLiteral("PROXY.example.com"), page), std::optional(given));
+        // Each profile signs in on its own.
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), otherProfile), std::optional(given));
         // Another proxy (the desktop's, a page's own) never learns them.
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("elsewhere.example"),
-                               QUrl(QStringLiteral("https://a.example/"))),
+        QCOMPARE(signIn.answer(QStringLiteral("elsewhere.example"), QStringLiteral("x https://a.example/")),
                  std::nullopt);
+        QVERIFY(!signIn.refused());
+
+        // Asked again by the same asker at once: the proxy refused them. Offered on, they would
+        // be tried by every request until the proxy locks the account: no one gets them again.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("proxy.example.com refused")));
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), page), std::nullopt);
+        QVERIFY(signIn.refused());
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"),
+                               QStringLiteral("profile-3 https://b.example/")),
+                 std::nullopt);
+        // The same choice applied again (another setting changed) changes nothing.
+        signIn.setProxy(QStringLiteral("proxy.example.com"), given);
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), otherProfile), std::nullopt);
+
         // New credentials are tried once more everywhere.
-        inForce.setPassword(QStringLiteral("n3w"));
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("proxy.example.com"), page)->password,
-                 QStringLiteral("n3w"));
-        // Without a user name, or with a SOCKS5 proxy, there is nothing to give.
-        inForce.setUser(QString());
-        QCOMPARE(signIn.answer(inForce, QStringLiteral("proxy.example.com"), other), std::nullopt);
-        const QNetworkProxy socks(QNetworkProxy::Socks5Proxy, QStringLiteral("proxy.example.com"), 1080,
-                                  QStringLiteral("ann"), QStringLiteral("s3cret"));
-        QCOMPARE(ProxySignIn().answer(socks, QStringLiteral("proxy.example.com"), page), std::nullopt);
+        const ProxySignIn::Credentials changed{QStringLiteral("ann"), QStringLiteral("n3w")};
+        signIn.setProxy(QStringLiteral("proxy.example.com"), changed);
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), page), std::optional(changed));
+        // Without credentials (no user name, SOCKS5, no manual proxy) there is nothing to give.
+        signIn.setProxy(QStringLiteral("proxy.example.com"), std::nullopt);
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), otherProfile), std::nullopt);
+        signIn.setProxy(QString(), std::nullopt);
+        QCOMPARE(signIn.answer(QString(), otherProfile), std::nullopt);
+    }
+
+    // A proxy asks anew after a while (its sign-in has run out): long after its answer, the
+    // same asker asking again is answered again, not taken for a refusal.
+    void signInAnsweredAgainLongAfter()
+    {
+        ProxySignIn signIn(std::chrono::milliseconds(100));
+        const ProxySignIn::Credentials given{QStringLiteral("ann"), QStringLiteral("s3cret")};
+        const QString page = QStringLiteral("profile-1 https://chat.example/");
+        signIn.setProxy(QStringLiteral("proxy.example.com"), given);
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), page), std::optional(given));
+        QTest::qWait(150);
+        QCOMPARE(signIn.answer(QStringLiteral("proxy.example.com"), page), std::optional(given));
+        QVERIFY(!signIn.refused());
     }
 
     // The application's own requests (one network manager, no proxy of its own) follow the
@@ -218,6 +245,7 @@ private slots:
         SecretStore secrets(QStringLiteral("Nimbrel"), SecretStore::Backend::memoryOnly);
         ProxySetup setup(settings, secrets);
         QNetworkAccessManager network;
+        setup.answerSignIns(network);
         const QUrl address = ownAddress(server, QStringLiteral("/sites.json"));
 
         const auto choose = [&settings](const ProxyChoice &choice) {
@@ -243,16 +271,30 @@ private slots:
         QCOMPARE(got.error, QNetworkReply::NoError);
         QCOMPARE(proxy.seen().last().signedInAs, QStringLiteral("ann:s3cret"));
 
-        // A new setup (the next start) finds the password in the store.
-        ProxySetup::applyProcessWide(QNetworkProxy(QNetworkProxy::NoProxy));
-        ProxySetup nextStart(settings, secrets);
-        QTRY_COMPARE(QNetworkProxy::applicationProxy().password(), QStringLiteral("s3cret"));
-        QCOMPARE(QNetworkProxy::applicationProxy().user(), QStringLiteral("ann"));
-
-        // A wrong password is refused by the proxy, and the request fails instead of asking on.
-        QCoro::waitFor(setup.setPassword(QStringLiteral("wrong")));
-        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?wrong")));
+        // The proxy's password changed: the stored one is refused once, and the request fails
+        // instead of asking on.
+        proxy.clear();
+        proxy.requireSignIn(QStringLiteral("ann"), QStringLiteral("n3w"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("refused the user name and password")));
+        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?refused")));
         QCOMPARE(got.error, QNetworkReply::ProxyAuthenticationRequiredError);
+        QCOMPARE(proxy.refusedSignIns().count(QStringLiteral("ann:s3cret")), 1);
+        // Once the user gives the new one, it is offered.
+        QCoro::waitFor(setup.setPassword(QStringLiteral("n3w")));
+        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?changed")));
+        QCOMPARE(got.error, QNetworkReply::NoError);
+        QCOMPARE(proxy.seen().last().signedInAs, QStringLiteral("ann:n3w"));
+        // A new setup (the next start) finds the password in the store. Qt's proxy, which the
+        // web engine reads, never has it.
+        ProxySetup::applyProcessWide(QNetworkProxy(QNetworkProxy::NoProxy));
+        ProxySignIn::process().setProxy(QString(), std::nullopt);
+        ProxySetup nextStart(settings, secrets);
+        QTRY_COMPARE(ProxySignIn::process().credentials(),
+                     std::optional(ProxySignIn::Credentials{QStringLiteral("ann"), QStringLiteral("n3w")}));
+        QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QStringLiteral("127.0.0.1"));
+        QVERIFY(QNetworkProxy::applicationProxy().user().isEmpty());
+        QVERIFY(QNetworkProxy::applicationProxy().password().isEmpty());
     }
 
     void ownRequestsThroughSocks5()

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/toolbarview.h"
 #include "browser/keptpageset.h"
+#include "browser/loadfailure.h"
 #include "browser/loadfailurenotice.h"
 #include "browser/webviewcoordinator.h"
 #include "browser/browserview.h"
@@ -11,6 +12,7 @@
 #include "localsettings.h"
 #include "network/proxychoice.h"
 #include "network/proxysetup.h"
+#include "network/proxysignin.h"
 #include "pagescript.h"
 #include "recordingproxy.h"
 #include "services/siteselectorview.h"
@@ -26,6 +28,8 @@
 #include "webenginetestmain.h"
 
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -324,18 +328,27 @@ private slots:
         QTest::addColumn<bool>("down");
         QTest::addColumn<RecordingProxy::Behaviour>("behaviour");
         QTest::addColumn<bool>("wantsSignIn");
+        QTest::addColumn<QString>("reason");
         const auto http = ProxyChoice::Mode::http;
         const auto socks5 = ProxyChoice::Mode::socks5;
         const auto carry = RecordingProxy::Behaviour::carry;
         const auto closes = RecordingProxy::Behaviour::closeAtOnce;
         const auto silent = RecordingProxy::Behaviour::silent;
-        QTest::newRow("HTTP, down") << http << true << carry << false;
-        QTest::newRow("SOCKS5, down") << socks5 << true << carry << false;
-        QTest::newRow("HTTP, closes the connection") << http << false << closes << false;
-        QTest::newRow("SOCKS5, closes the connection") << socks5 << false << closes << false;
-        QTest::newRow("SOCKS5, wants a sign-in") << socks5 << false << carry << true;
-        QTest::newRow("HTTP, never answers") << http << false << silent << false;
-        QTest::newRow("SOCKS5, never answers") << socks5 << false << silent << false;
+        // The engine's network errors, as the notice words them.
+        const QString proxyDown = LoadFailure::reason(-130);
+        const QString notPassedOn = LoadFailure::reason(-120);
+        const QString noAnswer = LoadFailure::noAnswerReason(std::chrono::seconds(3));
+        QTest::newRow("HTTP, down") << http << true << carry << false << proxyDown;
+        QTest::newRow("SOCKS5, down") << socks5 << true << carry << false << proxyDown;
+        // Over HTTP the engine cannot tell the proxy's silence from the server's.
+        QTest::newRow("HTTP, closes the connection")
+            << http << false << closes << false << LoadFailure::reason(-324);
+        QTest::newRow("SOCKS5, closes the connection") << socks5 << false << closes << false << notPassedOn;
+        QTest::newRow("HTTP, turns the password down")
+            << http << false << carry << true << LoadFailure::reason(-375);
+        QTest::newRow("SOCKS5, wants a sign-in") << socks5 << false << carry << true << notPassedOn;
+        QTest::newRow("HTTP, never answers") << http << false << silent << false << noAnswer;
+        QTest::newRow("SOCKS5, never answers") << socks5 << false << silent << false << noAnswer;
     }
 
     void aBrokenProxyShowsThePagesFailure()
@@ -344,6 +357,7 @@ private slots:
         QFETCH(bool, down);
         QFETCH(RecordingProxy::Behaviour, behaviour);
         QFETCH(bool, wantsSignIn);
+        QFETCH(QString, reason);
         const auto restore = qScopeGuard([this] {
             m_proxy.setBehaviour(RecordingProxy::Behaviour::carry);
             m_proxy.requireNoSignIn();
@@ -371,16 +385,33 @@ private slots:
         const LoadFailureNotice &notice = m_app->mainWindow()->browser().failureNotice();
         QTRY_VERIFY_WITH_TIMEOUT(notice.isVisible(), 15000);
         QCOMPARE(notice.address(), pageAddress(QStringLiteral("/chat2")));
+        QCOMPARE(notice.reason(), reason);
         QCOMPARE(m_server.requestCount(QStringLiteral("/chat2")), 0);
         if (!down)
             QVERIFY(m_proxy.connections() >= 1);
+        // A refused password reaches the proxy no more than twice (the engine's own answer went
+        // out 62 times for this one page), not again and again until the proxy locks the account.
+        QVERIFY2(m_proxy.refusedSignIns().count(QStringLiteral("ann:wrong")) <= 2,
+                 qPrintable(m_proxy.refusedSignIns().join(QLatin1Char(' '))));
     }
 
     // A proxy that wants a sign-in gets the user name and the password from the secret store,
-    // for the pages as for the program's own requests.
+    // for the pages as for the program's own requests. The password is in no line of the log
+    // and, once the program has ended, in no file that it or the engine wrote.
     void pagesSignInWithTheStoredPassword()
     {
+        static QStringList logged;
+        static QtMessageHandler testOutput = nullptr;
+        logged.clear();
+        testOutput = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                logged.append(message);
+                testOutput(type, context, message);
+            });
+        const auto restoreLog = qScopeGuard([] { qInstallMessageHandler(testOutput); });
+
         m_proxy.requireSignIn(QStringLiteral("ann"), QStringLiteral("s3cret"));
+        const auto restore = qScopeGuard([this] { m_proxy.requireNoSignIn(); });
         ProxyChoice choice = manualProxy();
         choice.user = QStringLiteral("ann");
         startApp(choice, m_server.base());
@@ -389,7 +420,34 @@ private slots:
         const auto seen = m_proxy.seen();
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen.last().signedInAs, QStringLiteral("ann:s3cret"));
-        m_proxy.requireNoSignIn();
+        // An account's profile signs in on its own, with the same answer.
+        QVERIFY(!addAccount(QStringLiteral("Work")).isEmpty());
+        QCOMPARE(m_proxy.seen().last().signedInAs, QStringLiteral("ann:s3cret"));
+        QVERIFY2(m_proxy.refusedSignIns().count(QStringLiteral("ann:s3cret")) == 0,
+                 qPrintable(m_proxy.refusedSignIns().join(QLatin1Char(' '))));
+
+        const QStringList folders{m_profile->root(),
+                                  m_app->accountProfiles().profiles().first()->persistentStoragePath(),
+                                  m_app->accountProfiles().profiles().first()->cachePath()};
+        m_app.reset();
+        const QList<QByteArray> forms{"s3cret", QByteArray(reinterpret_cast<const char *>(u"s3cret"), 12),
+                                      QByteArray("ann:s3cret").toBase64()};
+        int files = 0;
+        for (const QString &folder : folders) {
+            QDirIterator all(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (all.hasNext()) {
+                QFile file(all.next());
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                ++files;
+                const QByteArray content = file.readAll();
+                for (const QByteArray &form : forms)
+                    QVERIFY2(!content.contains(form), qPrintable(file.fileName()));
+            }
+        }
+        QVERIFY(files > 0);
+        for (const QString &line : std::as_const(logged))
+            QVERIFY2(!line.contains(QStringLiteral("s3cret")), qPrintable(line));
     }
 
     // The settings' Network section: a manual proxy without a host cannot be stored; one with
@@ -422,7 +480,9 @@ private slots:
         QCOMPARE(stored.mode, ProxyChoice::Mode::http);
         QCOMPARE(stored.port, int(m_proxy.port()));
         QCOMPARE(stored.user, QStringLiteral("ann"));
-        QTRY_COMPARE(QNetworkProxy::applicationProxy().password(), QStringLiteral("s3cret"));
+        QTRY_VERIFY(ProxySignIn::process().credentials()
+                    && ProxySignIn::process().credentials()->password == QStringLiteral("s3cret"));
+        QVERIFY(QNetworkProxy::applicationProxy().password().isEmpty());
         QVERIFY(!TestProfile::readFile(m_app->settingsManager().settingsFileURL()).contains("s3cret"));
         // Shown again: the password is not shown back, only said to be kept.
         view.show();

@@ -81,7 +81,7 @@ void ProxyChoice::writeTo(AppSettings &settings) const
         settings.ProxyUser = user;
 }
 
-std::optional<QNetworkProxy> ProxyChoice::networkProxy(const QString &password) const
+std::optional<QNetworkProxy> ProxyChoice::networkProxy() const
 {
     switch (mode) {
     case Mode::system: return QNetworkProxy(QNetworkProxy::DefaultProxy);
@@ -94,9 +94,13 @@ std::optional<QNetworkProxy> ProxyChoice::networkProxy(const QString &password) 
     QString bare = host.trimmed();
     if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
         bare = bare.mid(1, bare.size() - 2);
-    // The web engine connects to a SOCKS5 proxy without signing in: a user name there would
-    // sign in only the application's own requests, so a SOCKS5 proxy carries none.
-    const bool http = mode == Mode::http;
-    return QNetworkProxy(http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy, bare, quint16(port),
-                         http ? user : QString(), http && !user.isEmpty() ? password : QString());
+    return QNetworkProxy(mode == Mode::http ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy, bare,
+                         quint16(port));
+}
+
+std::optional<ProxySignIn::Credentials> ProxyChoice::credentials(const QString &password) const
+{
+    if (mode != Mode::http || user.isEmpty() || problem())
+        return std::nullopt;
+    return ProxySignIn::Credentials{user, password};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/proxysignin.h"
+
 #include <QNetworkProxy>
 #include <QString>
 
@@ -32,8 +34,13 @@ struct ProxyChoice
     // in files written before there was a choice.
     void writeTo(AppSettings &settings) const;
     // The proxy the choice stands for in Qt Network's terms: DefaultProxy for the desktop's
-    // settings. A manual choice with a problem is no proxy Qt could use: none then.
-    std::optional<QNetworkProxy> networkProxy(const QString &password) const;
+    // settings. A manual choice with a problem is no proxy Qt could use: none then. It carries
+    // no user name or password: those are the sign-in's.
+    std::optional<QNetworkProxy> networkProxy() const;
+    // What the manual HTTP proxy is signed in with: its user name with `password`; none without
+    // a user name, and none for a SOCKS5 proxy (the web engine cannot sign in to one, so neither
+    // half of the traffic tries).
+    std::optional<ProxySignIn::Credentials> credentials(const QString &password) const;
 
     bool operator==(const ProxyChoice &) const = default;
 };

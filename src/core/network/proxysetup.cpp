@@ -3,6 +3,8 @@
 #include "notifications/secretstore.h"
 #include "settings/settingsmanager.h"
 
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QPointer>
 
@@ -20,6 +22,11 @@ ProxySetup::ProxySetup(SettingsManager &settings, SecretStore &secrets, QObject 
     });
     if (m_applied.mode == ProxyChoice::Mode::http && !m_applied.user.isEmpty())
         readPassword();
+}
+
+ProxySetup::~ProxySetup()
+{
+    ProxySignIn::process().setProxy(QString(), std::nullopt);
 }
 
 QCoro::Task<> ProxySetup::readPassword()
@@ -43,16 +50,31 @@ QCoro::Task<> ProxySetup::setPassword(QString password)
         co_await m_secrets.write(ProxySetting::passwordKey, password);
 }
 
+void ProxySetup::answerSignIns(QNetworkAccessManager &network)
+{
+    connect(&network, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                // The manager keeps what it was given for its later requests: it asks again
+                // only when the proxy refused it.
+                ProxySignIn::process().answer(proxy.hostName(), QStringLiteral("own requests"),
+                                              authenticator);
+            });
+}
+
 void ProxySetup::apply()
 {
     m_applied = ProxyChoice::fromSettings(m_settings.settings());
-    const std::optional<QNetworkProxy> proxy = m_applied.networkProxy(m_password);
+    const std::optional<QNetworkProxy> proxy = m_applied.networkProxy();
     if (!proxy) {
         // Only a file edited by hand gets here (the dialog keeps an unusable address out).
         qWarning("nimbrel: the manual proxy's address in the settings cannot be used; the desktop's "
                  "proxy settings apply");
     }
-    applyProcessWide(proxy.value_or(QNetworkProxy(QNetworkProxy::DefaultProxy)));
+    const QNetworkProxy inForce = proxy.value_or(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    ProxySignIn::process().setProxy(inForce.type() == QNetworkProxy::HttpProxy ? inForce.hostName()
+                                                                               : QString(),
+                                    m_applied.credentials(m_password));
+    applyProcessWide(inForce);
     emit applied();
 }
 

@@ -7,6 +7,7 @@
 
 #include <qcorotask.h>
 
+class QNetworkAccessManager;
 class SecretStore;
 class SettingsManager;
 
@@ -20,11 +21,16 @@ class ProxySetup : public QObject
 
 public:
     ProxySetup(SettingsManager &settings, SecretStore &secrets, QObject *parent = nullptr);
+    // The password goes from memory with it.
+    ~ProxySetup() override;
 
     // Whether the secret store holds a password for the manual proxy (as far as this run knows).
     bool hasPassword() const { return !m_password.isEmpty(); }
     // Keeps `password` in the secret store (an empty one removes it) and applies it now.
     QCoro::Task<> setPassword(QString password);
+
+    // `network`'s requests sign in to the manual proxy as the pages do.
+    void answerSignIns(QNetworkAccessManager &network);
 
     // Makes `proxy` Qt's application proxy; DefaultProxy stands for the desktop's settings.
     static void applyProcessWide(const QNetworkProxy &proxy);

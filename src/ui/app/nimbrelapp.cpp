@@ -136,6 +136,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
             &EngineProxyRefresh::addProfile);
     connect(m_proxy.get(), &ProxySetup::applied, m_engineProxyRefresh.get(),
             qOverload<>(&EngineProxyRefresh::refresh));
+    m_proxy->answerSignIns(*m_network);
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 

@@ -9,13 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
-
-#include <memory>
 
 namespace {
 
@@ -36,17 +34,19 @@ BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
 
 void BrowserPage::answerProxySignIns(QWebEnginePage *page)
 {
-    // The manual proxy's credentials are the application proxy's, as the settings put them in
-    // force; any other proxy that asks (the desktop's) gets no answer, and the load fails.
-    auto signIn = std::make_shared<ProxySignIn>();
+    // Only the manual proxy gets its credentials; any other proxy that asks (the desktop's)
+    // gets no answer, and the load fails. Each profile signs in on its own, so the asker is the
+    // profile's request; the profile is named by a mark of its own, as a new one may be made
+    // where a deleted one was.
     connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
-            [signIn](const QUrl &request, QAuthenticator *authenticator, const QString &proxyHost) {
-                const auto credentials = signIn->answer(QNetworkProxy::applicationProxy(), proxyHost,
-                                                        request);
-                if (!credentials)
-                    return;
-                authenticator->setUser(credentials->user);
-                authenticator->setPassword(credentials->password);
+            [page](const QUrl &request, QAuthenticator *authenticator, const QString &proxyHost) {
+                QWebEngineProfile *profile = page->profile();
+                const char *mark = "nimbrelProxySignInAsker";
+                if (!profile->property(mark).isValid())
+                    profile->setProperty(mark, QUuid::createUuid().toString(QUuid::Id128));
+                const QString asker = profile->property(mark).toString() + QLatin1Char(' ')
+                                      + request.toString();
+                ProxySignIn::process().answer(proxyHost, asker, authenticator);
             });
 }
 
