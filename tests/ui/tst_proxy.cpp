@@ -27,6 +27,7 @@
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -455,6 +456,12 @@ private slots:
     void networkSectionStoresAUsableChoice()
     {
         startApp(ProxyChoice(), m_server.base());
+        // Larger text, as a person may choose it: the dialog is higher than the screen.
+        const QFont standard = QApplication::font();
+        const auto restoreFont = qScopeGuard([standard] { QApplication::setFont(standard); });
+        QFont larger = standard;
+        larger.setPointSizeF(standard.pointSizeF() * 1.5);
+        QApplication::setFont(larger);
         SettingsView view(m_app->settingsManager(), m_app->analyticsManager(), dialogColorsFor(ThemeJSON()),
                           {}, nullptr, nullptr, QString(), &m_app->proxySetup());
         view.show();
@@ -468,6 +475,10 @@ private slots:
         QVERIFY(network.problemText()->isVisible());
         QVERIFY(!view.okButton()->isEnabled());
 
+        // Its groups scroll, and no field of the section is squeezed until it cannot be read.
+        for (QWidget *field : {static_cast<QWidget *>(network.host()), static_cast<QWidget *>(network.user()),
+                               static_cast<QWidget *>(network.password())})
+            QTRY_VERIFY2(field->height() >= field->sizeHint().height(), qPrintable(field->objectName()));
         QTest::keyClicks(network.host(), QStringLiteral("127.0.0.1"));
         network.port()->setValue(m_proxy.port());
         QTest::keyClicks(network.user(), QStringLiteral("ann"));

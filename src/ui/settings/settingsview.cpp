@@ -26,11 +26,47 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
+
+// The groups in a scroll area: on a screen too low for them all they scroll, rather than being
+// squeezed until their fields cannot be read; where they fit, the dialog is as high as they are.
+class GroupsScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), contentHeight()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), qMin(contentHeight(), roomOnScreen())};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A group grew or shrank (the manual proxy's fields shown): so does the dialog.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int contentHeight() const { return widget() ? widget()->sizeHint().height() : 0; }
+    int roomOnScreen() const
+    {
+        // What the dialog needs beside the groups: its button bar and the window's frame.
+        constexpr int besideTheGroups = 110;
+        constexpr int fewestShown = 200;
+        const QScreen *on = screen();
+        return on ? qMax(fewestShown, on->availableGeometry().height() - besideTheGroups) : contentHeight();
+    }
+};
 
 QString onOff(bool on)
 {
@@ -66,7 +102,16 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(m_network);
     if (sitePermissions)
         formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
-    frame.addBody(form);
+    auto *groups = new GroupsScrollArea(this);
+    groups->setObjectName(QStringLiteral("settingsGroups"));
+    groups->setFrameShape(QFrame::NoFrame);
+    groups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groups->setWidgetResizable(true);
+    groups->setWidget(form);
+    // The dialog's own background shows through, as it did behind the groups.
+    groups->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    frame.addBody(groups, 1);
 
     frame.addDivider();
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"));
