@@ -13,6 +13,7 @@ class PackageResources;
 class Preferences;
 class PushDeviceManager;
 class SitePermissionStore;
+class ProxySetup;
 
 class QWidget;
 class SettingsManager;
@@ -40,6 +41,7 @@ public:
         QString runningVersion;                         // as the update check shows it
         SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
         QString defaultLibraryFolder;                   // shown in Settings while none is chosen
+        ProxySetup *proxy = nullptr;                    // keeps the manual proxy's password
     };
 
     SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);
