@@ -104,6 +104,10 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             [browser = m_browser](const AppSettings &changed) {
                 browser->setKeptPagesLimits(keptPagesLimits(changed));
             });
+    // Before any view is built: a view may ask for an address while it is made (the selector
+    // restoring the service chosen last time).
+    connect(&m_controller, &MainWindowController::openRequested, m_browser, &BrowserView::open);
+    connect(&m_controller, &MainWindowController::actionRequested, m_browser, &BrowserView::perform);
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     StartupTrace::mark("first-page-asked");
@@ -126,7 +130,7 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     // As if chosen in the selector: the service's kept page comes back.
     connect(m_capabilities, &PageCapabilities::serviceActivated, this, [this](const QUrl &origin) {
         if (const auto index = m_controller.serviceToShowFor(origin))
-            m_toolbar->selector()->showServiceAt(*index);
+            m_toolbar->selector()->showServiceAt(*index, OpenOrigin::notification);
     });
     connect(
         m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
@@ -150,7 +154,7 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             });
 
     StartupTrace::mark("capabilities");
-    m_toolbar = new ToolbarView(parts.toolbar, state, this);
+    m_toolbar = new ToolbarView(parts.toolbar, m_controller, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installCaptureIndicator();
     StartupTrace::mark("toolbar");
@@ -159,9 +163,15 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     StartupTrace::mark("sheets");
-    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
-                             parts.spelling},
+    m_tools = new PageTools({.window = *this,
+                             .browser = *m_browser,
+                             .controller = m_controller,
+                             .toolbar = *m_toolbar,
+                             .downloads = parts.downloads,
+                             .resources = parts.toolbar.resources,
+                             .zoomFile = parts.zoomFile,
+                             .helpPage = parts.endpoints.helpPageURL(),
+                             .spelling = parts.spelling},
                             this);
     installLibrary(parts.library, parts.sheets);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar())) {
@@ -179,8 +189,8 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
 
-    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::updateView);
-    m_browser->updateView(m_controller.appTheme());
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::setAppTheme);
+    m_browser->setAppTheme(m_controller.appTheme());
     connect(&m_controller, &MainWindowController::badgesChanged, this, &MainWindow::showBadges);
     showBadges();
     connect(&m_controller, &MainWindowController::isDownloadingUpdateChanged, this,
@@ -299,14 +309,14 @@ void MainWindow::announceAnswer(const QString &key)
     m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
                                           tr("Show %1").arg(service), [this, key] {
                                               if (const auto index = serviceIndexFor(key))
-                                                  showServiceInFront(*index);
+                                                  showServiceInFront(*index, OpenOrigin::notification);
                                           });
 }
 
-void MainWindow::showServiceInFront(int index)
+void MainWindow::showServiceInFront(int index, OpenOrigin origin)
 {
     m_capabilities->bringWindowForward();
-    m_toolbar->selector()->showServiceAt(index);
+    m_toolbar->selector()->showServiceAt(index, origin);
 }
 
 void MainWindow::installServiceShortcuts()
@@ -317,7 +327,7 @@ void MainWindow::installServiceShortcuts()
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, digit] {
             if (const auto index = serviceIndexForDigit(digit, offeredSites(m_sites.sites()).size()))
-                m_toolbar->selector()->showServiceAt(*index);
+                m_toolbar->selector()->showServiceAt(*index, OpenOrigin::serviceShortcut);
         });
         addAction(action);
         m_serviceActions.append(action);
@@ -344,12 +354,18 @@ void MainWindow::nameServiceActions()
 void MainWindow::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
 {
     m_library = new LibraryCommands(
-        {*this, *m_browser, library,
-         [&themes = sheets.themes, &settings = sheets.settings] {
-             return themes.dialogColors(settings.settings().DialogTheme);
-         },
-         [this](const QUrl &address) { return ConversationSource::serviceNameFor(m_sites.sites(), address); },
-         [this](const QUrl &address) { openSavedAddress(address); }},
+        {.window = *this,
+         .browser = *m_browser,
+         .library = library,
+         .colors =
+             [&themes = sheets.themes, &settings = sheets.settings] {
+                 return themes.dialogColors(settings.settings().DialogTheme);
+             },
+         .serviceFor =
+             [this](const QUrl &address) {
+                 return ConversationSource::serviceNameFor(m_sites.sites(), address);
+             },
+         .openOriginal = [this](const QUrl &address) { openSavedAddress(address); }},
         this);
 }
 
@@ -359,10 +375,10 @@ void MainWindow::openSavedAddress(const QUrl &address)
     activateWindow();
     // On its service's own page where the list has the service, in URL mode otherwise.
     if (const auto index = ConversationSource::offeredIndexFor(m_sites.sites(), address)) {
-        m_toolbar->selector()->showServiceAt(int(*index));
-        appState().setPendingLoadURL(address);
+        m_toolbar->selector()->showServiceAt(int(*index), OpenOrigin::library);
+        m_controller.open(address, OpenOrigin::library);
     } else {
-        appState().openInURLMode(address);
+        m_controller.openInURLMode(address, OpenOrigin::library);
     }
 }
 

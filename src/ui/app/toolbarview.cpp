@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
+#include "app/mainwindowcontroller.h"
 #include "theme/symbolicon.h"
 #include "app/toolbarmodel.h"
 #include "services/sitelistmanager.h"
@@ -59,10 +60,11 @@ public:
 
 } // namespace
 
-ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
+ToolbarView::ToolbarView(Managers managers, MainWindowController &controller, QWidget *parent)
     : QToolBar(parent)
     , m_managers(managers)
-    , m_state(state)
+    , m_controller(controller)
+    , m_state(controller.state())
 {
     setMovable(false);
     setFloatable(false);
@@ -82,8 +84,10 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(row);
     addSeparator();
 
-    m_selector = new SiteSelectorView(m_managers.sites, state, m_managers.preferences, m_managers.analytics,
-                                      this);
+    m_selector = new SiteSelectorView(
+        m_managers.sites, controller.state(),
+        [&controller](const QUrl &address, OpenOrigin origin) { controller.open(address, origin); },
+        m_managers.preferences, m_managers.analytics, this);
     addWidget(m_selector);
 
     auto *spacer = new QWidget(this);
@@ -105,7 +109,7 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
 
     for (const auto signal :
          {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
-        connect(&state, signal, this, &ToolbarView::refresh);
+        connect(&m_state, signal, this, &ToolbarView::refresh);
     connect(&m_managers.sites, &SiteListManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
     connect(&m_managers.updates, &AppUpdateManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
     connect(&m_managers.settings, &SettingsManager::settingsChanged, this, &ToolbarView::refresh);
@@ -120,7 +124,7 @@ ToolButton *ToolbarView::addNavButton(QWidget *row, const QString &symbol, const
     button->setToolTip(help);
     connect(button, &QToolButton::clicked, this, [this, label, action] {
         m_managers.analytics.trackButtonClick(label);
-        m_state.setPendingAction(action);
+        m_controller.perform(action);
     });
     row->layout()->addWidget(button);
     row->layout()->setAlignment(button, Qt::AlignVCenter);
@@ -152,20 +156,20 @@ void ToolbarView::buildMenu()
     m_about = addMenuItem(tr("About"), tr("About Nimbrel"), QStringLiteral("info.circle"));
 
     connect(m_profile, &QAction::triggered, this,
-            [this] { m_state.setPendingLoadURL(m_managers.endpoints.registrationPageURL()); });
+            [this] { m_controller.open(m_managers.endpoints.registrationPageURL(), OpenOrigin::toolbar); });
     connect(m_listCheck, &QAction::triggered, this, &ToolbarView::runListUpdateCheck);
     connect(m_appCheck, &QAction::triggered, this, &ToolbarView::runAppUpdateCheck);
     connect(m_notifications, &QAction::triggered, this, &ToolbarView::openNotifications);
-    connect(m_settingsItem, &QAction::triggered, this, [this] { m_state.setShowSettings(true); });
+    connect(m_settingsItem, &QAction::triggered, &m_controller, &MainWindowController::showSettings);
     connect(m_help, &QAction::triggered, this,
-            [this] { m_state.setPendingLoadURL(m_managers.endpoints.helpPageURL()); });
-    connect(m_about, &QAction::triggered, this, [this] { m_state.setShowAbout(true); });
+            [this] { m_controller.open(m_managers.endpoints.helpPageURL(), OpenOrigin::toolbar); });
+    connect(m_about, &QAction::triggered, &m_controller, &MainWindowController::showAbout);
 }
 
 void ToolbarView::openNotifications()
 {
     if (m_notificationBadge)
-        m_state.setShowNotifications(true);
+        m_controller.showNotifications();
     else
         QMessageBox::information(window(), tr("Notifications"), tr("There are no unread notifications."),
                                  QMessageBox::Ok);
@@ -216,7 +220,7 @@ void ToolbarView::runListUpdateCheck()
                        if (result.kind == SiteListManager::CheckResult::networkError)
                            self->showCheckFailure(result.message);
                        else
-                           self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
+                           self->m_controller.showWhatsNew(ToolbarModel::whatsNewContextFor(result));
                    });
 }
 
@@ -231,6 +235,6 @@ void ToolbarView::runAppUpdateCheck()
             if (result.kind == AppUpdateManager::CheckResult::networkError)
                 self->showCheckFailure(result.message);
             else
-                self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
+                self->m_controller.showWhatsNew(ToolbarModel::whatsNewContextFor(result));
         });
 }

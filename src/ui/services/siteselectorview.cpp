@@ -25,6 +25,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString urlPlaceholderText()
@@ -105,11 +107,12 @@ void URLBarPlaceholder::mousePressEvent(QMouseEvent *)
     emit clicked();
 }
 
-SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
-                                   AnalyticsManager &analytics, QWidget *parent)
+SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, BrowserOpener open,
+                                   Preferences &preferences, AnalyticsManager &analytics, QWidget *parent)
     : QWidget(parent)
     , m_sites(sites)
     , m_state(state)
+    , m_open(std::move(open))
     , m_preferences(preferences)
     , m_analytics(analytics)
     , m_label(new QLabel(this))
@@ -181,14 +184,14 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     refresh();
 }
 
-void SiteSelectorView::setSelectedSiteID(const std::optional<QString> &id)
+void SiteSelectorView::setSelectedSiteID(const std::optional<QString> &id, OpenOrigin origin)
 {
     if (id == m_selectedSiteID) {
         refresh();
         return;
     }
     m_selectedSiteID = id;
-    selectService(id);
+    selectService(id, origin);
     refresh();
 }
 
@@ -207,7 +210,7 @@ void SiteSelectorView::syncSelection()
     setSelectedSiteID(saved);
 }
 
-void SiteSelectorView::selectService(const std::optional<QString> &id)
+void SiteSelectorView::selectService(const std::optional<QString> &id, OpenOrigin origin)
 {
     if (!id)
         return;
@@ -218,7 +221,7 @@ void SiteSelectorView::selectService(const std::optional<QString> &id)
         return;
     m_analytics.trackServiceSelected(*id);
     m_state.setSelectedSiteURL(*url);
-    m_state.setPendingLoadURL(*url);
+    m_open(*url, origin);
 }
 
 void SiteSelectorView::setIcons(SiteIcons *icons)
@@ -280,15 +283,21 @@ void SiteSelectorView::showServiceMenu(const QString &service, const QPoint &glo
         menu->popup(globalPos);
 }
 
-void SiteSelectorView::showServiceAt(int index)
+void SiteSelectorView::showServiceAt(int index, OpenOrigin origin)
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
     if (m_state.isFirstUse() || index < 0 || index >= sites.size())
         return;
-    if (m_state.isURLMode())
+    const QString chosen = sites.at(index).service;
+    if (m_state.isURLMode()) {
+        // Leaving URL mode brings back the service chosen before it; for another one, that
+        // detour would show (and perhaps load again) a page only to leave it at once.
+        if (m_state.urlModeRestoredSiteID() != chosen)
+            m_state.setUrlModeRestoredSiteID(std::nullopt);
         m_state.setIsURLMode(false);
+    }
     m_urlBarEditing = false;
-    setSelectedSiteID(sites.at(index).service);
+    setSelectedSiteID(chosen, origin);
 }
 
 void SiteSelectorView::enterURLMode()
@@ -313,7 +322,7 @@ void SiteSelectorView::beginURLEditing()
 void SiteSelectorView::submitURL()
 {
     if (const auto url = normalizedTypedAddress(m_state.urlModeBarText()))
-        m_state.setPendingLoadURL(*url);
+        m_open(*url, OpenOrigin::urlBar);
 }
 
 void SiteSelectorView::exitURLMode()
@@ -331,7 +340,7 @@ void SiteSelectorView::exitURLMode()
         return;
     if (const auto url = siteStartAddress(m_sites.sites(), *restored)) {
         m_state.setSelectedSiteURL(*url);
-        m_state.setPendingLoadURL(*url);
+        m_open(*url, OpenOrigin::urlModeLeft);
     }
 }
 

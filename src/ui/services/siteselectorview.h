@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/openinbrowser.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -54,11 +56,11 @@ class SiteSelectorView : public QWidget
     Q_OBJECT
 
 public:
-    SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
+    // `open` opens the service chosen, or the address typed in URL mode, in the browser.
+    SiteSelectorView(SiteListManager &sites, AppState &state, BrowserOpener open, Preferences &preferences,
                      AnalyticsManager &analytics, QWidget *parent = nullptr);
 
     std::optional<QString> selectedSiteID() const { return m_selectedSiteID; }
-    bool includesServicePlaceholder() const { return m_includeServicePlaceholder; }
     bool isEditingURL() const { return m_urlBarEditing; }
     QComboBox *menu() const { return m_menu; }
     URLModeTextFieldRepresentable *urlField() const { return m_field; }
@@ -74,10 +76,10 @@ public:
     QMenu *serviceMenu(const QString &service);
 
     void syncSelection();
-    void selectService(const std::optional<QString> &id);
+    void selectService(const std::optional<QString> &id, OpenOrigin origin = OpenOrigin::serviceMenu);
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
-    void showServiceAt(int index);
+    void showServiceAt(int index, OpenOrigin origin = OpenOrigin::serviceMenu);
     void enterURLMode();
     void beginURLEditing();
     void submitURL();
@@ -87,13 +89,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setSelectedSiteID(const std::optional<QString> &id);
+    void setSelectedSiteID(const std::optional<QString> &id, OpenOrigin origin = OpenOrigin::serviceMenu);
     void rebuildMenu();
     void refresh();
     void showServiceMenu(const QString &service, const QPoint &globalPos);
 
     SiteListManager &m_sites;
     AppState &m_state;
+    BrowserOpener m_open;
     Preferences &m_preferences;
     AnalyticsManager &m_analytics;
     std::optional<QString> m_selectedSiteID;
