@@ -692,7 +692,7 @@ private slots:
             TestHttpServer::json("{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"b\"},"
                                  "{\"recipientId\":2,\"title\":\"Two\",\"body\":\"b\"}]}"));
         QCOMPARE(QCoro::waitFor(stack.notifications.refreshPending()), 2); // two: the list
-        NotificationsView notifications(stack.notifications, m_state, QString(), colors, m_symbols);
+        NotificationsView notifications(stack.notifications, m_openInBrowser, QString(), colors, m_symbols);
         notifications.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notifications));
         notifications.activateWindow();
@@ -704,7 +704,7 @@ private slots:
 
         WhatsNewContext context;
         context.archives = {{stack.server.url(QStringLiteral("/one.html")), QStringLiteral("Older")}};
-        WhatsNewView whatsNew({m_state, m_http, QString(), colors, QStringLiteral("<p>notes</p>"),
+        WhatsNewView whatsNew({m_openInBrowser, m_http, QString(), colors, QStringLiteral("<p>notes</p>"),
                                QStringLiteral(NIMBREL_VERSION), m_symbols},
                               context, [] {});
         whatsNew.show();
