@@ -260,7 +260,9 @@ private slots:
         LibraryView *libraryView = openLibrary();
         QVERIFY(libraryView);
         QVERIFY(libraryView->isVisible());
-        QCOMPARE(QApplication::focusWidget(), libraryView->searchField());
+        // Exposed is not yet active: the window manager hands the new window the keys a moment
+        // later, and only then does the search field have the focus.
+        QTRY_COMPARE(QApplication::focusWidget(), libraryView->searchField());
         QTest::keyClicks(libraryView->searchField(), QStringLiteral("outliv"));
         QTRY_COMPARE(libraryView->hits().size(), 1);
         const LibraryHit hit = libraryView->hits().first();
