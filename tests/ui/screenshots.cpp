@@ -9,6 +9,7 @@
 #include "accounts/accountbook.h"
 #include "accounts/accountcommands.h"
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
 #include "app/endpoints.h"
 #include "app/nimbrelapp.h"
@@ -233,7 +234,7 @@ void shootPageTools(MainWindow *window, const QString &folder, const QString &th
 bool loadAndWait(MainWindow *window, const QUrl &url)
 {
     QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
-    window->appState().setPendingLoadURL(url);
+    window->controller().open(url, OpenOrigin::dialogLink);
     return loaded.wait(20000);
 }
 

@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -118,7 +119,7 @@ class TestPageToolsView : public QObject
     bool loadAndWait(const QUrl &url)
     {
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        m_window->appState().setPendingLoadURL(url);
+        m_window->controller().open(url, OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
     }
 

@@ -113,6 +113,10 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             [browser = m_browser](const AppSettings &changed) {
                 browser->setKeptPagesLimits(keptPagesLimits(changed));
             });
+    // Before any view is built: a view may ask for an address while it is made (the selector
+    // restoring the service chosen last time).
+    connect(&m_controller, &MainWindowController::openRequested, m_browser, &BrowserView::open);
+    connect(&m_controller, &MainWindowController::actionRequested, m_browser, &BrowserView::perform);
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     StartupTrace::mark("first-page-asked");
@@ -139,9 +143,9 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     connect(m_capabilities, &PageCapabilities::serviceActivated, this,
             [this](const QUrl &origin, const QWebEngineProfile *profile) {
                 if (const auto entry = entryIndexFor(accountPageKey(profile)))
-                    m_toolbar->selector()->showEntryAt(*entry);
+                    m_toolbar->selector()->showEntryAt(*entry, OpenOrigin::notification);
                 else if (const auto index = m_controller.serviceToShowFor(origin))
-                    m_toolbar->selector()->showServiceAt(*index);
+                    m_toolbar->selector()->showServiceAt(*index, OpenOrigin::notification);
             });
     connect(
         m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
@@ -165,7 +169,7 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             });
 
     StartupTrace::mark("capabilities");
-    m_toolbar = new ToolbarView(parts.toolbar, state, this);
+    m_toolbar = new ToolbarView(parts.toolbar, m_controller, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installCaptureIndicator();
     StartupTrace::mark("toolbar");
@@ -174,9 +178,15 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     StartupTrace::mark("sheets");
-    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
-                             parts.spelling},
+    m_tools = new PageTools({.window = *this,
+                             .browser = *m_browser,
+                             .controller = m_controller,
+                             .toolbar = *m_toolbar,
+                             .downloads = parts.downloads,
+                             .resources = parts.toolbar.resources,
+                             .zoomFile = parts.zoomFile,
+                             .helpPage = parts.endpoints.helpPageURL(),
+                             .spelling = parts.spelling},
                             this);
     installLibrary(parts.library, parts.sheets);
     if (auto *bar = qobject_cast<MainMenuBar *>(menuBar())) {
@@ -198,8 +208,8 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             &KeptPageSet::updateLifecycles);
     installCompare(parts.sheets.preferences, parts.toolbar.resources);
 
-    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::updateView);
-    m_browser->updateView(m_controller.appTheme());
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::setAppTheme);
+    m_browser->setAppTheme(m_controller.appTheme());
     connect(&m_controller, &MainWindowController::badgesChanged, this, &MainWindow::showBadges);
     showBadges();
     connect(&m_controller, &MainWindowController::isDownloadingUpdateChanged, this,
@@ -398,19 +408,19 @@ void MainWindow::announceAnswer(const QString &key)
     const SelectorEntry entry = m_toolbar->selector()->entries().at(*index);
     const QString service = entry.title;
     const QImage icon = m_icons ? m_icons->icon(key, entry.site.service).pixmap(64, 64).toImage() : QImage();
-    m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
-                                          tr("Show %1").arg(service), [this, key] {
-                                              if (const auto index = entryIndexFor(key)) {
-                                                  m_capabilities->bringWindowForward();
-                                                  m_toolbar->selector()->showEntryAt(*index);
-                                              }
-                                          });
+    m_capabilities->notifier().showNotice(
+        tr("%1: the answer is ready").arg(service), QString(), icon, tr("Show %1").arg(service), [this, key] {
+            if (const auto index = entryIndexFor(key)) {
+                m_capabilities->bringWindowForward();
+                m_toolbar->selector()->showEntryAt(*index, OpenOrigin::notification);
+            }
+        });
 }
 
-void MainWindow::showServiceInFront(int index)
+void MainWindow::showServiceInFront(int index, OpenOrigin origin)
 {
     m_capabilities->bringWindowForward();
-    m_toolbar->selector()->showServiceAt(index);
+    m_toolbar->selector()->showServiceAt(index, origin);
 }
 
 void MainWindow::installServiceShortcuts()
@@ -422,7 +432,7 @@ void MainWindow::installServiceShortcuts()
         // Accounts count as entries of their own, in the selector's order.
         connect(action, &QAction::triggered, this, [this, digit] {
             if (const auto index = serviceIndexForDigit(digit, m_toolbar->selector()->entries().size()))
-                m_toolbar->selector()->showEntryAt(*index);
+                m_toolbar->selector()->showEntryAt(*index, OpenOrigin::serviceShortcut);
         });
         addAction(action);
         m_serviceActions.append(action);
@@ -449,12 +459,18 @@ void MainWindow::nameServiceActions()
 void MainWindow::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
 {
     m_library = new LibraryCommands(
-        {*this, *m_browser, library,
-         [&themes = sheets.themes, &settings = sheets.settings] {
-             return themes.dialogColors(settings.settings().DialogTheme);
-         },
-         [this](const QUrl &address) { return ConversationSource::serviceNameFor(m_sites.sites(), address); },
-         [this](const QUrl &address) { openSavedAddress(address); }},
+        {.window = *this,
+         .browser = *m_browser,
+         .library = library,
+         .colors =
+             [&themes = sheets.themes, &settings = sheets.settings] {
+                 return themes.dialogColors(settings.settings().DialogTheme);
+             },
+         .serviceFor =
+             [this](const QUrl &address) {
+                 return ConversationSource::serviceNameFor(m_sites.sites(), address);
+             },
+         .openOriginal = [this](const QUrl &address) { openSavedAddress(address); }},
         this);
 }
 
@@ -464,10 +480,10 @@ void MainWindow::openSavedAddress(const QUrl &address)
     activateWindow();
     // On its service's own page where the list has the service, in URL mode otherwise.
     if (const auto index = ConversationSource::offeredIndexFor(m_sites.sites(), address)) {
-        m_toolbar->selector()->showServiceAt(int(*index));
-        appState().setPendingLoadURL(address);
+        m_toolbar->selector()->showServiceAt(int(*index), OpenOrigin::library);
+        m_controller.open(address, OpenOrigin::library);
     } else {
-        appState().openInURLMode(address);
+        m_controller.openInURLMode(address, OpenOrigin::library);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "app/sheetpresenter.h"
 #include "app/toolbarview.h"
 
@@ -93,7 +94,7 @@ public:
     // Closing the window hides it instead (Nimbrel keeps running in the background).
     void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
     // The service at `index` of the offered list is shown, the window in front.
-    void showServiceInFront(int index);
+    void showServiceInFront(int index, OpenOrigin origin);
 
 protected:
     void changeEvent(QEvent *event) override;

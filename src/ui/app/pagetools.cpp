@@ -118,7 +118,6 @@ QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequ
 void PageTools::makeActions()
 {
     using Key = QKeySequence;
-    AppState &state = in.controller.state();
     add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs}, [this] { savePageAsPdf(); });
     add(QStringLiteral("print"), tr("Print…"), {Key::Print}, [this] { print(); });
     add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [this] {
@@ -144,8 +143,8 @@ void PageTools::makeActions()
     })->setMenuRole(QAction::PreferencesRole);
 
     add(QStringLiteral("reload"), tr("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
-        [&state] { state.setPendingAction(WebViewAction::reload); });
-    add(QStringLiteral("stop"), tr("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
+        [this] { in.controller.perform(WebViewAction::reload); });
+    add(QStringLiteral("stop"), tr("Stop"), {}, [this] { in.controller.perform(WebViewAction::stop); });
     add(QStringLiteral("zoomIn"), tr("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
         [this] { m_zoom->zoomIn(); });
     add(QStringLiteral("zoomOut"), tr("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
@@ -162,14 +161,14 @@ void PageTools::makeActions()
         ->setCheckable(true);
 
     add(QStringLiteral("back"), tr("Back"), {Key::Back},
-        [&state] { state.setPendingAction(WebViewAction::goBack); });
+        [this] { in.controller.perform(WebViewAction::goBack); });
     add(QStringLiteral("forward"), tr("Forward"), {Key::Forward},
-        [&state] { state.setPendingAction(WebViewAction::goForward); });
+        [this] { in.controller.perform(WebViewAction::goForward); });
     add(QStringLiteral("home"), tr("Home"), {Key(Qt::ALT | Qt::Key_Home)},
-        [&state] { state.setPendingAction(WebViewAction::goHome); });
+        [this] { in.controller.perform(WebViewAction::goHome); });
 
     add(QStringLiteral("help"), tr("Help"), {Key::HelpContents},
-        [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
+        [this] { in.controller.open(in.helpPage, OpenOrigin::toolbar); });
     add(QStringLiteral("checkForAppUpdates"), tr("Check for App Updates"), {},
         [this] { in.toolbar.runAppUpdateCheck(); });
     add(QStringLiteral("about"), tr("About Nimbrel"), {}, [this] {
@@ -199,7 +198,7 @@ bool PageTools::confirmQuit()
 
 void PageTools::keepActionsCurrent()
 {
-    AppState &state = in.controller.state();
+    const AppState &state = in.controller.state();
     const auto refresh = [this, &state] {
         m_actions.value(QStringLiteral("back"))->setEnabled(state.canGoBack());
         m_actions.value(QStringLiteral("forward"))->setEnabled(state.canGoForward());

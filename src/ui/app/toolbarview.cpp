@@ -3,6 +3,7 @@
 #include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "app/endpoints.h"
+#include "app/mainwindowcontroller.h"
 #include "theme/symbolicon.h"
 #include "app/toolbarmodel.h"
 #include "app/updatechecks.h"
@@ -57,10 +58,11 @@ public:
 
 } // namespace
 
-ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
+ToolbarView::ToolbarView(Managers managers, MainWindowController &controller, QWidget *parent)
     : QToolBar(parent)
     , m_managers(managers)
-    , m_state(state)
+    , m_controller(controller)
+    , m_state(controller.state())
 {
     setMovable(false);
     setFloatable(false);
@@ -80,8 +82,10 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(row);
     addSeparator();
 
-    m_selector = new SiteSelectorView(m_managers.sites, state, m_managers.preferences, m_managers.analytics,
-                                      this);
+    m_selector = new SiteSelectorView(
+        m_managers.sites, controller.state(),
+        [&controller](const QUrl &address, OpenOrigin origin) { controller.open(address, origin); },
+        m_managers.preferences, m_managers.analytics, this);
     addWidget(m_selector);
 
     auto *spacer = new QWidget(this);
@@ -100,15 +104,18 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(m_menuButton);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_managers.analytics.trackMenuOpen(); });
     buildMenu();
-    m_checks = new UpdateChecks(
-        {m_managers.sites, m_managers.updates, m_managers.settings, m_managers.analytics}, state, this);
+    m_checks = new UpdateChecks({.sites = m_managers.sites,
+                                 .updates = m_managers.updates,
+                                 .settings = m_managers.settings,
+                                 .analytics = m_managers.analytics},
+                                controller.state(), this);
     connect(m_checks, &UpdateChecks::checkFailed, this, [this](const QString &message) {
         QMessageBox::warning(window(), tr("Could Not Check for Updates"), message, QMessageBox::Ok);
     });
 
     for (const auto signal :
          {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
-        connect(&state, signal, this, &ToolbarView::refresh);
+        connect(&m_state, signal, this, &ToolbarView::refresh);
     connect(&m_managers.sites, &SiteListManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
     connect(&m_managers.updates, &AppUpdateManager::isCheckingForUpdatesChanged, this, &ToolbarView::refresh);
     connect(&m_managers.settings, &SettingsManager::settingsChanged, this, &ToolbarView::refresh);
@@ -123,7 +130,7 @@ ToolButton *ToolbarView::addNavButton(QWidget *row, const QString &symbol, const
     button->setToolTip(help);
     connect(button, &QToolButton::clicked, this, [this, label, action] {
         m_managers.analytics.trackButtonClick(label);
-        m_state.setPendingAction(action);
+        m_controller.perform(action);
     });
     row->layout()->addWidget(button);
     row->layout()->setAlignment(button, Qt::AlignVCenter);
@@ -155,20 +162,20 @@ void ToolbarView::buildMenu()
     m_about = addMenuItem(tr("About"), tr("About Nimbrel"), QStringLiteral("info.circle"));
 
     connect(m_profile, &QAction::triggered, this,
-            [this] { m_state.setPendingLoadURL(m_managers.endpoints.registrationPageURL()); });
+            [this] { m_controller.open(m_managers.endpoints.registrationPageURL(), OpenOrigin::toolbar); });
     connect(m_listCheck, &QAction::triggered, this, &ToolbarView::runListUpdateCheck);
     connect(m_appCheck, &QAction::triggered, this, &ToolbarView::runAppUpdateCheck);
     connect(m_notifications, &QAction::triggered, this, &ToolbarView::openNotifications);
-    connect(m_settingsItem, &QAction::triggered, this, [this] { m_state.setShowSettings(true); });
+    connect(m_settingsItem, &QAction::triggered, &m_controller, &MainWindowController::showSettings);
     connect(m_help, &QAction::triggered, this,
-            [this] { m_state.setPendingLoadURL(m_managers.endpoints.helpPageURL()); });
-    connect(m_about, &QAction::triggered, this, [this] { m_state.setShowAbout(true); });
+            [this] { m_controller.open(m_managers.endpoints.helpPageURL(), OpenOrigin::toolbar); });
+    connect(m_about, &QAction::triggered, &m_controller, &MainWindowController::showAbout);
 }
 
 void ToolbarView::openNotifications()
 {
     if (m_notificationBadge)
-        m_state.setShowNotifications(true);
+        m_controller.showNotifications();
     else
         QMessageBox::information(window(), tr("Notifications"), tr("There are no unread notifications."),
                                  QMessageBox::Ok);

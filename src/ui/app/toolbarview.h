@@ -7,6 +7,7 @@
 
 class AnalyticsManager;
 class AppState;
+class MainWindowController;
 class AppUpdateManager;
 class Endpoints;
 class PackageResources;
@@ -35,7 +36,8 @@ public:
         const PackageResources &resources;
     };
 
-    ToolbarView(Managers managers, AppState &state, QWidget *parent = nullptr);
+    // The toolbar reads the window's state and asks through `controller`'s commands.
+    ToolbarView(Managers managers, MainWindowController &controller, QWidget *parent = nullptr);
 
     void setBadges(bool siteUpdate, bool appUpdate, bool notifications);
 
@@ -68,7 +70,8 @@ private:
     void refresh();
 
     Managers m_managers;
-    AppState &m_state;
+    MainWindowController &m_controller;
+    const AppState &m_state;
     bool m_siteBadge = false;
     bool m_appBadge = false;
     bool m_notificationBadge = false;

@@ -301,8 +301,15 @@ void CompareMode::followFocus(QWidget *now)
         return;
     for (ComparePane *pane : std::as_const(m_panes)) {
         if (pane->view() != &m_in.browser && pane->isAncestorOf(now)) {
-            if (const auto index = offeredIndexOf(pane->key()))
-                m_in.showService(*index);
+            // Shown on the next turn: showing it makes the pages trade views, which must not
+            // happen inside the focus change of one of those views.
+            QMetaObject::invokeMethod(
+                this,
+                [this, key = pane->key()] {
+                    if (const auto index = isActive() ? offeredIndexOf(key) : std::nullopt)
+                        m_in.showService(*index);
+                },
+                Qt::QueuedConnection);
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "browser/htmlview.h"
@@ -93,7 +94,7 @@ class TestLibraryView : public QObject
     bool loadAndWait(const QString &path)
     {
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        m_window->appState().setPendingLoadURL(m_server.url(path));
+        m_window->controller().open(m_server.url(path), OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
     }
 
