@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Web-Inspektor</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +120,6 @@
     <message>
         <source>In use: %1</source>
         <translation>In Verwendung: %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Update wird geladen …</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1: Die Antwort ist da</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>%1 zeigen</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Der Server antwortete mit Status %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
     </message>
 </context>
 <context>
@@ -357,14 +322,6 @@
 </context>
 <context>
     <name>LibraryCommands</name>
-    <message>
-        <source>Save Conversation</source>
-        <translation>Unterhaltung sichern</translation>
-    </message>
-    <message>
-        <source>Library</source>
-        <translation>Bibliothek</translation>
-    </message>
     <message>
         <source>Saved to the Library as “%1”</source>
         <translation>In der Bibliothek gesichert als „%1“</translation>
@@ -578,6 +535,21 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Update wird geladen …</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1: Die Antwort ist da</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>%1 zeigen</translation>
+    </message>
+</context>
+<context>
     <name>ManualInstallView</name>
     <message>
         <source>Install the Update</source>
@@ -707,100 +679,12 @@
 <context>
     <name>PageTools</name>
     <message>
-        <source>Save Page as PDF…</source>
-        <translation>Seite als PDF sichern …</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Drucken …</translation>
-    </message>
-    <message>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>Undo</source>
-        <translation>Widerrufen</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Wiederholen</translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation>Ausschneiden</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Einsetzen</translation>
-    </message>
-    <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
-    </message>
-    <message>
-        <source>Find…</source>
-        <translation>Suchen …</translation>
-    </message>
-    <message>
-        <source>Settings…</source>
-        <translation>Einstellungen …</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Neu laden</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <source>Zoom In</source>
-        <translation>Vergrößern</translation>
-    </message>
-    <message>
-        <source>Zoom Out</source>
-        <translation>Verkleinern</translation>
-    </message>
-    <message>
-        <source>Actual Size</source>
-        <translation>Originalgröße</translation>
-    </message>
-    <message>
-        <source>Full Screen</source>
-        <translation>Vollbild</translation>
-    </message>
-    <message>
-        <source>Address Mode</source>
-        <translation>Adressmodus</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>Zurück</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Vorwärts</translation>
-    </message>
-    <message>
-        <source>Home</source>
-        <translation>Startseite</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Check for App Updates</source>
-        <translation>Nach App-Updates suchen</translation>
-    </message>
-    <message>
-        <source>About Nimbrel</source>
-        <translation>Über Nimbrel</translation>
     </message>
     <message>
         <source>Save Page as PDF</source>
@@ -1435,64 +1319,12 @@ Das Paket bleibt in %2.</translation>
 <context>
     <name>ToolbarView</name>
     <message>
-        <source>Back</source>
-        <translation>Zurück</translation>
-    </message>
-    <message>
-        <source>Home</source>
-        <translation>Startseite</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Vorwärts</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Neu laden</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Check for List Updates</source>
-        <translation>Dienstliste aktualisieren</translation>
-    </message>
-    <message>
-        <source>Check for App Updates</source>
-        <translation>Nach App-Updates suchen</translation>
-    </message>
-    <message>
         <source>Notifications</source>
         <translation>Mitteilungen</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
-    </message>
-    <message>
-        <source>About Nimbrel</source>
-        <translation>Über Nimbrel</translation>
     </message>
     <message>
         <source>There are no unread notifications.</source>
@@ -1531,6 +1363,33 @@ Das Paket bleibt in %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>Das geladene Update passt nicht zu der mit ihm veröffentlichten SHA-256-Prüfsumme und wurde gelöscht. Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>Das Update wurde nicht heruntergeladen: Sein Versionseintrag nennt keine SHA-256-Prüfsumme, daher hätte das Paket vor der Installation nicht geprüft werden können.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Das Update konnte nicht geladen werden: Seine Adresse ist keine sichere (HTTPS-)Adresse.</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Es gibt keinen Ordner, in dem das Update gespeichert werden kann.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Der Server antwortete mit Status %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1406,6 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Web-Engine: Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Web-Inspektor</translation>
     </message>
 </context>
 <context>
@@ -1624,6 +1476,113 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Newer update</source>
         <translation>Neueres Update</translation>
+    </message>
+</context>
+<context>
+    <name>WindowActions</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>Über Nimbrel</translation>
+    </message>
+    <message>
+        <source>Save Conversation</source>
+        <translation>Unterhaltung sichern</translation>
+    </message>
+    <message>
+        <source>Save Page as PDF…</source>
+        <translation>Seite als PDF sichern …</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken …</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Widerrufen</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einsetzen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Suchen …</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Address Mode</source>
+        <translation>Adressmodus</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
     </message>
 </context>
 </TS>

@@ -101,6 +101,13 @@
     </message>
 </context>
 <context>
+    <name>BrowserView</name>
+    <message>
+        <source>Web Inspector</source>
+        <translation>Inspecteur web</translation>
+    </message>
+</context>
+<context>
     <name>CaptureIndicator</name>
     <message>
         <source>Stop</source>
@@ -113,48 +120,6 @@
     <message>
         <source>In use: %1</source>
         <translation>En cours d’utilisation : %1</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Downloading update…</source>
-        <translation>Téléchargement de la mise à jour…</translation>
-    </message>
-    <message>
-        <source>%1: the answer is ready</source>
-        <translation>%1 : la réponse est prête</translation>
-    </message>
-    <message>
-        <source>Show %1</source>
-        <translation>Afficher %1</translation>
-    </message>
-</context>
-<context>
-    <name>DMGDownloadHelper</name>
-    <message>
-        <source>Server returned status %1.</source>
-        <translation>Le serveur a répondu avec le statut %1.</translation>
-    </message>
-    <message>
-        <source>No folder is available to store the update.</source>
-        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
-    </message>
-    <message>
-        <source>Could not create the folder %1.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
-    </message>
-    <message>
-        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
-        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
-        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
-    </message>
-    <message>
-        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
-        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
     </message>
 </context>
 <context>
@@ -357,14 +322,6 @@
 </context>
 <context>
     <name>LibraryCommands</name>
-    <message>
-        <source>Save Conversation</source>
-        <translation>Enregistrer la conversation</translation>
-    </message>
-    <message>
-        <source>Library</source>
-        <translation>Bibliothèque</translation>
-    </message>
     <message>
         <source>Saved to the Library as “%1”</source>
         <translation>Enregistrée dans la bibliothèque sous «&#xa0;%1&#xa0;»</translation>
@@ -578,6 +535,21 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Downloading update…</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>%1: the answer is ready</source>
+        <translation>%1 : la réponse est prête</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Afficher %1</translation>
+    </message>
+</context>
+<context>
     <name>ManualInstallView</name>
     <message>
         <source>Install the Update</source>
@@ -707,100 +679,12 @@
 <context>
     <name>PageTools</name>
     <message>
-        <source>Save Page as PDF…</source>
-        <translation>Enregistrer la page en PDF…</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimer…</translation>
-    </message>
-    <message>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
     <message>
-        <source>Undo</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Rétablir</translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation>Couper</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Copier</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Coller</translation>
-    </message>
-    <message>
         <source>Select All</source>
         <translation>Tout sélectionner</translation>
-    </message>
-    <message>
-        <source>Find…</source>
-        <translation>Rechercher…</translation>
-    </message>
-    <message>
-        <source>Settings…</source>
-        <translation>Réglages…</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Actualiser</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <source>Zoom In</source>
-        <translation>Zoom avant</translation>
-    </message>
-    <message>
-        <source>Zoom Out</source>
-        <translation>Zoom arrière</translation>
-    </message>
-    <message>
-        <source>Actual Size</source>
-        <translation>Taille réelle</translation>
-    </message>
-    <message>
-        <source>Full Screen</source>
-        <translation>Plein écran</translation>
-    </message>
-    <message>
-        <source>Address Mode</source>
-        <translation>Mode adresse</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>Précédent</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Suivant</translation>
-    </message>
-    <message>
-        <source>Home</source>
-        <translation>Accueil</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Aide</translation>
-    </message>
-    <message>
-        <source>Check for App Updates</source>
-        <translation>Rechercher des mises à jour</translation>
-    </message>
-    <message>
-        <source>About Nimbrel</source>
-        <translation>À propos de Nimbrel</translation>
     </message>
     <message>
         <source>Save Page as PDF</source>
@@ -1435,64 +1319,12 @@ Le paquet reste dans %2.</translation>
 <context>
     <name>ToolbarView</name>
     <message>
-        <source>Back</source>
-        <translation>Précédent</translation>
-    </message>
-    <message>
-        <source>Home</source>
-        <translation>Accueil</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Suivant</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Actualiser</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
         <source>Menu</source>
         <translation>Menu</translation>
     </message>
     <message>
-        <source>Profile</source>
-        <translation>Profil</translation>
-    </message>
-    <message>
-        <source>Check for List Updates</source>
-        <translation>Mettre à jour la liste</translation>
-    </message>
-    <message>
-        <source>Check for App Updates</source>
-        <translation>Rechercher des mises à jour</translation>
-    </message>
-    <message>
         <source>Notifications</source>
         <translation>Notifications</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Réglages</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Aide</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>À propos</translation>
-    </message>
-    <message>
-        <source>About Nimbrel</source>
-        <translation>À propos de Nimbrel</translation>
     </message>
     <message>
         <source>There are no unread notifications.</source>
@@ -1531,6 +1363,33 @@ Le paquet reste dans %2.</translation>
     </message>
 </context>
 <context>
+    <name>UpdateDownload</name>
+    <message>
+        <source>The downloaded update does not match the SHA-256 checksum published with it, so it was deleted. Try again later.</source>
+        <translation>La mise à jour téléchargée ne correspond pas à la somme de contrôle SHA-256 publiée avec elle ; elle a été supprimée. Réessayez plus tard.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: its version record gives no SHA-256 checksum, so the package could not be checked before installing.</source>
+        <translation>La mise à jour n’a pas été téléchargée : sa fiche de version ne donne aucune somme de contrôle SHA-256, le paquet n’aurait donc pas pu être vérifié avant l’installation.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded: its address is not a secure (HTTPS) address.</source>
+        <translation>Impossible de télécharger la mise à jour : son adresse n’est pas sécurisée (HTTPS).</translation>
+    </message>
+    <message>
+        <source>No folder is available to store the update.</source>
+        <translation>Aucun dossier n’est disponible pour enregistrer la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Impossible de créer le dossier %1.</translation>
+    </message>
+    <message>
+        <source>Server returned status %1.</source>
+        <translation>Le serveur a répondu avec le statut %1.</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineVersion</name>
     <message>
         <source>Chat services may not work with this web engine</source>
@@ -1547,13 +1406,6 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Web engine: Qt WebEngine %1 (Chromium %2)</source>
         <translation>Moteur web : Qt WebEngine %1 (Chromium %2)</translation>
-    </message>
-</context>
-<context>
-    <name>BrowserView</name>
-    <message>
-        <source>Web Inspector</source>
-        <translation>Inspecteur web</translation>
     </message>
 </context>
 <context>
@@ -1624,6 +1476,113 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Newer update</source>
         <translation>Mise à jour suivante</translation>
+    </message>
+</context>
+<context>
+    <name>WindowActions</name>
+    <message>
+        <source>Back</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>About Nimbrel</source>
+        <translation>À propos de Nimbrel</translation>
+    </message>
+    <message>
+        <source>Save Conversation</source>
+        <translation>Enregistrer la conversation</translation>
+    </message>
+    <message>
+        <source>Save Page as PDF…</source>
+        <translation>Enregistrer la page en PDF…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Rechercher…</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom avant</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom arrière</translation>
+    </message>
+    <message>
+        <source>Actual Size</source>
+        <translation>Taille réelle</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>Address Mode</source>
+        <translation>Mode adresse</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/endpoints.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -165,7 +166,7 @@ void shootPageTools(MainWindow *window, const QString &folder, const QString &th
     tools.downloadsList().hide();
 
     window->activateWindow();
-    tools.action(QStringLiteral("find"))->trigger();
+    window->actions().find()->trigger();
     FindBar &find = tools.findBar();
     find.field()->clear();
     QTest::keyClicks(find.field(), QStringLiteral("the"));

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
@@ -200,7 +201,7 @@ class TestKeptPageView : public QObject
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(goMenu).center());
             QMenu *menu = goMenu->menu();
             QTRY_VERIFY(menu->isVisible());
-            QAction *service = m_window->serviceActions().at(index);
+            QAction *service = m_window->actions().serviceKey(index + 1);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(service).center());
         } else {
             QComboBox *selector = m_window->toolbar().selector()->menu();
@@ -375,7 +376,7 @@ private slots:
         clickIntoDraft();
         QTest::keyClick(browser().focusProxy(), Qt::Key_9, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(browser().page(), servicePageObject(serviceCount - 1), 20000);
-        const QList<QAction *> &go = m_window->serviceActions();
+        const auto &go = m_window->actions().serviceKeys();
         QCOMPARE(go.at(0)->text(), serviceName(0));
         QVERIFY(go.at(0)->isVisible());
         QVERIFY(!go.at(serviceCount)->isVisible());

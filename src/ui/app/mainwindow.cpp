@@ -8,6 +8,7 @@
 #include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
+#include "app/windowactions.h"
 #include "background/donotdisturb.h"
 #include "background/mutedservices.h"
 #include "background/pageactivitywatcher.h"
@@ -150,24 +151,27 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             });
 
     StartupTrace::mark("capabilities");
-    m_toolbar = new ToolbarView(parts.toolbar, state, this);
+    m_actions = new WindowActions({.state = state,
+                                   .sites = parts.toolbar.sites,
+                                   .updates = parts.toolbar.updates,
+                                   .settings = settings,
+                                   .analytics = parts.toolbar.analytics,
+                                   .resources = parts.toolbar.resources},
+                                  *this);
+    m_toolbar = new ToolbarView(parts.toolbar, state, *m_actions, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installCaptureIndicator();
     StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
-    installServiceShortcuts();
+    connectServiceKeys();
     StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     StartupTrace::mark("sheets");
-    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
-                             parts.spelling},
+    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, *m_actions, parts.downloads,
+                             parts.toolbar.resources, parts.zoomFile, parts.spelling},
                             this);
     installLibrary(parts.library, parts.sheets);
-    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar())) {
-        bar->addServiceEntries(m_serviceActions);
-        bar->addLibraryEntries(m_library->saveAction(), m_library->libraryAction());
-    }
+    setMenuBar(new MainMenuBar(*m_actions, this));
     StartupTrace::mark("page-tools-and-menus");
     // A hidden page saving a file keeps running until the file is saved, one still writing its
     // answer until it is written.
@@ -309,35 +313,13 @@ void MainWindow::showServiceInFront(int index)
     m_toolbar->selector()->showServiceAt(index);
 }
 
-void MainWindow::installServiceShortcuts()
+void MainWindow::connectServiceKeys()
 {
-    // Window-wide shortcuts, so that they also work with the focus in the page.
-    for (int digit = 1; digit <= 9; ++digit) {
-        auto *action = new QAction(this);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, digit] {
+    for (int digit = 1; digit <= WindowActions::serviceKeyCount; ++digit) {
+        connect(m_actions->serviceKey(digit), &QAction::triggered, this, [this, digit] {
             if (const auto index = serviceIndexForDigit(digit, offeredSites(m_sites.sites()).size()))
                 m_toolbar->selector()->showServiceAt(*index);
         });
-        addAction(action);
-        m_serviceActions.append(action);
-    }
-    connect(&m_sites, &SiteListManager::sitesChanged, this, &MainWindow::nameServiceActions);
-    nameServiceActions();
-}
-
-void MainWindow::nameServiceActions()
-{
-    const QList<Site> sites = offeredSites(m_sites.sites());
-    for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
-        QAction *action = m_serviceActions.at(digit - 1);
-        const auto entry = serviceMenuEntry(digit, int(sites.size()));
-        QList<QKeySequence> keys;
-        for (int key : entry ? entry->digits : QList<int>())
-            keys << QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + key));
-        action->setShortcuts(keys);
-        action->setVisible(entry.has_value());
-        action->setText(entry ? sites.at(entry->index).service : QString());
     }
 }
 
@@ -351,6 +333,9 @@ void MainWindow::installLibrary(ConversationLibrary &library, const SheetPresent
          [this](const QUrl &address) { return ConversationSource::serviceNameFor(m_sites.sites(), address); },
          [this](const QUrl &address) { openSavedAddress(address); }},
         this);
+    connect(m_actions->saveConversation(), &QAction::triggered, m_library,
+            &LibraryCommands::saveConversation);
+    connect(m_actions->showLibrary(), &QAction::triggered, m_library, &LibraryCommands::showLibrary);
 }
 
 void MainWindow::openSavedAddress(const QUrl &address)

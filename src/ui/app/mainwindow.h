@@ -33,6 +33,7 @@ class QGridLayout;
 class QWebEngineProfile;
 class WebViewCoordinator;
 class BrowserView;
+class WindowActions;
 
 // The main window's layout: the browser under the toolbar, the download overlay over the
 // browser and, once the first page has loaded, the hidden analytics view behind it. What it
@@ -68,8 +69,8 @@ public:
     AppState &appState();
     BrowserView &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
-    // Control+1 to Control+9: the services of the list, for the Go menu.
-    const QList<QAction *> &serviceActions() const { return m_serviceActions; }
+    // Every command of the window, as the toolbar, the menus and the keys show it.
+    WindowActions &actions() { return *m_actions; }
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     LibraryCommands &library() { return *m_library; }
@@ -97,8 +98,7 @@ private:
     void showDownloading();
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
-    void installServiceShortcuts();
-    void nameServiceActions();
+    void connectServiceKeys();
     void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
     void openSavedAddress(const QUrl &address);
     void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
@@ -115,9 +115,9 @@ private:
     PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
+    WindowActions *m_actions;
     ToolbarView *m_toolbar;
     SiteListManager &m_sites;
-    QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     LibraryCommands *m_library;
