@@ -255,13 +255,6 @@
     </message>
 </context>
 <context>
-    <name>DownloadsButton</name>
-    <message>
-        <source>Downloads</source>
-        <translation>Downloads</translation>
-    </message>
-</context>
-<context>
     <name>DownloadsListView</name>
     <message>
         <source>Downloads</source>
@@ -1583,6 +1576,10 @@ Qt WebEngine 6.8 oder neuer zeigt sie: Debian 13 bringt es mit, und ein dort geb
     <message>
         <source>Library</source>
         <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
     </message>
 </context>
 </TS>

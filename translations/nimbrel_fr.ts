@@ -255,13 +255,6 @@
     </message>
 </context>
 <context>
-    <name>DownloadsButton</name>
-    <message>
-        <source>Downloads</source>
-        <translation>Téléchargements</translation>
-    </message>
-</context>
-<context>
     <name>DownloadsListView</name>
     <message>
         <source>Downloads</source>
@@ -1583,6 +1576,10 @@ Qt WebEngine 6.8 ou plus les affiche : Debian 13 le fournit, et Nimbrel construi
     <message>
         <source>Library</source>
         <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Téléchargements</translation>
     </message>
 </context>
 </TS>

@@ -2,9 +2,11 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
+#include "app/pagetools.h"
 #include "app/toolbarview.h"
 #include "app/windowactions.h"
 #include "browser/browserview.h"
+#include "downloads/downloadsbutton.h"
 #include "pagescript.h"
 #include "testapp.h"
 #include "testhttpserver.h"
@@ -102,9 +104,10 @@ class TestWindowActions : public QObject
 
     QList<QAction *> navigationButtonActions() const
     {
-        return {toolbar().backButton()->defaultAction(), toolbar().homeButton()->defaultAction(),
-                toolbar().forwardButton()->defaultAction(), toolbar().reloadButton()->defaultAction(),
-                toolbar().stopButton()->defaultAction()};
+        return {
+            toolbar().backButton()->defaultAction(),    toolbar().homeButton()->defaultAction(),
+            toolbar().forwardButton()->defaultAction(), toolbar().reloadButton()->defaultAction(),
+            toolbar().stopButton()->defaultAction(),    m_window->tools().downloadsButton().defaultAction()};
     }
     QList<QAction *> menuBarActions() const
     {
@@ -173,6 +176,7 @@ private slots:
         row("forward", &WindowActions::forward, toolbarButton | menuBar);
         row("reload", &WindowActions::reload, toolbarButton | menuBar);
         row("stop", &WindowActions::stop, toolbarButton | menuBar);
+        row("downloads", &WindowActions::showDownloads, toolbarButton);
         row("profile", &WindowActions::profile, toolbarMenu);
         row("list check", &WindowActions::checkForListUpdates, toolbarMenu);
         row("app check", &WindowActions::checkForAppUpdates, toolbarMenu | menuBar);

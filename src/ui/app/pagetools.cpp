@@ -11,7 +11,6 @@
 #include "downloads/downloadsbutton.h"
 #include "downloads/downloadslistview.h"
 #include "spelling/spellchecking.h"
-#include "theme/symbolicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,9 +48,7 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
     m_findBar = new FindBar(in.browser, in.resources);
     m_zoom = new ZoomController(in.browser, m_zoomStore, this);
 
-    m_downloadsButton = new DownloadsButton(
-        in.downloads.list(), [this]() -> DownloadsListView & { return downloadsList(); }, &in.toolbar);
-    m_downloadsButton->setIcon(symbolIcon(in.resources, QStringLiteral("arrow.down.circle")));
+    m_downloadsButton = new DownloadsButton(in.downloads.list(), *in.actions.showDownloads(), &in.toolbar);
     // Before the menu button, the toolbar's last item.
     m_downloadsButtonAction = in.toolbar.insertWidget(in.toolbar.actions().constLast(), m_downloadsButton);
     m_downloadsButtonAction->setVisible(m_downloadsButton->isWanted());
@@ -100,6 +97,7 @@ void PageTools::connectCommands()
     run(actions.paste(), [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
     run(actions.selectAll(),
         [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
+    run(actions.showDownloads(), [this] { downloadsList().popUpBelow(m_downloadsButton); });
     run(actions.find(), [this] { m_findBar->open(); });
     run(actions.zoomIn(), [this] { m_zoom->zoomIn(); });
     run(actions.zoomOut(), [this] { m_zoom->zoomOut(); });

@@ -108,6 +108,7 @@ void WindowActions::makeToolbarMenu()
     m_help->setShortcuts(distinctKeys({Key::HelpContents}));
     m_about = entry(make(tr("About Nimbrel"), QStringLiteral("info.circle")), QStringLiteral("About"));
     m_about->setMenuRole(QAction::AboutRole);
+    m_showDownloads = make(tr("Downloads"), QStringLiteral("arrow.down.circle"));
 }
 
 void WindowActions::makeMenuBarCommands()

@@ -54,6 +54,9 @@ public:
     QAction *help() const { return m_help; }
     QAction *about() const { return m_about; }
 
+    // The toolbar's downloads button: the list of downloads.
+    QAction *showDownloads() const { return m_showDownloads; }
+
     // The menu bar's own commands.
     QAction *savePageAsPdf() const { return m_savePageAsPdf; }
     QAction *print() const { return m_print; }
@@ -124,6 +127,7 @@ private:
     QAction *m_settings = nullptr;
     QAction *m_help = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_showDownloads = nullptr;
     QAction *m_savePageAsPdf = nullptr;
     QAction *m_print = nullptr;
     QAction *m_quit = nullptr;
