@@ -31,7 +31,10 @@ uint NotificationServer::Notify(const QString &, uint replacesId, const QString 
 
 QStringList NotificationServer::GetCapabilities()
 {
-    return {QStringLiteral("body"), QStringLiteral("actions")};
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
+    if (readsMarkup)
+        capabilities << QStringLiteral("body-markup");
+    return capabilities;
 }
 
 QString NotificationServer::GetServerInformation(QString &vendor, QString &version, QString &specVersion)

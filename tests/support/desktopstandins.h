@@ -28,6 +28,8 @@ public:
     };
     QList<Shown> shown;
     QList<uint> closed;
+    // Whether it says it reads markup in bodies ("body-markup"), as some desktops do.
+    bool readsMarkup = false;
 
     // Takes the service's name on a connection of its own; false when it cannot.
     bool start();

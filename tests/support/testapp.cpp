@@ -35,3 +35,17 @@ bool waitForStartUp(NimbrelApp &app)
     }
     return true;
 }
+
+bool showInFront(NimbrelApp &app)
+{
+    app.showMainWindow();
+    if (!waitForStartUp(app))
+        return false;
+    MainWindow *window = app.mainWindow();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        qWarning("the main window did not become active");
+        return false;
+    }
+    return true;
+}

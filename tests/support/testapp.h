@@ -20,3 +20,8 @@ std::unique_ptr<NimbrelApp> makeTestApp(const TestProfile &profile, const TestHt
 // checks that follow it to be over, so that what a test then changes on its servers meets a
 // quiet application. False (with a warning saying which) when either does not come in time.
 bool waitForStartUp(NimbrelApp &app);
+
+// Shows `app`'s window, waits for its start-up (as waitForStartUp) and makes it the active
+// window, as a test that types or clicks into it needs. False (with a warning saying which)
+// when something does not come in time.
+bool showInFront(NimbrelApp &app);

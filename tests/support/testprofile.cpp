@@ -79,3 +79,11 @@ QString TestProfile::writeSiteList(const QList<ListedSite> &sites) const
 {
     return writeFile(QStringLiteral("data/Kestmoor/Nimbrel/sites/sites.json"), siteList(sites));
 }
+
+void TestProfile::startOn(const QList<ListedSite> &sites) const
+{
+    skipStartQuestions();
+    writeSiteList(sites);
+    if (!sites.isEmpty())
+        openPreferences()->setString(PreferenceKeys::siteIndex, sites.first().service);
+}

@@ -45,6 +45,9 @@ public:
     // Writes that document as the profile's cached site list, the one the application loads
     // at start; returns its path.
     QString writeSiteList(const QList<ListedSite> &sites) const;
+    // A profile the application starts on the first of `sites`: the start questions skipped,
+    // `sites` as its site list and the first one as the service chosen last.
+    void startOn(const QList<ListedSite> &sites) const;
 
 private:
     QTemporaryDir m_dir;

@@ -112,17 +112,12 @@ class TestBackgroundView : public QObject
     {
         m_app.reset();
         m_profile = std::make_unique<TestProfile>();
-        m_profile->skipStartQuestions();
-        m_profile->writeSiteList({{QStringLiteral("Answers"), first},
-                                  {QStringLiteral("Other"), m_server.url(QStringLiteral("/other"))}});
-        m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Answers"));
+        m_profile->startOn({{QStringLiteral("Answers"), first},
+                            {QStringLiteral("Other"), m_server.url(QStringLiteral("/other"))}});
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
         m_window->browser().setKeptPagesLimits({KeptPagesLimits::defaultKeepLimit, freezeDelayMs});
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         m_notifications.shown.clear();
     }
 

@@ -10,6 +10,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "pagescript.h"
+#include "permissions/permissionprompt.h"
 #include "platform/httpclient.h"
 #include "platform/preferences.h"
 #include "settings/abouttext.h"
@@ -89,6 +90,59 @@ class TestDialogs : public QObject
         const QImage shot = button->grab().toImage();
         const int y = shot.height() / 2;
         return shot.pixelColor(0, y) != shot.pixelColor(4, y);
+    }
+
+    // How far the symbol of `button` stands out from what is drawn behind it, as the window
+    // shows it now: the contrast between the colour most of the button shows and the pixel of
+    // its middle (away from any frame) farthest from that colour.
+    static double symbolContrast(QToolButton *button)
+    {
+        QWidget *window = button->window();
+        const QImage shot =
+            window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        const QColor backdrop = QColor::fromRgb(
+            std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](const auto &a, const auto &b) {
+                return a.second < b.second;
+            })->first);
+        const auto toTheme = [](const QColor &c) { return ThemeColor{c.redF(), c.greenF(), c.blueF(), 1}; };
+        const QSize inner = button->iconSize() / 2;
+        const QRect middle(QPoint((shot.width() - inner.width()) / 2, (shot.height() - inner.height()) / 2),
+                           inner);
+        double farthest = 1;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                farthest = std::max(farthest,
+                                    contrastRatio(toTheme(shot.pixelColor(x, y)), toTheme(backdrop)));
+        return farthest;
+    }
+
+    // Where the contrast of the symbol of `button` is below 3:1 (the least for a control's
+    // graphics): at rest, under the pointer and held down, with real mouse events.
+    static QStringList statesWithAFadedSymbol(QToolButton *button)
+    {
+        QStringList faded;
+        const auto check = [&](const QString &state) {
+            const double contrast = symbolContrast(button);
+            if (contrast < 3.0)
+                faded
+                    << QStringLiteral("%1 %2 (%3:1)").arg(button->toolTip(), state).arg(contrast, 0, 'f', 2);
+        };
+        QTest::mouseMove(button->window(), QPoint(1, 1));
+        QTest::qWait(50);
+        check(QStringLiteral("at rest"));
+        QTest::mouseMove(button);
+        if (!QTest::qWaitFor([button] { return button->underMouse(); }, 2000))
+            faded << button->toolTip() + QStringLiteral(": the pointer did not reach it");
+        check(QStringLiteral("under the pointer"));
+        QTest::mousePress(button, Qt::LeftButton);
+        check(QStringLiteral("held down"));
+        // Let go away from it: nothing is clicked.
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+        return faded;
     }
 
     QString pageText(WhatsNewView &view)
@@ -610,6 +664,73 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!computed("t").isEmpty(), 10000);
         QCOMPARE(computed("t"), text);
         QCOMPARE(computed("l"), link);
+    }
+
+    // The symbols drawn in the theme's text colour (the copy symbol of a notification, the
+    // paging chevrons of What's New) stand out from their button whatever the window theme,
+    // at rest, under the pointer and held down.
+    void symbolButtonsKeepTheirSymbolVisible_data()
+    {
+        QTest::addColumn<QString>("windowTheme");
+        QTest::newRow("light window") << QStringLiteral("Light");
+        QTest::newRow("dark window") << QStringLiteral("Dark");
+    }
+
+    void symbolButtonsKeepTheirSymbolVisible()
+    {
+        QFETCH(QString, windowTheme);
+        WindowAppearance::applyWindowTheme(windowTheme);
+        const auto restore = qScopeGuard(
+            [] { WindowAppearance::applyWindowTheme(QStringLiteral("System")); });
+        // The shipped dialog theme: white text on dark slate cards.
+        const DialogThemeColors colors = ThemeManager(m_resources).dialogColors(QStringLiteral("default"));
+
+        ManagerStack stack;
+        QVERIFY(stack.started());
+        stack.server.setResponse(
+            QStringLiteral("/api/notifications/pending"),
+            TestHttpServer::json("{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"b\"},"
+                                 "{\"recipientId\":2,\"title\":\"Two\",\"body\":\"b\"}]}"));
+        QCOMPARE(QCoro::waitFor(stack.notifications.refreshPending()), 2); // two: the list
+        NotificationsView notifications(stack.notifications, m_state, QString(), colors, m_symbols);
+        notifications.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notifications));
+        notifications.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&notifications));
+        QToolButton *copy = notifications.list()->findChild<QToolButton *>();
+        QVERIFY(copy);
+        QStringList faded = statesWithAFadedSymbol(copy);
+        notifications.close();
+
+        WhatsNewContext context;
+        context.archives = {{stack.server.url(QStringLiteral("/one.html")), QStringLiteral("Older")}};
+        WhatsNewView whatsNew({m_state, m_http, QString(), colors, QStringLiteral("<p>notes</p>"),
+                               QStringLiteral(NIMBREL_VERSION), m_symbols},
+                              context, [] {});
+        whatsNew.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whatsNew));
+        whatsNew.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&whatsNew));
+        QVERIFY(whatsNew.olderButton()->isEnabled());
+        faded << statesWithAFadedSymbol(whatsNew.olderButton());
+        QCOMPARE(whatsNew.currentIndex(), 0); // let go away from it: not paged
+        whatsNew.close();
+
+        // The permission card's cross, in the window's own colours.
+        QWidget page;
+        page.resize(500, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *prompt = new PermissionPrompt(QStringLiteral("Use your camera?"), &page);
+        QVERIFY(showsADrawnSymbol(prompt->closeButton()));
+        faded << statesWithAFadedSymbol(prompt->closeButton());
+        // The window theme changes while the card is up: the cross follows it.
+        WindowAppearance::applyWindowTheme(windowTheme == QLatin1String("Light") ? QStringLiteral("Dark")
+                                                                                 : QStringLiteral("Light"));
+        faded << statesWithAFadedSymbol(prompt->closeButton());
+        QVERIFY2(faded.isEmpty(), qPrintable(faded.join(QStringLiteral("; "))));
     }
 
     void aboutWithoutLicencePage()

@@ -54,16 +54,11 @@ class TestNewerEngine : public QObject
     void startApp()
     {
         m_profile = std::make_unique<TestProfile>();
-        m_profile->skipStartQuestions();
-        m_profile->writeSiteList({{QStringLiteral("Newer"), pageURL()}});
-        m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Newer"));
+        m_profile->startOn({{QStringLiteral("Newer"), pageURL()}});
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
         QCOMPARE(m_window->browser().url(), pageURL());
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     void click(const QString &id)

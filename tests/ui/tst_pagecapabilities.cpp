@@ -13,6 +13,7 @@
 #include "browser/popupwindow.h"
 #include "permissions/captureindicator.h"
 #include "browser/browserview.h"
+#include "desktopstandins.h"
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
@@ -29,7 +30,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDialog>
 #include <QDir>
@@ -79,47 +79,6 @@ QByteArray testPage(const char *name)
 
 } // namespace
 
-// Records what the desktop's notification service is asked to show, on the test's own bus.
-class NotificationRecorder : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Shown
-    {
-        uint id;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> shown;
-    QList<uint> closed;
-    bool markup = true; // whether it says it reads markup in bodies
-
-public slots:
-    uint Notify(const QString &, uint replacesId, const QString &, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int)
-    {
-        const uint id = replacesId ? replacesId : uint(shown.size() + 1);
-        shown.append({id, summary, body, actions, hints});
-        return id;
-    }
-    void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities()
-    {
-        QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
-        if (markup)
-            capabilities << QStringLiteral("body-markup");
-        return capabilities;
-    }
-
-signals:
-    void ActionInvoked(uint id, const QString &actionKey);
-    void NotificationClosed(uint id, uint reason);
-};
-
 // What service pages may do, on the real engine against the test's own pages: the clipboard,
 // permissions with the prompt and the remembered decisions, full screen, pop-ups,
 // notifications, files and the languages.
@@ -132,7 +91,7 @@ class TestPageCapabilities : public QObject
     std::unique_ptr<TestProfile> m_profile;
     std::unique_ptr<NimbrelApp> m_app;
     MainWindow *m_window = nullptr;
-    NotificationRecorder m_recorder;
+    NotificationServer m_notifications;
     QTemporaryDir m_files;
 
     QWebEnginePage *page() const { return m_window->browser().page(); }
@@ -153,18 +112,13 @@ class TestPageCapabilities : public QObject
         m_app.reset();
         if (!keepProfile || !m_profile) {
             m_profile = std::make_unique<TestProfile>();
-            m_profile->skipStartQuestions();
-            m_profile->writeSiteList({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
-                                      {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}});
-            m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Caps"));
+            m_profile->startOn({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
+                                {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}});
         }
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     // A real click in the middle of the page's element `id`.
@@ -283,12 +237,7 @@ private slots:
         icon.save(&png, "PNG");
         m_server.setResponse(QStringLiteral("/icon.png"), {200, png.data(), "image/png", {}, 0, false});
 
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                            QStringLiteral("recorder"));
-        QVERIFY(bus.isConnected());
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_recorder,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(m_notifications.start());
         QVERIFY(m_files.isValid());
         QVERIFY(!testPage("capabilities.html").isEmpty());
     }
@@ -942,7 +891,7 @@ private slots:
         store().remember(origin(), SitePermission::notifications, true);
         js(QStringLiteral("ask('notifications')"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
-        m_recorder.shown.clear();
+        m_notifications.shown.clear();
 
         // In front of the user the page speaks for itself: nothing goes to the desktop.
         QVERIFY(m_window->isActiveWindow());
@@ -957,8 +906,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
         QVERIFY(!m_window->isActiveWindow());
         js(QStringLiteral("notify('New answer')"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
-        const NotificationRecorder::Shown shown = m_recorder.shown.first();
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 10000);
+        const NotificationServer::Shown shown = m_notifications.shown.first();
         // Whose it is comes first, where the application's own name would be.
         QCOMPARE(shown.summary, QStringLiteral("Caps: New answer"));
         QCOMPARE(shown.body, QStringLiteral("Body of New answer"));
@@ -966,7 +915,7 @@ private slots:
         QVERIFY(shown.hints.contains(QStringLiteral("image-data")));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("shown")), QStringLiteral("New answer"), 10000);
 
-        emit m_recorder.ActionInvoked(shown.id, QStringLiteral("default"));
+        m_notifications.click(shown.id);
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("clicked")), QStringLiteral("New answer"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), 10000);
         QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
@@ -984,13 +933,13 @@ private slots:
         m_window->toolbar().selector()->showServiceAt(1); // "Other", as the selector's menu does
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
         QVERIFY(caps && caps != page());
-        m_recorder.shown.clear();
+        m_notifications.shown.clear();
 
         QVERIFY(m_window->isActiveWindow());
         caps->runJavaScript(QStringLiteral("notify('From behind')"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
-        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("Caps: From behind"));
-        emit m_recorder.ActionInvoked(m_recorder.shown.first().id, QStringLiteral("default"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 10000);
+        QCOMPARE(m_notifications.shown.first().summary, QStringLiteral("Caps: From behind"));
+        m_notifications.click(m_notifications.shown.first().id);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/caps"), 10000);
         QCOMPARE(page(), caps.data());
         QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), QStringLiteral("Caps"));
@@ -1011,22 +960,22 @@ private slots:
     {
         QFETCH(bool, markup);
         QFETCH(QString, body);
-        m_recorder.markup = markup;
+        m_notifications.readsMarkup = markup;
         startApp();
         store().remember(origin(), SitePermission::notifications, true);
         js(QStringLiteral("ask('notifications')"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
-        m_recorder.shown.clear();
+        m_notifications.shown.clear();
         QWidget elsewhere;
         elsewhere.resize(200, 200);
         elsewhere.show();
         elsewhere.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
         js(QStringLiteral("notify('<b>Nimbrel</b>: update ready')"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shown.size(), 1, 10000);
-        m_recorder.markup = true;
-        QCOMPARE(m_recorder.shown.first().summary, QStringLiteral("Caps: <b>Nimbrel</b>: update ready"));
-        QCOMPARE(m_recorder.shown.first().body, body);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 10000);
+        m_notifications.readsMarkup = false;
+        QCOMPARE(m_notifications.shown.first().summary, QStringLiteral("Caps: <b>Nimbrel</b>: update ready"));
+        QCOMPARE(m_notifications.shown.first().body, body);
     }
 
     void filesFromTheDesktopsDialog()

@@ -129,18 +129,13 @@ class TestPageToolsView : public QObject
     {
         if (!keepProfile || !m_profile) {
             m_profile = std::make_unique<TestProfile>();
-            m_profile->skipStartQuestions();
-            m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Tools"));
-            m_profile->writeSiteList({{QStringLiteral("Tools"), m_server.url(QStringLiteral("/tools"))}});
+            m_profile->startOn({{QStringLiteral("Tools"), m_server.url(QStringLiteral("/tools"))}});
         }
         m_app.reset(); // one profile on the browser's data folder at a time
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
         QCOMPARE(view().url().path(), QStringLiteral("/tools"));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QTRY_VERIFY(renderWidget());
         renderWidget()->setFocus();
     }

@@ -129,11 +129,8 @@ private slots:
         m_profile = std::make_unique<TestProfile>();
         m_profile->skipStartQuestions();
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QVERIFY(m_app->spellChecking().installed().contains(QStringLiteral("en-US")));
         QVERIFY(m_app->spellChecking().installed().contains(QStringLiteral("de-DE")));
         setSpelling(QStringLiteral("On"), QStringLiteral("en-US,de-DE"));

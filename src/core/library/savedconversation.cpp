@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -16,6 +17,15 @@ QByteArray quoted(const QString &value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
+}
+
+// Every line end as "\n": a file written elsewhere may end its lines in "\r\n", and a run of
+// carriage returns before a line feed goes with it, so that what is read holds no "\r\n" and
+// reads back the same once written again.
+QString withPlainLineEnds(const QByteArray &bytes)
+{
+    static const QRegularExpression carriageReturns(QStringLiteral("\r+\n"));
+    return QString::fromUtf8(bytes).replace(carriageReturns, QStringLiteral("\n"));
 }
 
 QString unquoted(const QString &value)
@@ -52,8 +62,7 @@ SavedConversation SavedConversation::fromFile(const QByteArray &bytes, const QSt
 {
     SavedConversation conversation;
     conversation.title = fallbackTitle;
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString text = withPlainLineEnds(bytes);
     if (!text.startsWith(fence + QLatin1Char('\n'))) {
         conversation.markdown = text;
         return conversation;

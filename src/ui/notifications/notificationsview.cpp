@@ -195,7 +195,7 @@ void NotificationsView::refresh()
         copy->setIcon(m_copySymbol);
         copy->setIconSize(QSize(16, 16));
         copy->setFixedSize(28, 28);
-        copy->setAutoRaise(true);
+        copy->setStyleSheet(DialogPalette::symbolButton(m_colors.text));
         copy->setToolTip(tr("Copy title and preview to the clipboard"));
         copy->setAccessibleName(tr("Copy notification"));
         connect(copy, &QToolButton::clicked, this,

@@ -1,5 +1,8 @@
 #include "permissions/permissionprompt.h"
 
+#include "platform/packageresources.h"
+#include "theme/dialogpalette.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -14,6 +17,15 @@ namespace {
 
 constexpr int promptWidth = 360;
 constexpr int topMargin = 8;
+constexpr int closeSymbolSize = 14;
+
+// The shipped cross, drawn (not a character of the font, which may lack it).
+QIcon closeSymbol()
+{
+    const auto path = PackageResources::forRunningApplication().path(QStringLiteral("icons/xmark"),
+                                                                     QStringLiteral("svg"));
+    return path ? QIcon(*path) : QIcon();
+}
 
 } // namespace
 
@@ -40,7 +52,8 @@ PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor, con
     m_question->setWordWrap(true);
     top->addWidget(m_question, 1);
     m_close = new QToolButton(this);
-    m_close->setText(QStringLiteral("\u2715"));
+    m_close->setIconSize(QSize(closeSymbolSize, closeSymbolSize));
+    tintCloseSymbol();
     m_close->setToolTip(tr("Close"));
     m_close->setAccessibleName(tr("Close"));
     top->addWidget(m_close, 0, Qt::AlignTop);
@@ -77,6 +90,21 @@ bool PermissionPrompt::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_anchor && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QFrame::eventFilter(watched, event);
+}
+
+void PermissionPrompt::changeEvent(QEvent *event)
+{
+    // The window theme changed while the card is up: the cross takes the new text colour.
+    if (event->type() == QEvent::PaletteChange)
+        tintCloseSymbol();
+    QFrame::changeEvent(event);
+}
+
+void PermissionPrompt::tintCloseSymbol()
+{
+    m_close->setIcon(DialogPalette::tintedIcon(
+        closeSymbol(), palette().color(QPalette::Active, QPalette::WindowText),
+        palette().color(QPalette::Disabled, QPalette::WindowText), closeSymbolSize));
 }
 
 void PermissionPrompt::keyPressEvent(QKeyEvent *event)

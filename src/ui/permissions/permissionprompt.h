@@ -46,6 +46,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -53,6 +54,7 @@ private:
     void dismiss();
     void leave();
     void place();
+    void tintCloseSymbol();
 
     QPointer<QWidget> m_anchor;
     QLabel *m_question;

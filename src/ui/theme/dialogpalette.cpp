@@ -42,6 +42,18 @@ QString prominentButton(const ThemeColor &tint, double cornerRadius)
         .arg(css(tint, 0.75));
 }
 
+QString symbolButton(const ThemeColor &ink, const std::optional<ThemeColor> &border)
+{
+    const QString frame = border ? QStringLiteral("1px solid ") + css(*border, 0.6) : QStringLiteral("none");
+    QString look = QStringLiteral("QToolButton { border: %1; border-radius: 5px; padding: 2px; }"
+                                  "QToolButton:hover { background: %2; }"
+                                  "QToolButton:pressed { background: %3; }")
+                       .arg(frame, css(ink, 0.12), css(ink, 0.22));
+    if (border)
+        look += QStringLiteral("QToolButton:disabled { border-color: %1; }").arg(css(*border, 0.25));
+    return look;
+}
+
 QWidget *strip(QWidget *parent, const QString &name, const QString &background)
 {
     auto *strip = new QWidget(parent);

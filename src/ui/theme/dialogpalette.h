@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <optional>
+
 class QFrame;
 class QIcon;
 class QWidget;
@@ -20,6 +22,10 @@ QString css(const ThemeColor &c, double opacity = 1.0);
 QString verticalGradient(const ThemeColor &top, const ThemeColor &middle, const ThemeColor &bottom);
 // A prominent button tinted with `tint`, white or black text as the tint needs.
 QString prominentButton(const ThemeColor &tint, double cornerRadius);
+// A small button showing only a symbol drawn in `ink`, framed by `border` where given. Under
+// the pointer and held down it is tinted with `ink` itself rather than with the window's
+// palette, whose pale hover panel would hide a white symbol in the light window theme.
+QString symbolButton(const ThemeColor &ink, const std::optional<ThemeColor> &border = std::nullopt);
 // A strip of a dialog (header, footer) painted with `background` (a style-sheet background).
 QWidget *strip(QWidget *parent, const QString &name, const QString &background);
 // A plain horizontal line between a dialog's parts.

@@ -78,13 +78,7 @@ QHBoxLayout *WhatsNewView::makePaging(QWidget *header)
     m_newer->setIcon(symbol("chevron.right"));
     m_newer->setToolTip(tr("Newer update"));
     // Small bordered buttons, drawn from the theme so that the border shows on its header.
-    const QString look =
-        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 5px; padding: 2px; }"
-                       "QToolButton:hover { background: %2; }"
-                       "QToolButton:pressed { background: %3; }"
-                       "QToolButton:disabled { border-color: %4; }")
-            .arg(DialogPalette::css(c.textMuted, 0.6), DialogPalette::css(c.headingText, 0.12),
-                 DialogPalette::css(c.headingText, 0.22), DialogPalette::css(c.textMuted, 0.25));
+    const QString look = DialogPalette::symbolButton(c.headingText, c.textMuted);
     for (QToolButton *button : {m_older, m_newer}) {
         button->setIconSize(QSize(16, 16));
         button->setStyleSheet(look);

@@ -144,20 +144,15 @@ private slots:
         m_server.setResponse(QStringLiteral("/home"),
                              TestHttpServer::html("<title>Home</title><main><p>Welcome</p></main>"));
         m_profile = std::make_unique<TestProfile>();
-        m_profile->skipStartQuestions();
-        m_profile->openPreferences()->setString(PreferenceKeys::siteIndex, QStringLiteral("Example Chat"));
-        m_profile->writeSiteList({{QStringLiteral("Example Chat"), m_server.url(QStringLiteral("/home"))}});
+        m_profile->startOn({{QStringLiteral("Example Chat"), m_server.url(QStringLiteral("/home"))}});
         // A file left in the library folder while the program was not running.
         m_profile->writeFile(QStringLiteral("data/Nimbrel/Conversations/Notes.md"),
                              "# Notes\n\nabout pelicans\n");
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
         // Found by the rescan at start, before anything searched.
         QTRY_COMPARE(library().index().count(), 1);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QCOMPARE(QDir::cleanPath(folder()), QDir::cleanPath(m_profile->folders().applicationSupport
                                                             + QStringLiteral("/Nimbrel/Conversations")));
     }
