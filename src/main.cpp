@@ -17,6 +17,10 @@ int main(int argc, char *argv[])
     // --help and --version answer without a window, so also without a display.
     if (const auto exitCode = CommandLine::answerWithoutWindow(argc, argv, runningWebEngine()))
         return *exitCode;
+    // One process per profile: the profile's lock is taken while the application starts, and
+    // a later start hands its request to the running one below.
+    const auto instance = SingleInstance::forStandardProfile();
+    instance->tryLockMeanwhile();
     StartupTrace::mark("before-application");
     QApplication application(argc, argv);
     StartupTrace::mark("application");
@@ -28,8 +32,6 @@ int main(int argc, char *argv[])
     if (!line.error.isEmpty())
         return CommandLine::reportError(line.error);
 
-    // One process per profile: a later start hands its request to the running one.
-    const auto instance = SingleInstance::forStandardProfile();
     switch (instance->claim(line.address)) {
     case SingleInstance::Role::handedOver: return 0;
     case SingleInstance::Role::addressTooLong:

@@ -34,6 +34,9 @@ int otherStart(const QStringList &arguments)
         return QCoreApplication::exec();
     }
     SingleInstance instance(arguments.value(2), arguments.value(3));
+    // As the program starts: the lock is tried while the rest of the start goes on.
+    if (mode == QLatin1String("--start"))
+        instance.tryLockMeanwhile();
     const std::optional<QUrl> address = arguments.size() > 4 ? std::optional(QUrl(arguments.value(4)))
                                                              : std::nullopt;
     const SingleInstance::Role role = instance.claim(address);
@@ -118,6 +121,7 @@ private slots:
     {
         QFETCH(QStringList, address);
         SingleInstance running(profile("a"), m_runtime.path());
+        running.tryLockMeanwhile(); // both take the lock as the program does
         QCOMPARE(running.claim(std::nullopt), SingleInstance::Role::primary);
         QSignalSpy requests(&running, &SingleInstance::activationRequested);
         QProcess *later = startOther(QStringList{QStringLiteral("--start"), profile("a"), m_runtime.path()}

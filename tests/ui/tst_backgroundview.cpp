@@ -295,7 +295,10 @@ private slots:
         if (doNotDisturb) {
             setSettings([](AppSettings &s) { s.DoNotDisturb = QStringLiteral("On"); });
         } else {
-            // The selector's context menu, opened and used with the mouse.
+            // The selector's context menu, opened with the mouse, its entry chosen with the
+            // keys. Pointer moves reach a menu as the X server's moves, some time later and
+            // not at all to Qt 6.8's popups under the virtual display; a click then lands on
+            // no current entry and closes the menu without choosing.
             QComboBox *menu = selector().menu();
             QTest::mouseClick(menu, Qt::RightButton, {}, menu->rect().center());
             QMenu *context = nullptr;
@@ -303,12 +306,9 @@ private slots:
             QAction *mute = context->findChild<QAction *>(QStringLiteral("muteService"));
             QVERIFY(mute);
             QVERIFY(QTest::qWaitForWindowExposed(context));
-            // Over to the entry first, as a hand does: a menu takes no click from a pointer
-            // that has not moved since it opened.
-            const QPoint target = context->actionGeometry(mute).center();
-            for (int step = 8; step >= 0; --step)
-                QTest::mouseMove(context, target + QPoint(step, 0));
-            QTest::mouseClick(context, Qt::LeftButton, {}, target);
+            QTest::keyClick(context, Qt::Key_Down);
+            QTRY_COMPARE(context->activeAction(), mute);
+            QTest::keyClick(context, Qt::Key_Return);
             QTRY_VERIFY(!QApplication::activePopupWidget());
             QCOMPARE(m_profile->openPreferences()->stringListValue(PreferenceKeys::mutedServices),
                      QStringList{keyOf(address)});

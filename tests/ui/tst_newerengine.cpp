@@ -6,7 +6,9 @@
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
 #include "permissions/permissionprompt.h"
+#include "permissions/permissionrules.h"
 #include "permissions/sitepermissionbroker.h"
+#include "permissions/useractivation.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -103,16 +105,21 @@ private slots:
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     // Sharing is allowed in our prompt, then the engine's screens are offered in our picker;
     // the page gets the capture only when one is chosen.
+    // A user who takes longer to choose than a gesture lasts is still asked: the choice in our
+    // picker is the user's, made on the click that opened it.
     void screenIsChosenInThePicker_data()
     {
         QTest::addColumn<bool>("share");
-        QTest::newRow("share the screen") << true;
-        QTest::newRow("cancel") << false;
+        QTest::addColumn<int>("choosingMs");
+        QTest::newRow("share the screen") << true << 0;
+        QTest::newRow("share after a long look") << true << int(UserActivation::lifespanMs + 1500);
+        QTest::newRow("cancel") << false << 0;
     }
 
     void screenIsChosenInThePicker()
     {
         QFETCH(bool, share);
+        QFETCH(int, choosingMs);
         startApp();
         click(QStringLiteral("share"));
         ScreenPicker *picker = waitForDialog<ScreenPicker>();
@@ -122,6 +129,7 @@ private slots:
                  qPrintable(question));
         QTRY_VERIFY_WITH_TIMEOUT(picker->screens()->model()->rowCount() >= 1, 5000);
         QVERIFY(picker->shareButton()->isEnabled());
+        QTest::qWait(choosingMs);
         if (share)
             QTest::mouseClick(picker->shareButton(), Qt::LeftButton);
         else
@@ -139,6 +147,31 @@ private slots:
             QCOMPARE(result, QStringLiteral("ok:monitor")); // the whole screen, as chosen
         else
             QVERIFY2(result.endsWith(QStringLiteral("Error")), qPrintable(result));
+    }
+
+    // The permission's rules come before the picker: a site whose sharing prompt was closed
+    // three times in a row is refused at once on the next click, and sees no picker.
+    void aRefusedCaptureShowsNoPicker()
+    {
+        startApp();
+        SitePermissionBroker &permissions = m_window->pageCapabilities().permissions();
+        for (int i = 0; i < PromptDismissals::limit; ++i) {
+            click(QStringLiteral("share"));
+            ScreenPicker *picker = waitForDialog<ScreenPicker>();
+            QVERIFY(picker);
+            QTRY_VERIFY_WITH_TIMEOUT(picker->shareButton()->isEnabled(), 5000);
+            QTest::mouseClick(picker->shareButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(permissions.prompt() && permissions.prompt()->isVisible(), 10000);
+            QTest::keyClick(permissions.prompt(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(outcome(QStringLiteral("share")).endsWith(QStringLiteral("Error")),
+                                     10000);
+            QVERIFY(runPageScript(*page(), QStringLiteral("delete outcome.share")).toBool());
+        }
+        QTRY_VERIFY(!m_window->findChild<ScreenPicker *>());
+        click(QStringLiteral("share"));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome(QStringLiteral("share")).endsWith(QStringLiteral("Error")), 10000);
+        QVERIFY(!m_window->findChild<ScreenPicker *>());
+        QVERIFY(!permissions.prompt());
     }
 
     // The window closing with the picker open ends the page and its request with it; the

@@ -426,6 +426,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("screen-sharing")), QStringLiteral("denied"), 10000);
         QVERIFY(!capabilities().permissions().prompt());
         QCOMPARE(visiblePrompts(), 0);
+        QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("screenPicker"))); // not even which screen
         PopupBlockedBar *bar = capabilities().blockedBar(&m_window->browser());
         QTRY_VERIFY_WITH_TIMEOUT(bar && bar->isVisible(), 10000);
         QVERIFY(capabilities().popups().isEmpty());
@@ -749,6 +750,25 @@ private slots:
         js(QStringLiteral("ask('%1')").arg(firstKind));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(firstKind), QStringLiteral("denied"), 10000);
         QVERIFY(!capabilities().permissions().prompt());
+    }
+
+    // Allowed without "Remember": for that request only; the site's next one is asked again,
+    // on every engine (a newer one would otherwise keep the answer for the run).
+    void aOneTimeAllowIsAskedAgain()
+    {
+        startApp();
+        for (int round = 0; round < 2; ++round) {
+            js(QStringLiteral("ask('camera')"));
+            PermissionPrompt *prompt = waitForPrompt();
+            QVERIFY2(prompt, round ? "not asked again" : "not asked");
+            QTest::mouseClick(prompt->rememberBox(), Qt::LeftButton, {},
+                              QPoint(8, prompt->rememberBox()->height() / 2));
+            QVERIFY(!prompt->rememberBox()->isChecked());
+            QTest::mouseClick(prompt->allowButton(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("camera")), QStringLiteral("allowed"), 10000);
+            js(QStringLiteral("streams.forEach(s => s.getTracks().forEach(t => t.stop()))"));
+        }
+        QCOMPARE(store().decision(origin(), SitePermission::camera), std::nullopt);
     }
 
     // A decision is applied without a prompt after a restart, listed in Settings, and gone after

@@ -66,15 +66,26 @@ std::unique_ptr<SingleInstance> SingleInstance::forStandardProfile(QObject *pare
 
 SingleInstance::~SingleInstance() = default;
 
+bool SingleInstance::tryLock()
+{
+    QDir().mkpath(m_profileFolder);
+    // A lock left by a crashed process is removed by tryLock itself.
+    return m_lock.tryLock(0);
+}
+
+void SingleInstance::tryLockMeanwhile()
+{
+    if (!m_firstTry.valid())
+        m_firstTry = std::async(std::launch::async, [this] { return tryLock(); });
+}
+
 SingleInstance::Role SingleInstance::claim(const std::optional<QUrl> &address)
 {
     const QByteArray line = encodeRequest({address});
-    QDir().mkpath(m_profileFolder);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        // A lock left by a crashed process is removed by tryLock itself.
-        if (m_lock.tryLock(0)) {
+        if (m_firstTry.valid() ? m_firstTry.get() : tryLock()) {
             listen();
             return Role::primary;
         }

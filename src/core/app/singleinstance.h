@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
     static std::unique_ptr<SingleInstance> forStandardProfile(QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Starts taking the lock on a thread of its own while the caller goes on with its start:
+    // the lock file is synced to the disk before it holds, which may take a while. claim()
+    // then uses that first try.
+    void tryLockMeanwhile();
     // Becomes the primary instance, or hands the request to the running one. Blocks briefly
     // (local socket only); called before any window exists.
     Role claim(const std::optional<QUrl> &address);
@@ -72,6 +77,7 @@ signals:
 private:
     enum class HandOver { taken, failed, tooLong };
 
+    bool tryLock();
     bool listen();
     QString socketFolder() const;
     HandOver handOver(const QByteArray &line) const;
@@ -84,6 +90,7 @@ private:
     QString m_recordPath;
     QString m_serverName;
     QLockFile m_lock;
+    std::future<bool> m_firstTry;
     QLocalServer *m_server = nullptr;
     int m_connections = 0;
 };

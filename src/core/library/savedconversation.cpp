@@ -52,8 +52,10 @@ QByteArray SavedConversation::toFile() const
     out += "address: " + quoted(address.toString(QUrl::FullyEncoded)) + '\n';
     out += "time: " + quoted(time.toUTC().toString(Qt::ISODate)) + '\n';
     out += fence.toUtf8() + "\n\n";
+    // The text ends in one line break: a carriage return left at its end would join the one
+    // written after it and be read as a plain line end, so a second save would change the file.
     QString body = markdown;
-    while (body.endsWith(QLatin1Char('\n')))
+    while (body.endsWith(QLatin1Char('\n')) || body.endsWith(QLatin1Char('\r')))
         body.chop(1);
     return out + body.toUtf8() + '\n';
 }

@@ -163,6 +163,8 @@ void NimbrelApp::showMainWindow()
 void NimbrelApp::startHidden()
 {
     ensureMainWindow();
+    // Started hidden, the tray is the only way back: it comes at once.
+    ensureTray();
     if (!m_tray) {
         qWarning("nimbrel: no system tray to start hidden in; the window is shown");
         m_mainWindow->show();
@@ -186,16 +188,26 @@ void NimbrelApp::ensureMainWindow()
         // are found, without holding up the start.
         connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, m_library.get(),
                 &ConversationLibrary::rescan, Qt::SingleShotConnection);
-        if (qApp && TrayIcon::isAvailable()) {
-            MainWindow &window = *m_mainWindow;
-            m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
-                                                                window.serviceIcons(), *m_settingsManager});
-            connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &MainWindow::showServiceInFront);
-            window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
-            connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
-        }
+        // With the window shown, the tray (which asks the desktop over the session bus whether
+        // it has one, and registers with it) waits for the first page too.
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, this,
+                &NimbrelApp::ensureTray, Qt::SingleShotConnection);
         applyBackgroundSettings(m_settingsManager->settings());
     }
+}
+
+void NimbrelApp::ensureTray()
+{
+    if (m_tray || !m_mainWindow || !qApp || !TrayIcon::isAvailable())
+        return;
+    MainWindow &window = *m_mainWindow;
+    m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
+                                                        window.serviceIcons(), *m_settingsManager});
+    connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &MainWindow::showServiceInFront);
+    window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
+    connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
+    // Closing the window hides it from now on, where the settings say so.
+    applyBackgroundSettings(m_settingsManager->settings());
 }
 
 void NimbrelApp::applyStartAtLogin(bool start)

@@ -106,6 +106,7 @@ signals:
 private:
     MainWindow *createMainWindow();
     void ensureMainWindow();
+    void ensureTray();
     void applyBackgroundSettings(const AppSettings &settings);
     // Writes or removes the autostart entry; where that fails, the setting follows the entry.
     void applyStartAtLogin(bool start);

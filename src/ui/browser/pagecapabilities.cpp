@@ -95,7 +95,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     // before anyone is asked.
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     m_permissions->attach(page, view);
-    NewerEngineRequests::attach(page, view);
+    NewerEngineRequests::attach(page, view, *m_permissions);
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view, page](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog

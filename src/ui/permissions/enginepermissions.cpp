@@ -46,21 +46,28 @@ Type keptType(SitePermission permission)
 
 } // namespace
 
+// The engine keeps what it is told (from 6.10 even a camera or a screen, for the page's life)
+// and would answer the next request itself: a one-time Allow would hold on, a grant removed in
+// Settings stay until restart. So each answer is told and then forgotten, and the engine asks
+// again each time; the remembered answers are ours. Only the permissions whose state pages read
+// stay told (setKept keeps that record in line with the remembered decisions).
 void watch(QWebEnginePage *page, QObject *context, std::function<void(Request)> onRequest,
            std::function<void(const QUrl &, SitePermission)>)
 {
-    QObject::connect(page, &QWebEnginePage::permissionRequested, context,
-                     [onRequest](QWebEnginePermission permission) {
-                         onRequest({permission.origin(), sitePermissionFor(permission.permissionType()),
-                                    [permission](bool allowed) {
-                                        if (!permission.isValid())
-                                            return;
-                                        if (allowed)
-                                            permission.grant();
-                                        else
-                                            permission.deny();
-                                    }});
-                     });
+    QObject::connect(
+        page, &QWebEnginePage::permissionRequested, context, [onRequest](QWebEnginePermission permission) {
+            const std::optional<SitePermission> kind = sitePermissionFor(permission.permissionType());
+            onRequest({permission.origin(), kind, [permission, kind](bool allowed) {
+                           if (!permission.isValid())
+                               return;
+                           if (allowed)
+                               permission.grant();
+                           else
+                               permission.deny();
+                           if (!kind || !engineKeeps(*kind))
+                               permission.reset();
+                       }});
+        });
 }
 
 void setKept(QWebEnginePage *page, const QUrl &origin, SitePermission permission, std::optional<bool> allowed)

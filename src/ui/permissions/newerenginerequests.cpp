@@ -10,6 +10,7 @@
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
 #include "permissions/passkeydialog.h"
 #include "permissions/screenpicker.h"
+#include "permissions/sitepermissionbroker.h"
 
 #include <QWebEngineDesktopMediaRequest>
 #include <QWebEngineWebAuthUxRequest>
@@ -29,13 +30,25 @@ const char *unavailableReason()
     return "";
 }
 
-void attach(QWebEnginePage *page, QWidget *anchor)
+void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions)
 {
     QPointer<QWidget> parent(anchor);
+    QPointer<SitePermissionBroker> broker(&permissions);
     QObject::connect(
         page, &QWebEnginePage::desktopMediaRequested, page,
-        [page, parent](const QWebEngineDesktopMediaRequest &request) {
+        [page, parent, broker](const QWebEngineDesktopMediaRequest &request) {
+            // The engine asks which screen before it asks whether: the rules of the permission
+            // come first, so a page without the user's gesture sees no picker at all.
+            if (!broker || broker->refusesAtOnce(page, page->url(), SitePermission::screenSharing)) {
+                request.cancel();
+                return;
+            }
             auto *picker = new ScreenPicker(request, page->url(), parent ? parent->window() : nullptr);
+            QObject::connect(picker, &ScreenPicker::shared, broker,
+                             [broker, target = QPointer<QWebEnginePage>(page)] {
+                                 if (target)
+                                     broker->captureChosen(target);
+                             });
             // Gone before the page (the window closing with the picker open): the
             // request is refused while the engine can still take the answer.
             if (auto *owner = qobject_cast<BrowserPage *>(page))
@@ -61,7 +74,7 @@ const char *unavailableReason()
     return "Qt WebEngine before 6.7 asks neither which screen to share nor for passkeys";
 }
 
-void attach(QWebEnginePage *, QWidget *) {}
+void attach(QWebEnginePage *, QWidget *, SitePermissionBroker &) {}
 
 #endif
 

@@ -2,6 +2,7 @@
 
 class QWebEnginePage;
 class QWidget;
+class SitePermissionBroker;
 
 // What engines from Qt WebEngine 6.7 on ask of the application beyond 6.4's requests: which
 // screen or window a page may capture (our picker; the engine would otherwise take the whole
@@ -13,7 +14,8 @@ namespace NewerEngineRequests {
 bool available();
 const char *unavailableReason();
 
-// Answers `page`'s requests in dialogs over `anchor`'s window.
-void attach(QWebEnginePage *page, QWidget *anchor);
+// Answers `page`'s requests in dialogs over `anchor`'s window. What the page may not have
+// without asking `permissions` (a capture without a gesture) is refused before any dialog.
+void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions);
 
 } // namespace NewerEngineRequests

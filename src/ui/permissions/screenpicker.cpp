@@ -76,6 +76,8 @@ void ScreenPicker::done(int result)
         m_answered = true;
         const QModelIndex chosen = shownList()->currentIndex();
         if (result == QDialog::Accepted && chosen.isValid()) {
+            // Said first: the engine may ask for the permission while it takes the choice.
+            emit shared();
             if (shownList() == m_windows)
                 m_request.selectWindow(chosen);
             else

@@ -25,6 +25,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // A screen or window was chosen and handed to the engine.
+    void shared();
+
 private:
     QListView *listOf(QAbstractItemModel *model);
     QListView *shownList() const;

@@ -107,6 +107,7 @@ SitePermissionBroker::Request *SitePermissionBroker::promptedRequest()
 void SitePermissionBroker::dropRequestsOf(QWebEnginePage *page)
 {
     // Null: the requests of pages that are gone.
+    m_capturesChosen.removeAll(page);
     if (const Request *shown = promptedRequest(); shown && shown->page == page)
         dropPrompt();
     QList<Request> dropped;
@@ -149,7 +150,10 @@ void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, Engine
         if (given == Answer::allowed && isCapture(permission))
             emit captureAllowed(page, origin, permission);
     };
-    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, reply, permission});
+    const bool chosenInOurDialog = permission == SitePermission::screenSharing
+                                   && m_capturesChosen.removeOne(page);
+    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, reply, permission},
+            chosenInOurDialog);
 }
 
 void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin,
@@ -199,9 +203,23 @@ std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request 
                              m_dismissals.tooOften(origin, *request.permission)});
 }
 
-void SitePermissionBroker::enqueue(Request request)
+bool SitePermissionBroker::refusesAtOnce(QWebEnginePage *page, const QUrl &origin,
+                                         SitePermission permission) const
 {
-    if (const auto verdict = verdictFor(request, false); verdict && *verdict != PermissionVerdict::ask) {
+    const Request request{page, origin, permission, {}, {}, {}, std::nullopt};
+    return verdictFor(request, false) == PermissionVerdict::deny;
+}
+
+void SitePermissionBroker::captureChosen(QWebEnginePage *page)
+{
+    if (!m_capturesChosen.contains(page))
+        m_capturesChosen.append(page);
+}
+
+void SitePermissionBroker::enqueue(Request request, bool gestureSeen)
+{
+    if (const auto verdict = verdictFor(request, gestureSeen);
+        verdict && *verdict != PermissionVerdict::ask) {
         request.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
         return;
     }

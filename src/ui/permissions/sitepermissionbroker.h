@@ -44,6 +44,15 @@ public:
 
     PermissionPrompt *prompt() const { return m_prompt; }
 
+    // Whether a request for `permission` of `origin` in `page` would be refused now without
+    // asking (a capture without a gesture, a remembered denial, too many dismissals): what
+    // asks the user something of its own first (which screen to share) asks here before.
+    bool refusesAtOnce(QWebEnginePage *page, const QUrl &origin, SitePermission permission) const;
+    // The user chose in a dialog of ours what `page` may capture, on the gesture that let the
+    // dialog open: the engine's screen-sharing request that follows counts as made on it,
+    // however long the choice took. Only that one request; a new document starts without.
+    void captureChosen(QWebEnginePage *page);
+
 public slots:
     // A view shows another page now: a prompt over it for the page it showed waits.
     void viewChanged();
@@ -71,8 +80,8 @@ private:
     void dropRequestsOf(QWebEnginePage *page);
     void dropPrompt();
     void tellEngine();
-    void enqueue(Request request);
     // `gestureSeen`: the request came with a gesture, checked when it arrived.
+    void enqueue(Request request, bool gestureSeen = false);
     std::optional<PermissionVerdict> verdictFor(const Request &request, bool gestureSeen) const;
     bool isShown(const Request &request) const;
     void showNext();
@@ -87,5 +96,6 @@ private:
     quint64 m_promptedId = 0; // the request on screen while m_prompt is
     quint64 m_nextId = 1;
     QList<QPointer<QWebEnginePage>> m_pages;
+    QList<QPointer<QWebEnginePage>> m_capturesChosen;
     QList<SitePermissionDecision> m_toldEngine;
 };
