@@ -70,11 +70,8 @@ class TestWindowActions : public QObject
         m_profile->writeSiteList({{QStringLiteral("First"), m_server.url(QStringLiteral("/first"))},
                                   {QStringLiteral("Second"), m_server.url(QStringLiteral("/second"))}});
         m_app = makeTestApp(*m_profile, m_server);
-        m_app->showMainWindow();
+        QVERIFY(showInFront(*m_app));
         m_window = m_app->mainWindow();
-        QVERIFY(waitForStartUp(*m_app));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QTRY_VERIFY(renderWidget());
         renderWidget()->setFocus();
     }
