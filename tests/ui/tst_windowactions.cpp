@@ -149,7 +149,8 @@ private slots:
                              TestHttpServer::html("<html><body><p id=words style='margin: 40px'>second page"
                                                   "</p></body></html>"));
         TestHttpServer::Response slow = TestHttpServer::html("<html><body>slow</body></html>");
-        slow.delayMs = 1500;
+        // Long enough for a busy machine to see the load running before it ends.
+        slow.delayMs = 4000;
         m_server.setResponse(QStringLiteral("/slow"), slow);
         m_server.setResponse(QStringLiteral("/api/notifications/pending"),
                              TestHttpServer::json("{\"notifications\":[]}"));
@@ -242,8 +243,8 @@ private slots:
 
         // While a page loads, and only then, Stop can be used.
         state().setPendingLoadURL(m_server.url(QStringLiteral("/slow")));
-        QTRY_COMPARE(shown(stop, toolbar().stopButton()), QStringLiteral("1 1"));
-        QTRY_COMPARE_WITH_TIMEOUT(shown(stop, toolbar().stopButton()), QStringLiteral("0 0"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(stop, toolbar().stopButton()), QStringLiteral("1 1"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(stop, toolbar().stopButton()), QStringLiteral("0 0"), 20000);
     }
 
     void keysTriggerTheirCommandOnce_data()
@@ -287,9 +288,11 @@ private slots:
         // A button press, with the button's own label (Stop's has always been "Cancel").
         QTest::mouseClick(toolbar().backButton(), Qt::LeftButton);
         QTRY_COMPARE(view().url().path(), QStringLiteral("/first"));
+        QSignalSpy reloaded(&view(), &QWebEngineView::loadFinished);
         QTest::mouseClick(toolbar().reloadButton(), Qt::LeftButton);
+        QVERIFY(reloaded.wait(20000));
         state().setPendingLoadURL(m_server.url(QStringLiteral("/slow")));
-        QTRY_VERIFY(toolbar().stopButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(toolbar().stopButton()->isEnabled(), 10000);
         QTest::mouseClick(toolbar().stopButton(), Qt::LeftButton);
         QStringList labels;
         for (const AnalyticsEvent &event : recorded(QStringLiteral("button_click")))
