@@ -11,6 +11,7 @@
 #include "app/appstate.h"
 #include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/endpoints.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -214,7 +215,7 @@ void shootPageTools(MainWindow *window, const QString &folder, const QString &th
     tools.downloadsList().hide();
 
     window->activateWindow();
-    tools.action(QStringLiteral("find"))->trigger();
+    window->actions().find()->trigger();
     FindBar &find = tools.findBar();
     find.field()->clear();
     QTest::keyClicks(find.field(), QStringLiteral("the"));
@@ -382,7 +383,7 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
     // The prompt is typed into pages of the active window, as when a person clicks Send.
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window);
-    window->compareAction()->trigger();
+    window->actions().compare()->trigger();
     window->compare().addPane();
     QTest::qWait(3000);
     PromptBar &bar = window->compare().promptBar();
@@ -397,7 +398,7 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
         QTest::qWait(800);
         save(window, folder, QStringLiteral("compare-") + windowTheme.toLower());
     }
-    window->compareAction()->trigger();
+    window->actions().compare()->trigger();
 }
 
 } // namespace

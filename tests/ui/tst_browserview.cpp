@@ -2,6 +2,7 @@
 #include "app/appstate.h"
 #include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
@@ -659,8 +660,8 @@ private slots:
         AppSettings settings = m_app->settingsManager().settings();
         settings.AllowSiteListUpdates = QStringLiteral("Off");
         m_app->settingsManager().update(settings);
-        QVERIFY(!toolbar.listCheckAction()->isEnabled());
-        QVERIFY(toolbar.appCheckAction()->isEnabled());
+        QVERIFY(!m_window->actions().checkForListUpdates()->isEnabled());
+        QVERIFY(m_window->actions().checkForAppUpdates()->isEnabled());
 
         settings.AllowSiteListUpdates = QStringLiteral("On");
         m_app->settingsManager().update(settings);
@@ -668,10 +669,10 @@ private slots:
         slow.delayMs = 800;
         m_registration.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), slow);
         toolbar.runListUpdateCheck();
-        QAction *listItem = toolbar.listCheckAction();
+        QAction *listItem = m_window->actions().checkForListUpdates();
         QCOMPARE(listItem->text(), QStringLiteral("Checking\u2026"));
         QVERIFY(!listItem->isEnabled());
-        QVERIFY(toolbar.appCheckAction()->isEnabled());
+        QVERIFY(m_window->actions().checkForAppUpdates()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(),
                                  10000); // a list differing from ours: an update
         QVERIFY(state().activeWhatsNew()->hasSiteUpdate);
@@ -681,11 +682,12 @@ private slots:
         QVERIFY(!toolbar.menuButton()->hasRedDot());
         toolbar.setBadges(false, true, false);
         QVERIFY(toolbar.menuButton()->hasRedDot());
-        QCOMPARE(toolbar.appCheckAction()->text(), QStringLiteral("Check for App Updates \u25CF"));
+        QCOMPARE(m_window->actions().checkForAppUpdates()->text(),
+                 QStringLiteral("Check for App Updates \u25CF"));
 
         answerNextDialog(QStringLiteral("OK"));
         toolbar.setBadges(false, false, false);
-        toolbar.notificationsAction()->trigger(); // no unread: an alert, no dialog
+        m_window->actions().notifications()->trigger(); // no unread: an alert, no dialog
         QVERIFY(!state().showNotifications());
     }
 
