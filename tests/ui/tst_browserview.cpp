@@ -711,8 +711,8 @@ private slots:
                          QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QCOMPARE(state().urlModeBarText(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QTest::keyClick(selector->urlField(), Qt::Key_Return);
-        QCOMPARE(page()->requestedUrl().toString(),
-                 QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
+        QTRY_COMPARE(page()->requestedUrl().toString(),
+                     QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
 
         QTest::keyClick(selector->urlField(), Qt::Key_Escape); // back to the service chosen before
         QVERIFY(!state().isURLMode());

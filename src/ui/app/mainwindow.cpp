@@ -114,9 +114,14 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
                 browser->setKeptPagesLimits(keptPagesLimits(changed));
             });
     // Before any view is built: a view may ask for an address while it is made (the selector
-    // restoring the service chosen last time).
-    connect(&m_controller, &MainWindowController::openRequested, m_browser, &BrowserView::open);
-    connect(&m_controller, &MainWindowController::actionRequested, m_browser, &BrowserView::perform);
+    // restoring the service chosen last time). Each request is carried out on the next turn, in
+    // the order asked: a menu, a list or a key that asked has let go of the keyboard by then,
+    // so the page switch's focus is not undone by a popup closing (nor a page taken from a view
+    // in the middle of its own focus change).
+    connect(&m_controller, &MainWindowController::openRequested, m_browser, &BrowserView::open,
+            Qt::QueuedConnection);
+    connect(&m_controller, &MainWindowController::actionRequested, m_browser, &BrowserView::perform,
+            Qt::QueuedConnection);
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     StartupTrace::mark("first-page-asked");

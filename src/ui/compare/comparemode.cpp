@@ -301,15 +301,8 @@ void CompareMode::followFocus(QWidget *now)
         return;
     for (ComparePane *pane : std::as_const(m_panes)) {
         if (pane->view() != &m_in.browser && pane->isAncestorOf(now)) {
-            // Shown on the next turn: showing it makes the pages trade views, which must not
-            // happen inside the focus change of one of those views.
-            QMetaObject::invokeMethod(
-                this,
-                [this, key = pane->key()] {
-                    if (const auto index = isActive() ? offeredIndexOf(key) : std::nullopt)
-                        m_in.showService(*index);
-                },
-                Qt::QueuedConnection);
+            if (const auto index = offeredIndexOf(pane->key()))
+                m_in.showService(*index);
             return;
         }
     }
