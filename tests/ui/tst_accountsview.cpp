@@ -43,12 +43,11 @@ namespace {
 // A service page that shows what it holds: its cookie and its local storage, and keeps asking
 // the server for a tick, so that a frozen page shows as silence there.
 const QByteArray chatPage =
-    "<html><head><title>Chat</title></head><body>"
-    "<p id=held></p><a id=next href=/chat/next>next</a>"
-    "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a><script>"
-    "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
-    "setInterval(() => fetch('/tick?' + (localStorage.getItem('who') || 'none')), 100);"
-    "</script></body></html>";
+    QByteArray("<html><head><title>Chat</title></head><body>"
+               "<p id=held></p><a id=next href=/chat/next>next</a>"
+               "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a><script>"
+               "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');")
+    + serverTickScript("'/tick?' + (localStorage.getItem('who') || 'none')") + "</script></body></html>";
 
 } // namespace
 
@@ -142,13 +141,11 @@ private slots:
         QVERIFY(m_services.start());
         m_registration.setDefaultResponse(
             TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
-                                   TestHttpServer::json("{\"notifications\":[]}"));
-        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_registration);
         m_services.setResponse(QStringLiteral("/chat"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/chat/next"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/other"), TestHttpServer::html("<title>Other</title>"));
-        m_services.setResponse(QStringLiteral("/tick"), {204, {}, "text/plain", {}, 0, false});
+        m_services.setResponse(QStringLiteral("/tick"), TestHttpServer::noContent());
         TestHttpServer::Response file{200, "notes", "application/octet-stream", {}, 0, false};
         file.headers.insert("Content-Disposition", "attachment; filename=\"notes.txt\"");
         m_services.setResponse(QStringLiteral("/notes.txt"), file);
