@@ -215,6 +215,8 @@ void NimbrelApp::ensureMainWindow()
         // it has one, and registers with it) waits for the first page too.
         connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, this,
                 &NimbrelApp::ensureTray, Qt::SingleShotConnection);
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, this,
+                &FreedMemory::returnOwnFromNowOn, Qt::SingleShotConnection);
         applyBackgroundSettings(m_settingsManager->settings());
     }
 }
