@@ -121,6 +121,7 @@ void AccountProfiles::removeStorage(const QString &accountId)
     }
     // The profile first, then its record: what holds the record goes with the profile.
     if (const auto made = m_accounts.find(accountId); made != m_accounts.end()) {
+        emit profileGoing(accountId, made->second.profile.get());
         made->second.profile.reset();
         m_accounts.erase(made);
     }

@@ -58,6 +58,8 @@ signals:
     // A further account's profile was made: whatever follows each profile (downloads,
     // notifications, permissions) connects to it here.
     void profileMade(const QString &accountId, QWebEngineProfile *profile);
+    // The account's profile is about to be deleted: whatever keeps a page on it lets it go now.
+    void profileGoing(const QString &accountId, QWebEngineProfile *profile);
     void storageRemoved(const QString &accountId, bool removed);
 
 private:

@@ -15,11 +15,13 @@
 #include "background/autostartentry.h"
 #include "background/trayicon.h"
 #include "browser/desktopnotifier.h"
+#include "browser/engineproxyrefresh.h"
 #include "browser/pagecapabilities.h"
 #include "browser/browserview.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "library/conversationlibrary.h"
+#include "network/proxysetup.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -75,6 +77,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_secrets(std::make_unique<SecretStore>(
           QStringLiteral("Nimbrel"),
           m_services.platformSecretStore ? SecretStore::Backend::platform : SecretStore::Backend::memoryOnly))
+    , m_proxy(std::make_unique<ProxySetup>(*m_settingsManager, *m_secrets))
     , m_pushDeviceManager(
           std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
     , m_sitePermissions(
@@ -89,6 +92,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
               return BrowserView::createBrowserProfile(registrationPage, storageName);
           },
           m_services.folders.nimbrelData()))
+    , m_engineProxyRefresh(std::make_unique<EngineProxyRefresh>())
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
@@ -119,6 +123,22 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
         const auto account = m_accounts->account(m_accountProfiles->accountOf(profile));
         return account ? AccountRules::title(*account) : QString();
     });
+    // The proxy in force reaches every profile's requests from their first on, and after each
+    // change: the browser's, each account's and the analytics page's, however late they are made.
+    m_engineProxyRefresh->addProfile(m_browserProfile.get());
+    connect(m_accountProfiles.get(), &AccountProfiles::profileMade, m_engineProxyRefresh.get(),
+            [refresh = m_engineProxyRefresh.get()](const QString &, QWebEngineProfile *profile) {
+                refresh->addProfile(profile);
+            });
+    connect(m_accountProfiles.get(), &AccountProfiles::profileGoing, m_engineProxyRefresh.get(),
+            [refresh = m_engineProxyRefresh.get()](const QString &, QWebEngineProfile *profile) {
+                refresh->removeProfile(profile);
+            });
+    connect(m_analyticsView.get(), &AnalyticsHiddenView::profileMade, m_engineProxyRefresh.get(),
+            &EngineProxyRefresh::addProfile);
+    connect(m_proxy.get(), &ProxySetup::applied, m_engineProxyRefresh.get(),
+            qOverload<>(&EngineProxyRefresh::refresh));
+    m_proxy->answerSignIns(*m_network);
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
@@ -337,6 +357,7 @@ MainWindow *NimbrelApp::createMainWindow()
                 .runningVersion = m_appUpdateManager->currentAppVersion(),
                 .sitePermissions = m_sitePermissions.get(),
                 .defaultLibraryFolder = ConversationLibrary::defaultFolder(m_services.folders),
+                .proxy = m_proxy.get(),
             },
         .downloads = *m_downloads,
         .zoomFile = QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),

@@ -108,7 +108,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
         return new SettingsView(
             m_sources.settings, m_sources.analytics, colors,
             [open = openInBrowser(), privacy = endpoints.privacyUsageDataURL()] { open(privacy); },
-            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder);
+            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder, m_sources.proxy);
     case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;
     }
