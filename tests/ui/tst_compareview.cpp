@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "background/pageactivitywatcher.h"
@@ -100,7 +101,7 @@ class TestCompareView : public QObject
 
     void enterCompare(const QList<int> &panes)
     {
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(compare().isActive());
         QCOMPARE(compare().panes().size(), panes.size());
         for (int index = 0; index < panes.size(); ++index) {
@@ -305,12 +306,12 @@ private slots:
                                   QStringLiteral("a draft"), 10000);
 
         // Out: the service with the focus is shown. In and out again.
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(!compare().isActive());
         QCOMPARE(m_window->browser().page(), pageOf(button));
         QVERIFY(m_window->browser().isVisible());
         enterCompare({plain, button});
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(!compare().isActive());
         QTest::qWait(500);
         QCOMPARE(requestsTo(plain), plainRequests);

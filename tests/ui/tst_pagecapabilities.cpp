@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "downloads/downloadcoordinator.h"
@@ -671,7 +672,7 @@ private slots:
             }
         });
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-        m_window->tools().action(QStringLiteral("quit"))->trigger();
+        m_window->actions().quit()->trigger();
         QCOMPARE(asked, QStringLiteral("A download is still running. Quit anyway?"));
         QTest::qWait(200);
         QCOMPARE(quitting.size(), 0);
@@ -878,7 +879,7 @@ private slots:
 
         m_window->setWindowState(Qt::WindowMaximized);
         QTRY_VERIFY(m_window->isMaximized());
-        QAction *fullScreen = m_window->tools().action(QStringLiteral("fullScreen"));
+        QAction *fullScreen = m_window->actions().fullScreen();
         QVERIFY(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
         fullScreen->trigger();
         QTRY_VERIFY(m_window->isFullScreen());
