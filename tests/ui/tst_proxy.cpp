@@ -503,7 +503,8 @@ private slots:
 };
 
 NIMBREL_WEBENGINE_TEST_MAIN_PREPARED(TestProxy, [] {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                                              + " --host-resolver-rules=\"MAP *.nimbrel.test 127.0.0.1\"");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
+                             + " --host-resolver-rules=\"MAP *.nimbrel.test 127.0.0.1\"";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 })
 #include "tst_proxy.moc"
