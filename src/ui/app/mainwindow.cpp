@@ -220,6 +220,7 @@ void MainWindow::installAccounts(const Parts &parts)
     selector.setAccounts(&parts.accounts);
     m_accounts = new AccountCommands({*this, parts.accounts, *m_browser, selector, parts.sheets.preferences},
                                      this);
+    m_sheets->setServices(m_accounts->inSettings());
 
     m_pageOptions = new ServicePageOptions(
         parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
@@ -230,6 +231,21 @@ void MainWindow::installAccounts(const Parts &parts)
     connect(&parts.accounts, &AccountBook::settingsChanged, &m_tools->zoom(),
             &ZoomController::applyStoredFactor);
     connect(m_browser, &BrowserView::shownPageChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
+    AccountProfiles &profiles = parts.profiles;
+    m_tools->zoom().setStores([&profiles](const QWebEnginePage *page) {
+        return page ? profiles.zoomStore(page->profile()) : nullptr;
+    });
+    connect(&profiles, &AccountProfiles::releasing, m_capabilities,
+            [capabilities = m_capabilities](const QString &, QWebEngineProfile *profile) {
+                capabilities->closePagesOn(profile);
+            });
+    // A prompt says whose page asks where a service has several accounts.
+    m_capabilities->setPageNamer([this, &selector](const QWebEnginePage *page) {
+        // A pop-up's prompt is its opener's (a sign-in page of another origin has no entry).
+        while (const QWebEnginePage *opener = PageCapabilities::openerOf(page))
+            page = opener;
+        return titleAmongAccounts(selector.entries(), m_browser->keptPages().keyOf(page));
+    });
 }
 
 QString MainWindow::serviceNameFor(const QUrl &origin) const

@@ -83,13 +83,15 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     case MainWindowController::Sheet::settings: {
         QPointer<AppState> guarded(&state);
         const QUrl privacy = endpoints.privacyUsageDataURL();
-        return new SettingsView(
+        auto *view = new SettingsView(
             m_sources.settings, m_sources.analytics, colors,
             [guarded, privacy] {
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
             m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder);
+        view->setServices(m_services);
+        return view;
     }
     case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;

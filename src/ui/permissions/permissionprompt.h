@@ -24,6 +24,9 @@ public:
         QString allow;
         QString deny;
         bool offerRemember = true;
+        // Whose page asks ("Chat — Work"), said above the question where one service has
+        // several accounts, so that a grant is not given to the wrong one; empty: not said.
+        QString whose;
     };
 
     PermissionPrompt(const QString &question, QWidget *anchor, const Choice &choice);
@@ -32,6 +35,8 @@ public:
     {}
 
     QLabel *question() const { return m_question; }
+    // Whose page asks; null when the choice named nobody.
+    QLabel *whose() const { return m_whose; }
     QCheckBox *rememberBox() const { return m_remember; }
     QPushButton *allowButton() const { return m_allow; }
     QPushButton *denyButton() const { return m_deny; }
@@ -58,6 +63,7 @@ private:
 
     QPointer<QWidget> m_anchor;
     QLabel *m_question;
+    QLabel *m_whose = nullptr;
     QCheckBox *m_remember;
     QPushButton *m_allow;
     QPushButton *m_deny;

@@ -39,6 +39,11 @@ SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestu
     connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionBroker::tellEngine);
 }
 
+void SitePermissionBroker::setPageNamer(std::function<QString(const QWebEnginePage *page)> whose)
+{
+    m_whose = std::move(whose);
+}
+
 void SitePermissionBroker::tellEngine()
 {
     // The engine's own record follows the remembered decisions: after a restart a page reads
@@ -258,7 +263,10 @@ void SitePermissionBroker::showNext()
             continue;
         }
         m_promptedId = next.id;
-        m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), next.choice);
+        PermissionPrompt::Choice choice = next.choice;
+        if (m_whose) // named as it is when asked (an account may have been renamed since)
+            choice.whose = m_whose(next.page);
+        m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), choice);
         connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
             finish(allowed ? Answer::allowed : Answer::denied, remember);
         });

@@ -236,8 +236,19 @@ bool SiteSelectorView::openEntry(const QString &id)
     const auto url = entry ? siteStartAddress(m_sites.sites(), entry->site.service) : std::nullopt;
     if (!url)
         return false;
+    const bool otherAccount = m_state.selectedAccountID() != entry->accountId;
     m_state.setSelectedAccountID(entry->accountId);
     m_state.setSelectedSiteURL(*url);
+    if (otherAccount && m_state.pendingLoadURL() == *url) {
+        // The service's other entry, chosen a moment ago, still waits with the same address:
+        // asked for again it would not count as new, and its clearing would take this one with
+        // it. Asked for once that one is done.
+        QTimer::singleShot(0, this, [this, id] {
+            if (m_selectedSiteID == id)
+                openEntry(id);
+        });
+        return true;
+    }
     m_state.setPendingLoadURL(*url);
     return true;
 }
