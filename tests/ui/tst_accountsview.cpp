@@ -27,8 +27,11 @@
 #include "sessionbus.h"
 #include "permissions/sitepermissionstore.h"
 #include "services/siteselectorview.h"
+#include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "spelling/spellchecking.h"
 #include "settings/sitepermissionssection.h"
+#include "spelling/spellinglanguages.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
@@ -37,6 +40,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QWebEngineContextMenuRequest>
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -74,6 +79,9 @@ const QByteArray chatPage =
     "<html><head><title>Chat</title></head><body>"
     "<p id=held></p><a id=next href=/chat/next>next</a>"
     "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a>"
+    "<textarea id=words spellcheck=true style='position: absolute; left: 0; top: 300px; width: 300px;"
+    " height: 60px; margin: 0; padding: 0; border: 0; font: 20px/30px monospace; resize: none'>"
+    "house\nrecieve</textarea>"
     "<button id=popup style='display:block;width:200px;height:40px'"
     " onclick=\"window.open('/signin', 'signin', 'width=400,height=400')\">sign in</button><script>"
     "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
@@ -198,6 +206,34 @@ class TestAccountsView : public QObject
         const bool asked = QTest::qWaitFor(
             [&] { return (prompt = capabilities().permissionsFor(&page).prompt()) != nullptr; }, 10000);
         return asked ? prompt : nullptr;
+    }
+
+    // The word the engine marks as misspelt on `line` of the shown page's text field, after a
+    // click into it as a user starting to type; empty once a while has passed without a mark
+    // where `expectMarked` is false.
+    QString misspeltAt(int line, bool expectMarked = true)
+    {
+        const QPoint word(12, 300 + line * 30 + 15);
+        QWidget *surface = browser().focusProxy();
+        if (!surface)
+            return QStringLiteral("no page");
+        QTest::mouseClick(surface, Qt::LeftButton, {}, word);
+        QString seen;
+        [[maybe_unused]] const bool marked = QTest::qWaitFor(
+            [&] {
+                QTest::mouseClick(surface, Qt::RightButton, {}, word);
+                QMenu *menu = nullptr;
+                if (!QTest::qWaitFor(
+                        [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+                        3000))
+                    return false;
+                const QWebEngineContextMenuRequest *request = browser().lastContextMenuRequest();
+                seen = request ? request->misspelledWord() : QString();
+                menu->close();
+                return expectMarked && !seen.isEmpty();
+            },
+            expectMarked ? 10000 : 1500);
+        return seen;
     }
 
     QString held(const QString &key) const
@@ -709,6 +745,65 @@ private slots:
         // The window goes on, on the service's own page.
         QCOMPARE(browser().page(), pageOf(chatKey()));
         QCOMPARE(runPageScript(*pageOf(chatKey()), QStringLiteral("1 + 1")).toInt(), 2);
+    }
+
+    // Spell checking reaches a further account's pages as well, in the languages of Settings;
+    // a service that chose languages of its own is checked in those, on its own pages only.
+    void eachEntryIsCheckedInTheLanguagesItChose()
+    {
+        startApp();
+        SpellChecking &spelling = m_app->spellChecking();
+        QVERIFY(spelling.installed().contains(QStringLiteral("en-US")));
+        QVERIFY(spelling.installed().contains(QStringLiteral("de-DE")));
+        AppSettings settings = m_app->settingsManager().settings();
+        settings.SpellCheck = QStringLiteral("On");
+        settings.SpellCheckLanguages = QStringLiteral("en-US");
+        m_app->settingsManager().update(settings);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(misspeltAt(1), QStringLiteral("recieve"));
+        QCOMPARE(misspeltAt(0, false), QString());
+
+        // German for the service's own entry, ticked in its settings.
+        m_window->accounts().editSettings(selector().entries().at(0));
+        auto *dialog = qobject_cast<ServiceSettingsDialog *>(m_window->accounts().openDialog());
+        QVERIFY(dialog);
+        const QList<QListWidgetItem *> german = dialog->spellingLanguages()->findItems(
+            SpellingLanguages::displayName(QStringLiteral("de-DE")), Qt::MatchExactly);
+        QCOMPARE(german.size(), 1);
+        german.first()->setCheckState(Qt::Checked);
+        dialog->save();
+        dialog->close();
+        QCOMPARE(m_app->accounts().settings({QStringLiteral("Chat"), QString()}).spellingLanguages,
+                 QStringList{QStringLiteral("de-DE")});
+        QWebEngineProfile *usual = pageOf(chatKey())->profile();
+        QTRY_VERIFY(usual->spellCheckLanguages().contains(QStringLiteral("de-DE")));
+        QVERIFY(!usual->spellCheckLanguages().contains(QStringLiteral("en-US")));
+        // The engine checks again what it has checked once when the document is new.
+        QVERIFY(reloadShown());
+        QCOMPARE(misspeltAt(0), QStringLiteral("house")); // no German word
+
+        // The account of the service: the languages of Settings, on a profile of its own.
+        const QString work = addAccount(QStringLiteral("Work"));
+        QVERIFY(!work.isEmpty());
+        QWebEngineProfile *workProfile = pageOf(AccountRules::pageKey(work))->profile();
+        QVERIFY(workProfile->isSpellCheckEnabled());
+        QVERIFY(workProfile->spellCheckLanguages().contains(QStringLiteral("en-US")));
+        QCOMPARE(misspeltAt(1), QStringLiteral("recieve"));
+        QCOMPARE(misspeltAt(0, false), QString());
+
+        // Another service on the usual profile: the languages of Settings while it is shown.
+        selector().showEntryAt(2);
+        QTRY_VERIFY_WITH_TIMEOUT(browser().page()->url() == m_services.url(QStringLiteral("/other"))
+                                     && !browser().page()->isLoading(),
+                                 20000);
+        QTRY_VERIFY(usual->spellCheckLanguages().contains(QStringLiteral("en-US")));
+        QVERIFY(!usual->spellCheckLanguages().contains(QStringLiteral("de-DE")));
+        selector().showEntryAt(0);
+        QTRY_COMPARE(browser().page(), pageOf(chatKey()));
+        QTRY_VERIFY(usual->spellCheckLanguages().contains(QStringLiteral("de-DE")));
+        QVERIFY(reloadShown());
+        QCOMPARE(misspeltAt(0), QStringLiteral("house"));
     }
 
     // Settings "Services" lists every entry, each account under its service, and reaches each

@@ -13,6 +13,7 @@
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
 #include "browser/zoomcontroller.h"
+#include "spelling/spellchecking.h"
 #include "background/donotdisturb.h"
 #include "background/mutedservices.h"
 #include "background/pageactivitywatcher.h"
@@ -239,6 +240,23 @@ void MainWindow::installAccounts(const Parts &parts)
             [capabilities = m_capabilities](const QString &, QWebEngineProfile *profile) {
                 capabilities->closePagesOn(profile);
             });
+    if (SpellChecking *spelling = parts.spelling) {
+        // A further account's pages are checked as the usual profile's are, in the languages
+        // its service chose; the usual profile takes those of the service whose page it shows.
+        for (QWebEngineProfile *made : profiles.profiles())
+            spelling->addProfile(*made);
+        connect(&profiles, &AccountProfiles::profileMade, spelling,
+                [spelling](const QString &, QWebEngineProfile *made) { spelling->addProfile(*made); });
+        spelling->setOwnLanguages([this, &profiles](const QWebEngineProfile *profile) {
+            const QString account = profiles.accountOf(profile);
+            const bool shown = m_browser->page() && m_browser->page()->profile() == profile;
+            return m_pageOptions->spellingLanguages(
+                !account.isEmpty() ? AccountRules::pageKey(account)
+                                   : (shown ? m_browser->keptPages().shownKey() : QString()));
+        });
+        connect(m_browser, &BrowserView::shownPageChanged, spelling, &SpellChecking::refresh);
+        connect(&parts.accounts, &AccountBook::settingsChanged, spelling, &SpellChecking::refresh);
+    }
     // A prompt says whose page asks where a service has several accounts.
     m_capabilities->setPageNamer([this, &selector](const QWebEnginePage *page) {
         // A pop-up's prompt is its opener's (a sign-in page of another origin has no entry).
