@@ -137,6 +137,53 @@ private slots:
         QVERIFY(m_controller->state().showSettings()); // until its sheet closes
     }
 
+    // A download's alert is a sheet like the others: while Settings is open it waits, and it
+    // comes before a request that waited beside it once Settings closes.
+    void downloadAlertWaitsForTheOpenSheet_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("update ready") << QStringLiteral("/files/Nimbrel-0.76.0.dmg") << true;
+        QTest::newRow("download failed") << QStringLiteral("/files/missing.dmg") << false;
+    }
+
+    void downloadAlertWaitsForTheOpenSheet()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, success);
+        QVERIFY(startAs(Platform::forMacOS()));
+        m_stack->server.setResponse(QStringLiteral("/files/Nimbrel-0.76.0.dmg"),
+                                    {200, QByteArray(1024, 'd'), "application/octet-stream", {}, 0, false});
+        m_stack->server.setResponse(QStringLiteral("/files/missing.dmg"),
+                                    {404, "no", "text/plain", {}, 0, false});
+        QDir().mkpath(m_stack->folders.downloads);
+        QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
+        m_controller->showSettings();
+        QVERIFY(presented.wait(1000));
+        QCOMPARE(m_controller->presentedSheet(), std::optional(Sheet::settings));
+
+        QSignalSpy outcome(m_controller.get(), &MainWindowController::downloadOutcomeReady);
+        WhatsNewContext update;
+        update.isAppUpdate = update.hasAppUpdate = true;
+        update.downloadURL = m_stack->server.url(path);
+        m_controller->performUpdateAction(update);
+        QVERIFY(outcome.wait(10000));
+        m_controller->showAbout();
+        QTest::qWait(100);
+        QCOMPARE(presented.size(), 1); // Settings is still the one shown
+        QCOMPARE(m_controller->downloadOutcome()->success, success);
+
+        m_controller->sheetClosed();
+        QVERIFY(presented.wait(1000));
+        QCOMPARE(presented.last().first().value<Sheet>(), Sheet::downloadOutcome);
+        QCOMPARE(m_controller->downloadOutcome()->id(),
+                 outcome.first().first().value<UpdateDownloadOutcome>().id());
+        m_controller->sheetClosed();
+        QVERIFY(presented.wait(1000));
+        QCOMPARE(presented.last().first().value<Sheet>(), Sheet::about);
+        QVERIFY(!m_controller->downloadOutcome());
+    }
+
     // An engine older than the services expect is said once, after the consent question, and
     // never again once its notice has closed; a current engine is not mentioned.
     void olderEngineIsSaidOnce_data()

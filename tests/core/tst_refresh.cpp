@@ -164,18 +164,38 @@ private slots:
                  (QStringList{QStringLiteral("notify"), QStringLiteral("sites"), QStringLiteral("app")}));
     }
 
+    // Coming back to the program forces a full run, at most one per 5 seconds counted from the
+    // last one that ran: the two triggers of one return make one run, and a dropped request
+    // does not move the mark. Each row gives the activations, in seconds after the start.
+    void activationIsDebounced_data()
+    {
+        QTest::addColumn<QList<double>>("activations");
+        QTest::addColumn<int>("forcedRuns");
+        QTest::newRow("3 s after the start: dropped") << QList<double>{3} << 0;
+        QTest::newRow("5 s after it: runs") << QList<double>{5} << 1;
+        QTest::newRow("dropped, then 6 s after the start") << QList<double>{3, 6} << 1;
+        QTest::newRow("3 s after an accepted one") << QList<double>{6, 9} << 1;
+        QTest::newRow("both triggers of one return") << QList<double>{20, 20} << 1;
+        QTest::newRow("two returns") << QList<double>{20, 40} << 2;
+    }
+
     void activationIsDebounced()
     {
+        QFETCH(QList<double>, activations);
+        QFETCH(int, forcedRuns);
         m_coordinator->start(m_sites, m_updates, m_settings);
         settle();
-        m_clock->advance(3);
-        m_coordinator->forceKick();
-        settle();
-        QCOMPARE(checksSeen().size(), 3); // 3 s after the last forced run: dropped
-        m_clock->advance(3);
-        m_coordinator->forceKick();
-        settle();
-        QCOMPARE(checksSeen().size(), 6); // 6 s after it: a full run
+        QCOMPARE(checksSeen().size(), 3);
+        double at = 0;
+        for (const double next : activations) {
+            m_clock->advance(next - at);
+            at = next;
+            m_coordinator->forceKick();
+            settle();
+        }
+        // Under a minute after the start the tick has nothing due: every check seen is forced.
+        QVERIFY(at < StatusRefreshCoordinator::tickInterval);
+        QCOMPARE(checksSeen().size(), 3 * (1 + forcedRuns));
     }
 
     void wakeForcesARun()

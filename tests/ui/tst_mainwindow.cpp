@@ -419,6 +419,41 @@ private slots:
         QCOMPARE(m_server.requestCount(QStringLiteral("/files/unchecked_0.76.0_amd64.deb")), 0);
     }
 
+    // The alert of a download that ends while Settings is open waits for Settings to close,
+    // then comes over the window on its own.
+    void downloadAlertWaitsForTheOpenSettings()
+    {
+        m_server.setResponse(QStringLiteral("/files/missing.dmg"), {404, "no", "text/plain", {}, 0, false});
+        TestProfile profile;
+        auto app = makeApp(profile, Platform::forMacOS());
+        app->showMainWindow();
+        MainWindow *window = app->mainWindow();
+        window->controller().showSettings();
+        QTRY_VERIFY(window->openDialog());
+        QDialog *settings = window->openDialog();
+        QSignalSpy outcome(&window->controller(), &MainWindowController::downloadOutcomeReady);
+        WhatsNewContext update;
+        update.isAppUpdate = update.hasAppUpdate = true;
+        update.downloadURL = m_server.url(QStringLiteral("/files/missing.dmg"));
+        window->controller().performUpdateAction(update);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(window->openDialog(), settings);
+        QCOMPARE(QApplication::activeModalWidget(), settings);
+        QVERIFY(window->findChildren<QMessageBox *>().isEmpty());
+
+        settings->reject();
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = qobject_cast<QMessageBox *>(window->openDialog())) != nullptr);
+        QCOMPARE(alert->text(), QStringLiteral("Download failed"));
+        QCOMPARE(alert->informativeText(), QStringLiteral("Server returned status 404."));
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!window->openDialog());
+        QVERIFY(!window->controller().downloadOutcome());
+    }
+
     void closingDialogsClearsBadgesAndOpensTheLink()
     {
         TestProfile profile;

@@ -73,11 +73,27 @@ std::optional<MainWindowController::Sheet> MainWindowController::nextSheet(const
     return std::nullopt;
 }
 
+std::optional<MainWindowController::Sheet> MainWindowController::nextToPresent() const
+{
+    // The alerts answer what the user just did, so they come before any other request.
+    if (m_downloadOutcome)
+        return Sheet::downloadOutcome;
+    if (m_notInstalled)
+        return Sheet::updateNotInstalled;
+    return nextSheet(*m_state);
+}
+
+void MainWindowController::queueAlert()
+{
+    // Looked at on the next turn, as the requests in AppState are.
+    QMetaObject::invokeMethod(this, &MainWindowController::presentNext, Qt::QueuedConnection);
+}
+
 void MainWindowController::presentNext()
 {
     if (m_presented)
         return; // one sheet at a time; the others wait for it to close
-    m_presented = nextSheet(*m_state);
+    m_presented = nextToPresent();
     if (!m_presented)
         return;
     if (*m_presented == Sheet::whatsNew) {
@@ -102,6 +118,8 @@ void MainWindowController::sheetClosed()
 void MainWindowController::clearRequestOf(Sheet sheet)
 {
     switch (sheet) {
+    case Sheet::downloadOutcome: m_downloadOutcome.reset(); break;
+    case Sheet::updateNotInstalled: m_notInstalled.reset(); break;
     case Sheet::whatsNew:
         if (m_presentedWhatsNewWasSiteUpdate)
             m_managers.sites.setHasPendingSiteUpdate(false);
@@ -190,8 +208,22 @@ void MainWindowController::quitAndInstall(const QString &file)
                        if (outcome.kind == PackageInstaller::Outcome::Kind::installed)
                            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
                        else
-                           emit self->updateNotInstalled(outcome, file);
+                           self->reportNotInstalled(outcome, file);
                    });
+}
+
+void MainWindowController::reportDownloadOutcome(const UpdateDownloadOutcome &outcome)
+{
+    m_downloadOutcome = outcome;
+    emit downloadOutcomeReady(outcome);
+    queueAlert();
+}
+
+void MainWindowController::reportNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file)
+{
+    m_notInstalled = NotInstalled{outcome, file};
+    emit updateNotInstalled(outcome, file);
+    queueAlert();
 }
 
 void MainWindowController::setDownloading(bool downloading)
@@ -213,7 +245,7 @@ void MainWindowController::startDownload(const QUrl &url, const std::optional<QS
                        if (!self)
                            return;
                        self->setDownloading(false);
-                       emit self->downloadOutcomeReady({result.success, result.file, result.message});
+                       self->reportDownloadOutcome({result.success, result.file, result.message});
                    });
 }
 
@@ -251,11 +283,6 @@ void MainWindowController::settleFirstPage()
     emit firstPageSettled();
     m_managers.refresh.start(&m_managers.sites, &m_managers.updates, &m_managers.settings);
     StartupTrace::mark("background-started");
-}
-
-void MainWindowController::windowActivated()
-{
-    m_managers.refresh.forceKick();
 }
 
 void MainWindowController::toggleURLMode()

@@ -44,8 +44,19 @@ class MainWindowController : public QObject
     Q_PROPERTY(bool isDownloadingUpdate READ isDownloadingUpdate NOTIFY isDownloadingUpdateChanged)
 
 public:
-    // The window's sheets, one at a time; a request waits while another is shown.
-    enum class Sheet { whatsNew, notifications, analyticsConsent, olderEngine, settings, about };
+    // The window's sheets, one at a time; a request waits while another is shown. The two
+    // alerts about an update download (its outcome, and an update the installer did not
+    // install) are sheets too: they wait for an open sheet to close, then come first.
+    enum class Sheet {
+        downloadOutcome,
+        updateNotInstalled,
+        whatsNew,
+        notifications,
+        analyticsConsent,
+        olderEngine,
+        settings,
+        about
+    };
     Q_ENUM(Sheet)
 
     // What the update button of a What's New sheet does with its context. `downloadImage`
@@ -86,6 +97,14 @@ public:
     static UpdateStep updateStepFor(const WhatsNewContext &context, const Platform &platform);
 
     std::optional<Sheet> presentedSheet() const { return m_presented; }
+    // What the alert sheets say, while theirs is waiting or shown.
+    std::optional<UpdateDownloadOutcome> downloadOutcome() const { return m_downloadOutcome; }
+    struct NotInstalled
+    {
+        PackageInstaller::Outcome outcome;
+        QString file;
+    };
+    std::optional<NotInstalled> notInstalled() const { return m_notInstalled; }
     // The presented sheet has closed: its request is cleared, and the next one comes.
     void sheetClosed();
 
@@ -108,7 +127,6 @@ public:
     void noteRunningEngine(const WebEngineVersion &engine);
     // The first page's load has ended (successfully or not); later loads are ignored.
     void firstPageLoadEnded();
-    void windowActivated();
     // Control+Shift+U: URL mode on or off, except during first use.
     void toggleURLMode();
     void showAbout();
@@ -125,19 +143,23 @@ signals:
     // An address for the desktop to open (the store's product page).
     void openExternally(const QUrl &url);
     void isDownloadingUpdateChanged();
-    // The download finished; its alert is due.
+    // The download finished; its alert (Sheet::downloadOutcome) is due.
     void downloadOutcomeReady(const UpdateDownloadOutcome &outcome);
     // "Quit & Install" on a platform whose update file is opened: open it, then quit.
     void openUpdateFileAndQuit(const QString &file);
     // The package installer did not install `file` (or none answered): the application stays
-    // and says why.
+    // and says why (Sheet::updateNotInstalled).
     void updateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
     // The first page's load has settled: the analytics page may be built now; the
     // background checks start right after this signal.
     void firstPageSettled();
 
 private:
+    std::optional<Sheet> nextToPresent() const;
     void presentNext();
+    void queueAlert();
+    void reportDownloadOutcome(const UpdateDownloadOutcome &outcome);
+    void reportNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
     void clearRequestOf(Sheet sheet);
     void updateBadges();
     void settleFirstPage();
@@ -147,6 +169,8 @@ private:
     Managers m_managers;
     AppState *m_state;
     std::optional<Sheet> m_presented;
+    std::optional<UpdateDownloadOutcome> m_downloadOutcome;
+    std::optional<NotInstalled> m_notInstalled;
     bool m_presentScheduled = false;
     bool m_presentedWhatsNewWasSiteUpdate = false;
     bool m_presentedWhatsNewWasAppUpdate = false;

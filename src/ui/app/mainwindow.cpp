@@ -534,8 +534,6 @@ void MainWindow::showDownloading()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_controller.windowActivated();
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
         updateSeen();
 }

@@ -151,6 +151,9 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
             m_analyticsManager->trackAppEnd();
             qApp->removeEventFilter(m_keyMonitor);
         });
+        // The user coming back to the program, through whichever of its windows, asks for fresh
+        // status; the main window's own activation needs no second trigger, since the
+        // coordinator would drop it as a repeat.
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 m_refreshCoordinator->forceKick();

@@ -30,12 +30,8 @@ SheetPresenter::SheetPresenter(MainWindowController &controller, Sources sources
     , m_window(window)
 {
     connect(&controller, &MainWindowController::presentSheet, this, &SheetPresenter::present);
-    connect(&controller, &MainWindowController::downloadOutcomeReady, this,
-            &SheetPresenter::showDownloadOutcome);
     connect(&controller, &MainWindowController::openUpdateFileAndQuit, this,
             [](const QString &file) { UpdateDownload::openDownloadAndQuit(file); });
-    connect(&controller, &MainWindowController::updateNotInstalled, this,
-            &SheetPresenter::showUpdateNotInstalled);
 }
 
 void SheetPresenter::present(MainWindowController::Sheet sheet)
@@ -60,6 +56,12 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     const PackageResources &resources = m_sources.resources;
     const auto symbols = [&resources](const QString &symbol) { return symbolIcon(resources, symbol); };
     switch (sheet) {
+    case MainWindowController::Sheet::downloadOutcome:
+        return downloadOutcomeAlert(*m_controller.downloadOutcome());
+    case MainWindowController::Sheet::updateNotInstalled: {
+        const auto notInstalled = *m_controller.notInstalled();
+        return notInstalledAlert(notInstalled.outcome, notInstalled.file);
+    }
     case MainWindowController::Sheet::whatsNew: {
         const WhatsNewContext context = *state.activeWhatsNew();
         const QString running = m_sources.runningVersion;
@@ -146,51 +148,48 @@ QString SheetPresenter::readmeFile(const PackageResources &resources)
     return {};
 }
 
-void SheetPresenter::showDownloadOutcome(const UpdateDownloadOutcome &outcome)
+QDialog *SheetPresenter::downloadOutcomeAlert(const UpdateDownloadOutcome &outcome)
 {
-    QMessageBox box(m_window);
-    box.setWindowModality(Qt::WindowModal);
+    auto *box = new QMessageBox(m_window);
     if (outcome.success) {
-        box.setWindowTitle(tr("Update Ready to Install"));
-        box.setText(tr("Update Ready to Install"));
-        box.setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
+        box->setWindowTitle(tr("Update Ready to Install"));
+        box->setText(tr("Update Ready to Install"));
+        box->setInformativeText(m_sources.endpoints.platform().updateReadyMessage);
         // "&&": one "&", no mnemonic
-        QPushButton *install = box.addButton(tr("Quit && Install"), QMessageBox::AcceptRole);
-        box.addButton(tr("Later"), QMessageBox::RejectRole);
-        box.setDefaultButton(install);
-        box.exec();
-        if (box.clickedButton() == install)
-            m_controller.quitAndInstall(outcome.file);
+        QPushButton *install = box->addButton(tr("Quit && Install"), QMessageBox::AcceptRole);
+        box->addButton(tr("Later"), QMessageBox::RejectRole);
+        box->setDefaultButton(install);
+        QPointer<MainWindowController> controller(&m_controller);
+        const QString file = outcome.file;
+        connect(box, &QDialog::finished, this, [box, install, controller, file] {
+            if (box->clickedButton() == install && controller)
+                controller->quitAndInstall(file);
+        });
     } else {
-        box.setWindowTitle(tr("Download failed"));
-        box.setText(tr("Download failed"));
-        box.setInformativeText(outcome.message);
-        box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
-        box.exec();
+        box->setWindowTitle(tr("Download failed"));
+        box->setText(tr("Download failed"));
+        box->setInformativeText(outcome.message);
+        box->setDefaultButton(box->addButton(tr("OK"), QMessageBox::AcceptRole));
     }
+    return box;
 }
 
-void SheetPresenter::showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file)
+QDialog *SheetPresenter::notInstalledAlert(const PackageInstaller::Outcome &outcome, const QString &file)
 {
-    const DialogThemeColors colors = m_sources.themes.dialogColors(m_sources.settings.settings().DialogTheme);
     if (outcome.kind == PackageInstaller::Outcome::Kind::noInstaller) {
         // The package in its folder, and the command beside it.
         FileManager::showFile(
             file, [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath())); });
-        auto *view = new ManualInstallView(file, colors, m_window);
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->setWindowModality(Qt::WindowModal);
-        view->open();
-        return;
+        return new ManualInstallView(
+            file, m_sources.themes.dialogColors(m_sources.settings.settings().DialogTheme), m_window);
     }
-    QMessageBox box(m_window);
-    box.setWindowModality(Qt::WindowModal);
-    box.setWindowTitle(tr("Update Not Installed"));
-    box.setText(tr("Update Not Installed"));
-    box.setInformativeText(
+    auto *box = new QMessageBox(m_window);
+    box->setWindowTitle(tr("Update Not Installed"));
+    box->setText(tr("Update Not Installed"));
+    box->setInformativeText(
         tr("The software installer did not install the update: %1\n\n"
            "The package stays in %2.")
             .arg(outcome.message, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
-    box.setDefaultButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    box->setDefaultButton(box->addButton(tr("OK"), QMessageBox::AcceptRole));
+    return box;
 }

@@ -20,8 +20,8 @@ class SettingsManager;
 class ThemeManager;
 
 // Turns the controller's "present this sheet" into the dialog for it, window-modal over
-// `window`, and reports the dialog's closing back; shows the alert of a finished download and
-// what became of an update the installer did not install.
+// `window`, and reports the dialog's closing back; the alert of a finished download and of an
+// update the installer did not install are sheets like the others.
 class SheetPresenter : public QObject
 {
     Q_OBJECT
@@ -53,10 +53,10 @@ public:
 private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
     void present(MainWindowController::Sheet sheet);
-    void showDownloadOutcome(const UpdateDownloadOutcome &outcome);
+    QDialog *downloadOutcomeAlert(const UpdateDownloadOutcome &outcome);
+    QDialog *notInstalledAlert(const PackageInstaller::Outcome &outcome, const QString &file);
     QDialog *olderEngineNotice(const PackageResources &resources);
     static QString readmeFile(const PackageResources &resources);
-    void showUpdateNotInstalled(const PackageInstaller::Outcome &outcome, const QString &file);
 
     MainWindowController &m_controller;
     Sources m_sources;

@@ -5,6 +5,7 @@
 #include "app/endpoints.h"
 #include "theme/symbolicon.h"
 #include "app/toolbarmodel.h"
+#include "app/updatechecks.h"
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
@@ -15,12 +16,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
-
-#include <qcorotask.h>
 
 namespace {
 
@@ -102,6 +100,11 @@ ToolbarView::ToolbarView(Managers managers, AppState &state, QWidget *parent)
     addWidget(m_menuButton);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_managers.analytics.trackMenuOpen(); });
     buildMenu();
+    m_checks = new UpdateChecks(
+        {m_managers.sites, m_managers.updates, m_managers.settings, m_managers.analytics}, state, this);
+    connect(m_checks, &UpdateChecks::checkFailed, this, [this](const QString &message) {
+        QMessageBox::warning(window(), tr("Could Not Check for Updates"), message, QMessageBox::Ok);
+    });
 
     for (const auto signal :
          {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged})
@@ -199,38 +202,12 @@ void ToolbarView::refresh()
     apply(m_notifications, ToolbarModel::notificationsLabel(m_notificationBadge), true);
 }
 
-void ToolbarView::showCheckFailure(const QString &message)
-{
-    QMessageBox::warning(window(), tr("Could Not Check for Updates"), message, QMessageBox::Ok);
-}
-
 void ToolbarView::runListUpdateCheck()
 {
-    QPointer<ToolbarView> self(this);
-    QCoro::connect(m_managers.sites.checkForUpdates(m_managers.settings.settings().SitesSourceUrl), this,
-                   [self](const SiteListManager::CheckResult &result) {
-                       if (!self)
-                           return;
-                       self->m_managers.analytics.trackListUpdateCheck(
-                           ToolbarModel::outcomeLabel(result.kind));
-                       if (result.kind == SiteListManager::CheckResult::networkError)
-                           self->showCheckFailure(result.message);
-                       else
-                           self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
-                   });
+    m_checks->checkList();
 }
 
 void ToolbarView::runAppUpdateCheck()
 {
-    QPointer<ToolbarView> self(this);
-    QCoro::connect(
-        m_managers.updates.checkForUpdates(), this, [self](const AppUpdateManager::CheckResult &result) {
-            if (!self)
-                return;
-            self->m_managers.analytics.trackAppUpdateCheck(ToolbarModel::outcomeLabel(result.kind));
-            if (result.kind == AppUpdateManager::CheckResult::networkError)
-                self->showCheckFailure(result.message);
-            else
-                self->m_state.setActiveWhatsNew(ToolbarModel::whatsNewContextFor(result));
-        });
+    m_checks->checkApp();
 }

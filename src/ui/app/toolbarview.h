@@ -16,6 +16,7 @@ class QMenu;
 class SettingsManager;
 class SiteListManager;
 class SiteSelectorView;
+class UpdateChecks;
 
 // The main window's toolbar: navigation buttons, the service selector and the menu.
 class ToolbarView : public QToolBar
@@ -65,7 +66,6 @@ private:
     void buildMenu();
     void openNotifications();
     void refresh();
-    void showCheckFailure(const QString &message);
 
     Managers m_managers;
     AppState &m_state;
@@ -78,6 +78,7 @@ private:
     ToolButton *m_reload;
     ToolButton *m_stop;
     SiteSelectorView *m_selector;
+    UpdateChecks *m_checks;
     ToolButton *m_menuButton;
     QMenu *m_menu;
     QAction *m_profile = nullptr;

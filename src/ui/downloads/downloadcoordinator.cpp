@@ -1,14 +1,10 @@
 #include "downloads/downloadcoordinator.h"
 
 #include "downloads/downloadfailure.h"
-#include "downloads/downloadfolder.h"
 #include "downloads/downloadlistmodel.h"
-#include "downloads/downloadname.h"
 #include "platform/filemanager.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
@@ -31,7 +27,7 @@ DownloadCoordinator::DownloadCoordinator(QWebEngineProfile &profile, DownloadLis
                                          AppFolders folders, QObject *parent)
     : QObject(parent)
     , m_list(list)
-    , m_folders(std::move(folders))
+    , m_plan(list, std::move(folders))
 {
     watch(profile);
 }
@@ -47,17 +43,7 @@ void DownloadCoordinator::watch(QWebEngineProfile &profile)
 
 QString DownloadCoordinator::folder() const
 {
-    return downloadFolder(m_folders);
-}
-
-bool DownloadCoordinator::isTaken(const QString &folder, const QString &name) const
-{
-    if (QFileInfo::exists(QDir(folder).filePath(name)))
-        return true;
-    // A running download holds its name before its file exists under it.
-    return std::any_of(m_list.items().cbegin(), m_list.items().cend(), [&](const DownloadItem &item) {
-        return item.state == DownloadItem::State::running && item.folder == folder && item.fileName == name;
-    });
+    return m_plan.folder();
 }
 
 void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request,
@@ -65,57 +51,29 @@ void DownloadCoordinator::onDownloadRequested(QWebEngineDownloadRequest *request
 {
     if (request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
-    // The engine resumes a broken transfer on its own and asks again for the same download
-    // (the same id, a new request object): it keeps its entry and its name.
-    if (const int id = m_engineIds.value(request->id()); const DownloadItem *item = m_list.item(id)) {
-        if (item->state == DownloadItem::State::running) {
-            request->setDownloadDirectory(item->folder);
-            request->setDownloadFileName(item->fileName);
-            follow(id, request);
-            request->accept();
+    const DownloadPlan::Offer offer{
+        .engineId = request->id(),
+        .url = request->url(),
+        .suggestedName = request->suggestedFileName().isEmpty() ? request->downloadFileName()
+                                                                : request->suggestedFileName(),
+        .isSavePage = request->isSavePageDownload(),
+        .account = m_accountOf ? m_accountOf(&profile) : QString(),
+    };
+    std::optional<DownloadPlan::Placement> placement = m_plan.resumed(offer.engineId);
+    if (!placement) {
+        if (m_plan.needsPageGate(offer) && m_gate && !m_gate(*request)) {
+            request->cancel();
             return;
         }
+        placement = m_plan.place(offer);
     }
-    const bool askedForHere = m_savePaths.contains(request->url()) || m_retries.contains(request->url());
-    if (!askedForHere && !request->isSavePageDownload() && m_gate && !m_gate(*request)) {
+    if (!placement) {
         request->cancel();
         return;
     }
-    QString target = folder();
-    QString name;
-    if (const QString chosen = m_savePaths.take(request->url()); !chosen.isEmpty()) {
-        const QFileInfo info(chosen);
-        target = info.absolutePath();
-        name = info.fileName();
-    } else {
-        const QString suggested = request->suggestedFileName().isEmpty() ? request->downloadFileName()
-                                                                         : request->suggestedFileName();
-        name = DownloadName::uniqueFileName(
-            DownloadName::safeFileName(suggested),
-            [&](const QString &candidate) { return isTaken(target, candidate); });
-    }
-    if (target.isEmpty()) {
-        request->cancel();
-        return;
-    }
-    request->setDownloadDirectory(target);
-    request->setDownloadFileName(name);
-
-    int id = m_retries.take(request->url());
-    const DownloadItem *earlier = m_list.item(id);
-    if (earlier && earlier->folder == target && earlier->fileName == name) {
-        m_list.restart(id);
-    } else {
-        if (earlier)
-            m_list.remove(id);
-        DownloadItem item;
-        item.fileName = name;
-        item.folder = target;
-        item.url = request->url();
-        item.account = m_accountOf ? m_accountOf(&profile) : QString();
-        id = m_list.add(item);
-    }
-    follow(id, request);
+    request->setDownloadDirectory(placement->folder);
+    request->setDownloadFileName(placement->fileName);
+    follow(placement->id, request);
     request->accept();
 }
 
@@ -124,7 +82,7 @@ void DownloadCoordinator::follow(int id, QWebEngineDownloadRequest *request)
     if (QWebEngineDownloadRequest *earlier = m_requests.value(id); earlier && earlier != request)
         disconnect(earlier, nullptr, this, nullptr);
     m_requests.insert(id, request);
-    m_engineIds.insert(request->id(), id);
+    m_plan.followed(id, request->id());
     const auto progress = [this, id, request] {
         m_list.setProgress(id, request->receivedBytes(), request->totalBytes(), monotonicMs());
     };
@@ -151,11 +109,11 @@ void DownloadCoordinator::settle(int id, QWebEngineDownloadRequest *request)
         m_list.setFinished(id);
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
-        m_cancelled.remove(id);
+        m_plan.takeCancelled(id);
         m_list.setCancelled(id);
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
-        m_list.setFailed(id, downloadFailureText(int(request->interruptReason()), m_cancelled.remove(id)));
+        m_list.setFailed(id, downloadFailureText(int(request->interruptReason()), m_plan.takeCancelled(id)));
         // The engine would keep the part for a resume that nothing here asks for; a retry
         // starts over. Cancelling makes it delete the part.
         request->cancel();
@@ -182,18 +140,17 @@ bool DownloadCoordinator::hasRunningDownloads() const
 void DownloadCoordinator::cancel(int id)
 {
     if (QPointer<QWebEngineDownloadRequest> request = m_requests.value(id)) {
-        m_cancelled.insert(id);
+        m_plan.cancelling(id);
         request->cancel();
     }
 }
 
 void DownloadCoordinator::retry(int id, QWebEnginePage *page)
 {
-    const DownloadItem *item = m_list.item(id);
-    if (!item || !page || item->state == DownloadItem::State::running || item->url.isEmpty())
+    if (!page)
         return;
-    m_retries.insert(item->url, id);
-    page->download(item->url, item->fileName);
+    if (const auto again = m_plan.retry(id))
+        page->download(again->url, again->fileName);
 }
 
 void DownloadCoordinator::open(int id) const
@@ -218,5 +175,5 @@ void DownloadCoordinator::showInFolder(int id) const
 
 void DownloadCoordinator::saveNextAs(const QUrl &url, const QString &path)
 {
-    m_savePaths.insert(url, path);
+    m_plan.saveNextAs(url, path);
 }

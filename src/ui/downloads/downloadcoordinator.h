@@ -1,11 +1,11 @@
 #pragma once
 
+#include "downloads/downloadplan.h"
 #include "platform/appfolders.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <functional>
@@ -62,15 +62,9 @@ private:
     void onDownloadRequested(QWebEngineDownloadRequest *request, const QWebEngineProfile &profile);
     void follow(int id, QWebEngineDownloadRequest *request);
     void settle(int id, QWebEngineDownloadRequest *request);
-    bool isTaken(const QString &folder, const QString &name) const;
-
     DownloadListModel &m_list;
-    AppFolders m_folders;
+    DownloadPlan m_plan;
     std::function<QString(const QWebEngineProfile *)> m_accountOf;
     QHash<int, QPointer<QWebEngineDownloadRequest>> m_requests;
-    QSet<int> m_cancelled;           // entries the user cancelled
-    QHash<quint32, int> m_engineIds; // the engine's download id -> the entry's
-    QHash<QUrl, int> m_retries;
-    QHash<QUrl, QString> m_savePaths;
     Gate m_gate;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "permissions/permissionqueue.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -19,15 +21,7 @@ class PermissionPrompt : public QFrame
 public:
     // The buttons' words (empty: "Allow" and "Don't Allow") and whether the answer may be
     // kept for the site.
-    struct Choice
-    {
-        QString allow;
-        QString deny;
-        bool offerRemember = true;
-        // Whose page asks ("Chat — Work"), said above the question where one service has
-        // several accounts, so that a grant is not given to the wrong one; empty: not said.
-        QString whose;
-    };
+    using Choice = PermissionChoice;
 
     PermissionPrompt(const QString &question, QWidget *anchor, const Choice &choice);
     PermissionPrompt(const QString &question, QWidget *anchor)

@@ -21,11 +21,17 @@ bool isCapture(SitePermission permission)
     }
 }
 
-QWebEngineView *anchorOf(const QWebEnginePage *page)
+QWebEngineView *anchorOf(const QObject *page)
 {
     return page ? qobject_cast<QWebEngineView *>(
                page->property("nimbrelPromptAnchor").value<QPointer<QWidget>>().data())
                 : nullptr;
+}
+
+bool isShownPage(const QObject *page)
+{
+    const QWebEngineView *anchor = anchorOf(page);
+    return anchor && anchor->page() == page;
 }
 
 } // namespace
@@ -35,13 +41,17 @@ SitePermissionBroker::SitePermissionBroker(SitePermissionStore &store, UserGestu
     : QObject(parent)
     , m_store(store)
     , m_gestures(gestures)
+    , m_queue(new PermissionQueue(store,
+                                  {[](const QObject *page) { return anchorOf(page) != nullptr; }, isShownPage,
+                                   [this](const QObject *page) {
+                                       return m_gestures.hasGesture(
+                                           qobject_cast<const QWebEnginePage *>(page));
+                                   }},
+                                  this))
 {
+    connect(m_queue, &PermissionQueue::promptWanted, this, &SitePermissionBroker::showPrompt);
+    connect(m_queue, &PermissionQueue::promptWithdrawn, this, &SitePermissionBroker::dropPrompt);
     connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionBroker::tellEngine);
-}
-
-void SitePermissionBroker::setPageNamer(std::function<QString(const QWebEnginePage *page)> whose)
-{
-    m_whose = std::move(whose);
 }
 
 void SitePermissionBroker::tellEngine()
@@ -82,58 +92,29 @@ void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
         page, this,
         [this, target](EnginePermissions::Request request) { onEngineRequest(target, std::move(request)); },
         [this, page](const QUrl &origin, SitePermission permission) {
-            onEngineWithdrawn(page, origin, permission);
+            m_queue->withdraw(page, origin, permission);
         });
     // A question belongs to the document that asked it.
     connect(page, &QWebEnginePage::loadStarted, this, [this, page] { dropRequestsOf(page); });
     connect(page, &QObject::destroyed, this, [this] { dropRequestsOf(nullptr); });
 }
 
-void SitePermissionBroker::dropPrompt()
-{
-    if (m_prompt) {
-        m_prompt->disconnect(this);
-        m_prompt->hide();
-        m_prompt->deleteLater();
-    }
-    m_prompt = nullptr;
-    m_promptedId = 0;
-}
-
-SitePermissionBroker::Request *SitePermissionBroker::promptedRequest()
-{
-    for (Request &r : m_waiting) {
-        if (m_prompt && r.id == m_promptedId)
-            return &r;
-    }
-    return nullptr;
-}
-
 void SitePermissionBroker::dropRequestsOf(QWebEnginePage *page)
 {
-    // Null: the requests of pages that are gone.
     m_capturesChosen.removeAll(page);
-    if (const Request *shown = promptedRequest(); shown && shown->page == page)
-        dropPrompt();
-    QList<Request> dropped;
-    for (qsizetype i = 0; i < m_waiting.size();) {
-        if (m_waiting[i].page == page)
-            dropped.append(m_waiting.takeAt(i));
-        else
-            ++i;
-    }
-    for (const Request &r : std::as_const(dropped)) {
-        if (r.page)
-            r.reply(Answer::denied); // the engine waits for every answer, even one too late
-    }
-    QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
+    m_queue->dropQuestionsOf(page);
 }
 
-void SitePermissionBroker::viewChanged()
+bool SitePermissionBroker::refusesAtOnce(QWebEnginePage *page, const QUrl &origin,
+                                         SitePermission permission) const
 {
-    if (const Request *shown = promptedRequest(); shown && !isShown(*shown))
-        dropPrompt(); // the request itself waits for its page to be shown again
-    showNext();
+    return m_queue->refusesAtOnce(page, origin, permission);
+}
+
+void SitePermissionBroker::captureChosen(QWebEnginePage *page)
+{
+    if (!m_capturesChosen.contains(page))
+        m_capturesChosen.append(page);
 }
 
 void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request)
@@ -157,144 +138,62 @@ void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, Engine
     };
     const bool chosenInOurDialog = permission == SitePermission::screenSharing
                                    && m_capturesChosen.removeOne(page);
-    enqueue({page, origin, permission, permissionQuestion(origin, permission), {}, reply, permission},
-            chosenInOurDialog);
-}
-
-void SitePermissionBroker::onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin,
-                                             SitePermission permission)
-{
-    // The page no longer wants it: a waiting request goes unasked, a shown prompt goes away.
-    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-        const Request &r = m_waiting[i];
-        if (r.page != page || r.origin != origin || r.engineAsked != permission)
-            continue;
-        if (m_prompt && r.id == m_promptedId)
-            dropPrompt();
-        m_waiting.removeAt(i);
-        QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
-        return;
-    }
+    m_queue->enqueue(
+        {page.data(), origin, permission, permissionQuestion(origin, permission), {}, reply, permission},
+        chosenInOurDialog);
 }
 
 void SitePermissionBroker::request(QWebEnginePage *page, const QUrl &origin, SitePermission permission,
                                    Reply reply)
 {
-    enqueue({page,
-             origin,
-             permission,
-             permissionQuestion(origin, permission),
-             {},
-             std::move(reply),
-             std::nullopt});
+    m_queue->enqueue({page,
+                      origin,
+                      permission,
+                      permissionQuestion(origin, permission),
+                      {},
+                      std::move(reply),
+                      std::nullopt});
 }
 
 void SitePermissionBroker::ask(QWebEnginePage *page, const QUrl &origin, const QString &question,
                                const PermissionPrompt::Choice &choice,
                                std::optional<SitePermission> remembered, Reply reply)
 {
-    enqueue({page, origin, remembered, question, choice, std::move(reply), std::nullopt});
+    m_queue->enqueue({page, origin, remembered, question, choice, std::move(reply), std::nullopt});
 }
 
-std::optional<PermissionVerdict> SitePermissionBroker::verdictFor(const Request &request,
-                                                                  bool gestureSeen) const
+void SitePermissionBroker::viewChanged()
 {
-    if (!request.permission)
-        return std::nullopt;
-    const QString origin = originOf(request.origin);
-    return decidePermission({*request.permission,
-                             [&](SitePermission p) { return m_store.decision(origin, p); },
-                             gestureSeen || m_gestures.hasGesture(request.page),
-                             m_dismissals.tooOften(origin, *request.permission)});
+    m_queue->viewChanged();
 }
 
-bool SitePermissionBroker::refusesAtOnce(QWebEnginePage *page, const QUrl &origin,
-                                         SitePermission permission) const
+void SitePermissionBroker::setPageNamer(std::function<QString(const QWebEnginePage *page)> whose)
 {
-    const Request request{page, origin, permission, {}, {}, {}, std::nullopt};
-    return verdictFor(request, false) == PermissionVerdict::deny;
+    m_whose = std::move(whose);
 }
 
-void SitePermissionBroker::captureChosen(QWebEnginePage *page)
+void SitePermissionBroker::showPrompt(const PermissionQueue::Question &question)
 {
-    if (!m_capturesChosen.contains(page))
-        m_capturesChosen.append(page);
+    PermissionPrompt::Choice choice = question.choice;
+    if (m_whose) // named as it is when asked (an account may have been renamed since)
+        choice.whose = m_whose(qobject_cast<const QWebEnginePage *>(question.page.data()));
+    m_prompt = new PermissionPrompt(question.text, anchorOf(question.page), choice);
+    connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
+        m_prompt = nullptr; // it closes itself
+        m_queue->answer(allowed ? Answer::allowed : Answer::denied, remember);
+    });
+    connect(m_prompt, &PermissionPrompt::dismissed, this, [this] {
+        m_prompt = nullptr;
+        m_queue->answer(Answer::dismissed, false);
+    });
 }
 
-void SitePermissionBroker::enqueue(Request request, bool gestureSeen)
+void SitePermissionBroker::dropPrompt()
 {
-    if (const auto verdict = verdictFor(request, gestureSeen);
-        verdict && *verdict != PermissionVerdict::ask) {
-        request.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
-        return;
+    if (m_prompt) {
+        m_prompt->disconnect(this);
+        m_prompt->hide();
+        m_prompt->deleteLater();
     }
-    request.id = m_nextId++;
-    if (request.permission && !isRememberable(*request.permission))
-        request.choice.offerRemember = false;
-    m_waiting.append(std::move(request));
-    showNext();
-}
-
-bool SitePermissionBroker::isShown(const Request &request) const
-{
-    const QWebEngineView *anchor = anchorOf(request.page);
-    return anchor && anchor->page() == request.page;
-}
-
-void SitePermissionBroker::showNext()
-{
-    if (m_prompt)
-        return;
-    for (qsizetype i = 0; i < m_waiting.size();) {
-        Request &next = m_waiting[i];
-        if (!anchorOf(next.page)) {
-            m_waiting.removeAt(i); // the page or its view is gone: nobody is left to answer
-            continue;
-        }
-        // An earlier answer in this queue may already decide this one; the gesture it came
-        // with was seen when it arrived.
-        if (const auto verdict = verdictFor(next, true); verdict && *verdict != PermissionVerdict::ask) {
-            const Request done = m_waiting.takeAt(i);
-            done.reply(*verdict == PermissionVerdict::allow ? Answer::allowed : Answer::denied);
-            continue;
-        }
-        if (!isShown(next)) {
-            ++i; // asked once its page is on screen, never over another page
-            continue;
-        }
-        m_promptedId = next.id;
-        PermissionPrompt::Choice choice = next.choice;
-        if (m_whose) // named as it is when asked (an account may have been renamed since)
-            choice.whose = m_whose(next.page);
-        m_prompt = new PermissionPrompt(next.question, anchorOf(next.page), choice);
-        connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
-            finish(allowed ? Answer::allowed : Answer::denied, remember);
-        });
-        connect(m_prompt, &PermissionPrompt::dismissed, this, [this] { finish(Answer::dismissed, false); });
-        return;
-    }
-}
-
-void SitePermissionBroker::finish(Answer answer, bool remember)
-{
-    const quint64 id = m_promptedId;
     m_prompt = nullptr;
-    m_promptedId = 0;
-    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-        if (m_waiting[i].id != id)
-            continue;
-        const Request done = m_waiting.takeAt(i);
-        if (done.permission) {
-            const QString origin = originOf(done.origin);
-            if (answer == Answer::dismissed)
-                m_dismissals.dismissed(origin, *done.permission);
-            else
-                m_dismissals.answered(origin, *done.permission);
-            if (remember && answer != Answer::dismissed)
-                m_store.remember(origin, *done.permission, answer == Answer::allowed);
-        }
-        done.reply(answer);
-        break;
-    }
-    QMetaObject::invokeMethod(this, &SitePermissionBroker::showNext, Qt::QueuedConnection);
 }

@@ -2,7 +2,7 @@
 
 #include "permissions/enginepermissions.h"
 #include "permissions/permissionprompt.h"
-#include "permissions/permissionrules.h"
+#include "permissions/permissionqueue.h"
 #include "permissions/sitepermission.h"
 #include "permissions/sitepermissionstore.h"
 
@@ -17,17 +17,17 @@
 
 class UserGestures;
 
-// Answers the permission requests of the pages it is given: from a remembered decision at
-// once, or else by asking the user in a prompt over the page's view. Requests wait in turn,
-// one prompt at a time, and only over the page that asked: a hidden page's request waits
-// until its page is shown, and goes when its page loads another document or closes.
+// Answers the permission requests of the pages it is given through the queue's rules (a
+// remembered decision at once, else one prompt at a time over the page that asked), and
+// keeps the engine's own record in step with the remembered decisions. This side holds the
+// engine calls and the prompt widget.
 class SitePermissionBroker : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Answer { allowed, denied, dismissed };
-    using Reply = std::function<void(Answer)>;
+    using Answer = PermissionQueue::Answer;
+    using Reply = PermissionQueue::Reply;
 
     SitePermissionBroker(SitePermissionStore &store, UserGestures &gestures, QObject *parent = nullptr);
 
@@ -65,39 +65,18 @@ signals:
     void captureAllowed(QWebEnginePage *page, const QUrl &origin, SitePermission capture);
 
 private:
-    struct Request
-    {
-        QPointer<QWebEnginePage> page;
-        QUrl origin;
-        std::optional<SitePermission> permission; // none for a question of its own
-        QString question;
-        PermissionPrompt::Choice choice;
-        Reply reply;
-        std::optional<SitePermission> engineAsked; // engine requests, for withdrawal
-        quint64 id = 0;
-    };
-
     void onEngineRequest(QPointer<QWebEnginePage> page, EnginePermissions::Request request);
-    void onEngineWithdrawn(QWebEnginePage *page, const QUrl &origin, SitePermission permission);
+    // A page's document is gone (null: the page itself): its questions and its chosen capture go.
     void dropRequestsOf(QWebEnginePage *page);
+    void showPrompt(const PermissionQueue::Question &question);
     void dropPrompt();
     void tellEngine();
-    // `gestureSeen`: the request came with a gesture, checked when it arrived.
-    void enqueue(Request request, bool gestureSeen = false);
-    std::optional<PermissionVerdict> verdictFor(const Request &request, bool gestureSeen) const;
-    bool isShown(const Request &request) const;
-    void showNext();
-    void finish(Answer answer, bool remember);
-    Request *promptedRequest();
 
     SitePermissionStore &m_store;
     UserGestures &m_gestures;
+    PermissionQueue *m_queue;
     std::function<QString(const QWebEnginePage *)> m_whose;
-    PromptDismissals m_dismissals;
-    QList<Request> m_waiting;
     QPointer<PermissionPrompt> m_prompt;
-    quint64 m_promptedId = 0; // the request on screen while m_prompt is
-    quint64 m_nextId = 1;
     QList<QPointer<QWebEnginePage>> m_pages;
     QList<QPointer<QWebEnginePage>> m_capturesChosen;
     QList<SitePermissionDecision> m_toldEngine;

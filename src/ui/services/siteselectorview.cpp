@@ -2,14 +2,13 @@
 
 #include "accounts/accountbook.h"
 #include "accounts/accounticon.h"
-#include "analytics/analyticsmanager.h"
 #include "app/appstate.h"
 #include "background/badgedicon.h"
 #include "background/mutedservices.h"
 #include "background/servicebadges.h"
 #include "browser/keptpages.h"
-#include "browser/navigation.h"
 #include "platform/preferences.h"
+#include "services/serviceselection.h"
 #include "services/siteicons.h"
 #include "services/sitelistmanager.h"
 #include "theme/badgecolour.h"
@@ -113,7 +112,7 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
     , m_sites(sites)
     , m_state(state)
     , m_preferences(preferences)
-    , m_analytics(analytics)
+    , m_selection(new ServiceSelection(sites, state, preferences, analytics, this))
     , m_label(new QLabel(this))
     , m_stack(new QStackedWidget(this))
     , m_menu(new QComboBox(this))
@@ -147,128 +146,40 @@ SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Pref
             showServiceMenu(id.toString(), m_menu->view()->viewport()->mapToGlobal(at));
     });
 
-    m_field->onSubmit = [this] { submitURL(); };
-    m_field->onEscape = [this] { exitURLMode(); };
+    m_field->onSubmit = [this] { m_selection->submitURL(); };
+    m_field->onEscape = [this] { m_selection->exitURLMode(); };
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_state.setUrlModeBarText(text); });
     connect(&m_state, &AppState::urlModeBarTextChanged, this, [this] {
         if (m_field->text() != m_state.urlModeBarText())
             m_field->setText(m_state.urlModeBarText());
     });
-    connect(m_placeholder, &URLBarPlaceholder::clicked, this, &SiteSelectorView::beginURLEditing);
+    connect(m_placeholder, &URLBarPlaceholder::clicked, m_selection, &ServiceSelection::beginURLEditing);
     connect(m_menu, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_menu->itemData(index);
-        setSelectedSiteID(id.isValid() ? std::optional(id.toString()) : std::nullopt);
+        m_selection->choose(id.isValid() ? std::optional(id.toString()) : std::nullopt);
     });
-    connect(&m_sites, &SiteListManager::sitesChanged, this, &SiteSelectorView::syncSelection);
-    connect(&m_state, &AppState::isFirstUseChanged, this, [this] {
-        if (m_state.isFirstUse()) {
-            m_selectedSiteID.reset();
-            m_includeServicePlaceholder = true;
-        }
-        refresh();
-    });
-    connect(&m_state, &AppState::isURLModeChanged, this, [this] {
-        if (m_state.isURLMode()) {
-            enterURLMode();
-        } else if (!m_exitingURLMode) {
-            // Switched off from outside (the shortcut): leave as Escape does. When Escape
-            // itself switched it off, running the exit twice would lose the restored service.
-            m_urlBarEditing = false;
-            exitURLMode();
-        }
-    });
-
-    syncSelection();
-    refresh();
-}
-
-void SiteSelectorView::setSelectedSiteID(const std::optional<QString> &id)
-{
-    if (id == m_selectedSiteID) {
-        refresh();
-        return;
-    }
-    m_selectedSiteID = id;
-    selectService(id);
-    refresh();
-}
-
-void SiteSelectorView::syncSelection()
-{
-    const auto saved = m_state.savedServiceName(m_sites.sites());
-    if (!saved) {
-        m_includeServicePlaceholder = true;
-        if (m_state.isFirstUse())
-            m_selectedSiteID.reset();
-        refresh();
-        return;
-    }
-    m_includeServicePlaceholder = false;
-    // An account of the remembered service chosen this run stays chosen while it is listed.
-    if (const auto shown = m_selectedSiteID ? findSelectorEntry(entries(), *m_selectedSiteID) : std::nullopt;
-        shown && !shown->accountId.isEmpty() && shown->site.service == *saved) {
-        refresh();
-        return;
-    }
-    m_state.setSelectedAccountID(QString());
-    m_state.setSelectedSiteURL(siteStartAddress(m_sites.sites(), *saved).value_or(QUrl()));
-    setSelectedSiteID(saved);
-}
-
-void SiteSelectorView::selectService(const std::optional<QString> &id)
-{
-    if (!id)
-        return;
-    m_includeServicePlaceholder = false;
-    const auto entry = findSelectorEntry(entries(), *id);
-    // The service is remembered for the next start, whichever of its accounts is chosen.
-    m_preferences.setString(PreferenceKeys::siteIndex, entry ? entry->site.service : *id);
-    if (!entry || !siteStartAddress(m_sites.sites(), entry->site.service))
-        return;
-    m_analytics.trackServiceSelected(entry->site.service);
-    openEntry(*id);
-}
-
-bool SiteSelectorView::openEntry(const QString &id)
-{
-    const auto entry = findSelectorEntry(entries(), id);
-    const auto url = entry ? siteStartAddress(m_sites.sites(), entry->site.service) : std::nullopt;
-    if (!url)
-        return false;
-    const bool otherAccount = m_state.selectedAccountID() != entry->accountId;
-    m_state.setSelectedAccountID(entry->accountId);
-    m_state.setSelectedSiteURL(*url);
-    if (otherAccount && m_state.pendingLoadURL() == *url) {
-        // The service's other entry, chosen a moment ago, still waits with the same address:
-        // asked for again it would not count as new, and its clearing would take this one with
-        // it. Asked for once that one is done.
-        QTimer::singleShot(0, this, [this, id] {
-            if (m_selectedSiteID == id)
-                openEntry(id);
+    connect(m_selection, &ServiceSelection::changed, this, &SiteSelectorView::refresh);
+    connect(m_selection, &ServiceSelection::editingBegan, this, [this] {
+        // The focus moves on the next turn, once the field is shown.
+        QTimer::singleShot(0, m_field, [field = m_field] {
+            if (field->window())
+                field->window()->activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
         });
-        return true;
-    }
-    m_state.setPendingLoadURL(*url);
-    return true;
+    });
+    refresh();
 }
 
 void SiteSelectorView::setAccounts(AccountBook *accounts)
 {
     m_accounts = accounts;
-    connect(accounts, &AccountBook::accountsChanged, this, [this] {
-        // A removed account's entry is no longer there to stay on.
-        if (m_selectedSiteID && !findSelectorEntry(entries(), *m_selectedSiteID))
-            setSelectedSiteID(m_state.savedServiceName(m_sites.sites()));
-        refresh();
-    });
-    refresh();
+    m_selection->setAccounts(accounts);
 }
 
 QList<SelectorEntry> SiteSelectorView::entries() const
 {
-    const QList<Site> offered = offeredSites(m_sites.sites());
-    return m_accounts ? m_accounts->entriesFor(offered) : selectorEntries(offered, {});
+    return m_selection->entries();
 }
 
 void SiteSelectorView::setIcons(SiteIcons *icons)
@@ -286,14 +197,15 @@ bool SiteSelectorView::eventFilter(QObject *watched, QEvent *event)
         auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() != Qt::RightButton)
             return false;
-        if (m_selectedSiteID && m_menu->isEnabled())
-            showServiceMenu(*m_selectedSiteID, press->globalPosition().toPoint());
+        if (const auto selected = m_selection->selectedSiteID(); selected && m_menu->isEnabled())
+            showServiceMenu(*selected, press->globalPosition().toPoint());
         return true;
     }
     if (event->type() == QEvent::ContextMenu) {
         // The press has opened it already; the menu key opens it here.
-        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse && m_selectedSiteID)
-            showServiceMenu(*m_selectedSiteID, m_menu->mapToGlobal(m_menu->rect().center()));
+        const auto selected = m_selection->selectedSiteID();
+        if (static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse && selected)
+            showServiceMenu(*selected, m_menu->mapToGlobal(m_menu->rect().center()));
         return true;
     }
     return false;
@@ -353,71 +265,19 @@ void SiteSelectorView::showServiceMenu(const QString &id, const QPoint &globalPo
 
 void SiteSelectorView::showServiceAt(int index)
 {
-    const QList<Site> sites = offeredSites(m_sites.sites());
-    if (m_state.isFirstUse() || index < 0 || index >= sites.size())
-        return;
-    if (m_state.isURLMode())
-        m_state.setIsURLMode(false);
-    m_urlBarEditing = false;
-    setSelectedSiteID(sites.at(index).service);
+    m_selection->showServiceAt(index);
 }
 
 void SiteSelectorView::showEntryAt(int index)
 {
-    const QList<SelectorEntry> all = entries();
-    if (m_state.isFirstUse() || index < 0 || index >= all.size())
-        return;
-    if (m_state.isURLMode())
-        m_state.setIsURLMode(false);
-    m_urlBarEditing = false;
-    setSelectedSiteID(selectorEntryId(all.at(index)));
-}
-
-void SiteSelectorView::enterURLMode()
-{
-    m_state.setUrlModeRestoredSiteID(m_selectedSiteID);
-    m_state.setUrlModeBarText(QString());
-    beginURLEditing();
-}
-
-void SiteSelectorView::beginURLEditing()
-{
-    m_urlBarEditing = true;
-    refresh();
-    // The focus moves on the next turn, once the field is shown.
-    QTimer::singleShot(0, m_field, [field = m_field] {
-        if (field->window())
-            field->window()->activateWindow();
-        field->setFocus(Qt::OtherFocusReason);
-    });
-}
-
-void SiteSelectorView::submitURL()
-{
-    if (const auto url = normalizedTypedAddress(m_state.urlModeBarText()))
-        m_state.setPendingLoadURL(*url);
-}
-
-void SiteSelectorView::exitURLMode()
-{
-    m_exitingURLMode = true;
-    m_state.setIsURLMode(false);
-    m_exitingURLMode = false;
-    m_state.setUrlModeBarText(QString());
-    m_urlBarEditing = false;
-    const std::optional<QString> restored = m_state.urlModeRestoredSiteID();
-    m_state.setUrlModeRestoredSiteID(std::nullopt);
-    m_selectedSiteID = restored;
-    refresh();
-    if (restored)
-        openEntry(*restored);
+    m_selection->showEntryAt(index);
 }
 
 void SiteSelectorView::rebuildMenu()
 {
     m_menu->clear();
     bool anyBadge = false;
-    if (m_includeServicePlaceholder)
+    if (m_selection->includesServicePlaceholder())
         m_menu->addItem(tr("Select a service…"));
     for (const SelectorEntry &entry : entries()) {
         const QString key = selectorEntryPageKey(entry);
@@ -435,8 +295,9 @@ void SiteSelectorView::rebuildMenu()
             m_menu->addItem(name, id);
         }
     }
-    const int index = m_selectedSiteID ? m_menu->findData(*m_selectedSiteID)
-                                       : (m_includeServicePlaceholder ? 0 : -1);
+    const auto selected = m_selection->selectedSiteID();
+    const int index = selected ? m_menu->findData(*selected)
+                               : (m_selection->includesServicePlaceholder() ? 0 : -1);
     m_menu->setCurrentIndex(index);
     m_activityDot->setVisible(anyBadge);
 }
@@ -446,7 +307,7 @@ void SiteSelectorView::refresh()
     m_label->setText(m_state.isURLMode() ? tr("Service/URL:") : tr("Service:"));
     rebuildMenu();
     m_menu->setEnabled(!m_state.isFirstUse());
-    m_stack->setCurrentWidget(!m_state.isURLMode() ? static_cast<QWidget *>(m_menu)
-                              : m_urlBarEditing    ? static_cast<QWidget *>(m_field)
-                                                   : static_cast<QWidget *>(m_placeholder));
+    m_stack->setCurrentWidget(!m_state.isURLMode()          ? static_cast<QWidget *>(m_menu)
+                              : m_selection->isEditingURL() ? static_cast<QWidget *>(m_field)
+                                                            : static_cast<QWidget *>(m_placeholder));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "services/serviceselection.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-#include "accounts/serviceaccounts.h"
 
 class AccountBook;
 class AnalyticsManager;
@@ -51,7 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-// The toolbar's service menu, or in URL mode the address field.
+// The toolbar's service menu, or in URL mode the address field: the widgets of the service
+// selection, which decides what they show.
 class SiteSelectorView : public QWidget
 {
     Q_OBJECT
@@ -60,9 +61,8 @@ public:
     SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
                      AnalyticsManager &analytics, QWidget *parent = nullptr);
 
-    std::optional<QString> selectedSiteID() const { return m_selectedSiteID; }
-    bool includesServicePlaceholder() const { return m_includeServicePlaceholder; }
-    bool isEditingURL() const { return m_urlBarEditing; }
+    std::optional<QString> selectedSiteID() const { return m_selection->selectedSiteID(); }
+    bool isEditingURL() const { return m_selection->isEditingURL(); }
     QComboBox *menu() const { return m_menu; }
     URLModeTextFieldRepresentable *urlField() const { return m_field; }
     URLBarPlaceholder *placeholder() const { return m_placeholder; }
@@ -82,17 +82,11 @@ public:
     // service's name for its own entry).
     QMenu *serviceMenu(const QString &id);
 
-    void syncSelection();
-    void selectService(const std::optional<QString> &id);
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
     void showServiceAt(int index);
     // Shows the entry at `index` of entries(), accounts counted, the same way.
     void showEntryAt(int index);
-    void enterURLMode();
-    void beginURLEditing();
-    void submitURL();
-    void exitURLMode();
 
 signals:
     void addAccountRequested(const QString &service);
@@ -104,21 +98,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setSelectedSiteID(const std::optional<QString> &id);
     void rebuildMenu();
     void refresh();
     void showServiceMenu(const QString &id, const QPoint &globalPos);
-    // Makes the entry `id` names the selected service (and account) and asks for its page.
-    bool openEntry(const QString &id);
 
     SiteListManager &m_sites;
     AppState &m_state;
     Preferences &m_preferences;
-    AnalyticsManager &m_analytics;
-    std::optional<QString> m_selectedSiteID;
-    bool m_includeServicePlaceholder = true;
-    bool m_urlBarEditing = false;
-    bool m_exitingURLMode = false;
+    ServiceSelection *m_selection;
     SiteIcons *m_icons = nullptr;
     ServiceBadges *m_badges = nullptr;
     AccountBook *m_accounts = nullptr;
