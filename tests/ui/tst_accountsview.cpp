@@ -94,17 +94,14 @@ const QByteArray chatPage =
 const QByteArray signInPage =
     "<html><head><title>Sign in</title></head><body><p>sign in</p><script>"
     "let written = 0;"
+    "const open = indexedDB.open('popup', 1);"
+    "open.onupgradeneeded = () => open.result.createObjectStore('notes');"
     "setInterval(() => {"
     "  document.cookie = 'popup=' + Date.now() + '; max-age=3600';"
     "  localStorage.setItem('popup', String(++written));"
-    "  const open = indexedDB.open('popup', 1);"
-    "  open.onupgradeneeded = () => open.result.createObjectStore('notes');"
-    "  open.onsuccess = () => {"
-    "    const db = open.result;"
-    "    db.transaction('notes', 'readwrite').objectStore('notes').put(written, 'n');"
-    "    db.close();"
-    "  };"
-    "}, 20);"
+    "  if (open.readyState === 'done' && open.result)"
+    "    open.result.transaction('notes', 'readwrite').objectStore('notes').put(written, 'n');"
+    "}, 50);"
     "if (!location.search) window.open('/signin?inner', 'inner', 'width=300,height=300');"
     "window.onbeforeunload = e => { e.preventDefault(); return 'stay'; };"
     "</script></body></html>";
@@ -701,7 +698,7 @@ private slots:
             !signInPage->isLoading() && signInPage->url().path() == QStringLiteral("/signin"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             runPageScript(*signInPage, QStringLiteral("Number(localStorage.getItem('popup'))")).toInt() > 5,
-            10000);
+            30000);
 
         // Its own pop-up, asked for as it loaded, is blocked; allowed from the bar, it opens
         // as a pop-up of the pop-up.

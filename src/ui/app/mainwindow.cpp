@@ -247,13 +247,18 @@ void MainWindow::installAccounts(const Parts &parts)
             spelling->addProfile(*made);
         connect(&profiles, &AccountProfiles::profileMade, spelling,
                 [spelling](const QString &, QWebEngineProfile *made) { spelling->addProfile(*made); });
-        spelling->setOwnLanguages([this, &profiles](const QWebEngineProfile *profile) {
-            const QString account = profiles.accountOf(profile);
-            const bool shown = m_browser->page() && m_browser->page()->profile() == profile;
-            return m_pageOptions->spellingLanguages(
-                !account.isEmpty() ? AccountRules::pageKey(account)
-                                   : (shown ? m_browser->keptPages().shownKey() : QString()));
-        });
+        // The spelling outlives the window: without it, the languages of Settings hold.
+        spelling->setOwnLanguages(
+            [window = QPointer<MainWindow>(this), &profiles](const QWebEngineProfile *profile) {
+                if (!window)
+                    return QStringList();
+                const QString account = profiles.accountOf(profile);
+                BrowserView *browser = window->m_browser;
+                const bool shown = browser->page() && browser->page()->profile() == profile;
+                return window->m_pageOptions->spellingLanguages(
+                    !account.isEmpty() ? AccountRules::pageKey(account)
+                                       : (shown ? browser->keptPages().shownKey() : QString()));
+            });
         connect(m_browser, &BrowserView::shownPageChanged, spelling, &SpellChecking::refresh);
         connect(&parts.accounts, &AccountBook::settingsChanged, spelling, &SpellChecking::refresh);
     }
