@@ -123,7 +123,7 @@ private slots:
     {
         m_collector = std::make_unique<TestHttpServer>();
         QVERIFY(m_collector->start());
-        m_collector->setDefaultResponse({204, {}, "text/plain", {}, 0, false});
+        m_collector->setDefaultResponse(TestHttpServer::noContent());
         m_page = {};
         m_bridge = std::make_unique<AnalyticsPageBridge>();
         m_bridge->setScriptRunner([this](const QString &script) {

@@ -39,3 +39,9 @@ std::optional<QPoint> elementCentre(QWebEnginePage &page, const QString &id, int
         return std::nullopt;
     return QPoint(box.at(0).toInt(), box.at(1).toInt());
 }
+
+QByteArray serverTickScript(const QByteArray &addressExpression)
+{
+    return "(function tick() { fetch(" + addressExpression
+           + ").catch(() => {}).finally(() => setTimeout(tick, 100)); })();";
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QVariant>
@@ -20,3 +21,10 @@ QVariant runPageScript(QWebEnginePage &page, const QString &script,
 // render widget, where a real mouse event lands on it; none when the page has no such element
 // or gives no answer within `timeoutMs`.
 std::optional<QPoint> elementCentre(QWebEnginePage &page, const QString &id, int timeoutMs = 10000);
+
+// A fixture page's script that keeps reporting to the test's server by fetching the address
+// `addressExpression` (a script expression) every tenth of a second, so that a frozen page shows
+// as silence there. Each report waits for the answer to the one before: reports on a fixed beat
+// pile up while the test's thread, which answers them, waits, and the engine's answers to the
+// test's own scripts then queue behind them for seconds.
+QByteArray serverTickScript(const QByteArray &addressExpression);

@@ -49,3 +49,10 @@ bool showInFront(NimbrelApp &app)
     }
     return true;
 }
+
+void answerStartUpRequests(TestHttpServer &server)
+{
+    server.setResponse(QStringLiteral("/api/notifications/pending"),
+                       TestHttpServer::json("{\"notifications\":[]}"));
+    server.setResponse(QStringLiteral("/g/collect"), TestHttpServer::noContent());
+}

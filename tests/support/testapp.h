@@ -16,6 +16,10 @@ std::unique_ptr<NimbrelApp> makeTestApp(const TestProfile &profile, const BuildS
 std::unique_ptr<NimbrelApp> makeTestApp(const TestProfile &profile, const TestHttpServer &server,
                                         Platform platform = Platform::current());
 
+// Makes `server` answer the requests the program makes of its own servers after start-up as they
+// do when there is nothing to tell: no pending notification, and usage events taken.
+void answerStartUpRequests(TestHttpServer &server);
+
 // Waits, on a window just shown, for its first page to finish loading and for the start-up
 // checks that follow it to be over, so that what a test then changes on its servers meets a
 // quiet application. False (with a warning saying which) when either does not come in time.

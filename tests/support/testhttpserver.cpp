@@ -164,6 +164,11 @@ TestHttpServer::Response TestHttpServer::html(const QByteArray &body, int status
     return {status, body, "text/html; charset=utf-8", {}, 0, false};
 }
 
+TestHttpServer::Response TestHttpServer::noContent()
+{
+    return {204, {}, "text/plain", {}, 0, false};
+}
+
 TestHttpServer::Response TestHttpServer::json(const QByteArray &body, int status)
 {
     return {status, body, "application/json", {}, 0, false};

@@ -87,6 +87,8 @@ public:
 
     static Response html(const QByteArray &body, int status = 200);
     static Response json(const QByteArray &body, int status = 200);
+    // 204, no body.
+    static Response noContent();
     static Response redirect(const QByteArray &location, int status = 302);
 
 signals:

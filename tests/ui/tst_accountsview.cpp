@@ -76,18 +76,18 @@ void prepareEnvironment()
 // A service page that shows what it holds: its cookie and its local storage, and keeps asking
 // the server for a tick, so that a frozen page shows as silence there.
 const QByteArray chatPage =
-    "<html><head><title>Chat</title></head><body>"
-    "<p id=held></p><a id=next href=/chat/next>next</a>"
-    "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a>"
-    "<textarea id=words spellcheck=true style='position: absolute; left: 0; top: 300px; width: 300px;"
-    " height: 60px; margin: 0; padding: 0; border: 0; font: 20px/30px monospace; resize: none'>"
-    "house\nrecieve</textarea>"
-    "<button id=popup style='display:block;width:200px;height:40px'"
-    " onclick=\"window.open('/signin', 'signin', 'width=400,height=400')\">sign in</button><script>"
-    "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
-    "setInterval(() => fetch('/tick?' + (localStorage.getItem('who') || 'none')), 100);"
-    "function notify(title) { new Notification(title, {body: 'Body of ' + title}); }"
-    "</script></body></html>";
+    QByteArray(
+        "<html><head><title>Chat</title></head><body>"
+        "<p id=held></p><a id=next href=/chat/next>next</a>"
+        "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a>"
+        "<textarea id=words spellcheck=true style='position: absolute; left: 0; top: 300px; width: 300px;"
+        " height: 60px; margin: 0; padding: 0; border: 0; font: 20px/30px monospace; resize: none'>"
+        "house\nrecieve</textarea>"
+        "<button id=popup style='display:block;width:200px;height:40px'"
+        " onclick=\"window.open('/signin', 'signin', 'width=400,height=400')\">sign in</button><script>"
+        "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
+        "function notify(title) { new Notification(title, {body: 'Body of ' + title}); }")
+    + serverTickScript("'/tick?' + (localStorage.getItem('who') || 'none')") + "</script></body></html>";
 
 // A pop-up as a hostile page writes it: it keeps writing cookies, local storage and a
 // database of its profile, and opens a pop-up of its own as it loads, without a click.
@@ -269,14 +269,12 @@ private slots:
         QVERIFY(m_services.start());
         m_registration.setDefaultResponse(
             TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
-                                   TestHttpServer::json("{\"notifications\":[]}"));
-        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_registration);
         m_services.setResponse(QStringLiteral("/chat"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/chat/next"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/signin"), TestHttpServer::html(signInPage));
         m_services.setResponse(QStringLiteral("/other"), TestHttpServer::html("<title>Other</title>"));
-        m_services.setResponse(QStringLiteral("/tick"), {204, {}, "text/plain", {}, 0, false});
+        m_services.setResponse(QStringLiteral("/tick"), TestHttpServer::noContent());
         TestHttpServer::Response file{200, "notes", "application/octet-stream", {}, 0, false};
         file.headers.insert("Content-Disposition", "attachment; filename=\"notes.txt\"");
         m_services.setResponse(QStringLiteral("/notes.txt"), file);

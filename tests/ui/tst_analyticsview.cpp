@@ -76,7 +76,7 @@ public:
     {
         if (!collector.start())
             return false;
-        collector.setDefaultResponse({204, {}, "text/plain", {}, 0, false});
+        collector.setDefaultResponse(TestHttpServer::noContent());
         QObject::connect(&bridge, &AnalyticsPageBridge::pageMessage, &bridge,
                          [this](const QString &type) { seen << type; });
         direct = std::make_unique<AnalyticsNativeCollect>(http, collector.url(QStringLiteral("/g/collect")),

@@ -193,9 +193,7 @@ private slots:
         body.chunks = bodyStream();
         body.chunkIntervalMs = partIntervalMs;
         m_server.setResponse(QStringLiteral("/stream"), body);
-        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
-                             TestHttpServer::json("{\"notifications\":[]}"));
-        m_server.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_server);
     }
 
     void cleanup()

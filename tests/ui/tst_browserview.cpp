@@ -146,9 +146,7 @@ private slots:
         const QByteArray plain =
             "<html><head><title>page</title></head><body><a id=l target=_blank href=/two>new window</a></body></html>";
         m_registration.setDefaultResponse(TestHttpServer::html(plain));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
-                                   TestHttpServer::json("{\"notifications\":[]}"));
-        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_registration);
         m_other.setDefaultResponse(TestHttpServer::html(
             "<html><head><script>window.chrome = {webview: {mine: true}};</script></head><body>other</body></html>"));
     }

@@ -131,9 +131,7 @@ private slots:
         QVERIFY(m_services.start());
         m_registration.setDefaultResponse(
             TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
-                                   TestHttpServer::json("{\"notifications\":[]}"));
-        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_registration);
         for (const QString &name : pageNames) {
             const QByteArray page = testPage(QStringLiteral("compare-") + name + QStringLiteral(".html"));
             QVERIFY(!page.isEmpty());

@@ -57,12 +57,12 @@ QByteArray servicePage(int index)
     return "<html><head><title>S" + n
            + "</title><link rel=icon href=/icon.png></head>"
              "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
-             "</textarea><script>setInterval(() => fetch('/tick/s"
-           + n
-           + "'), 100);"
-             // Every key the page is given, modifiers aside, in order.
-             "window.keysSeen = [];"
-             "addEventListener('keydown', e => { if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
+             "</textarea><script>"
+           + serverTickScript("'/tick/s" + n + "'")
+           // Every key the page is given, modifiers aside, in order; and how many keys of any kind
+           // it has been given.
+           + "window.keysSeen = []; window.keysTaken = 0;"
+             "addEventListener('keydown', e => { ++keysTaken; if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
              "keysSeen.push(e.key); }, true);"
              "</script></body></html>";
 }
@@ -181,6 +181,20 @@ class TestKeptPageView : public QObject
     // Where a person's next key goes: the widget with the keyboard focus.
     static QWidget *keyboard() { return QApplication::focusWidget(); }
 
+    // The engine ignores the keys given to a document that has just loaded, for about half a
+    // second here (a bare QWebEngineView does the same): a person has not typed into a page
+    // before it is on screen. So the test taps Shift, which the page counts but does not record
+    // as typed, until the page shown takes it.
+    bool waitUntilTakingKeys(int index)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                QTest::keyClick(keyboard(), Qt::Key_Shift);
+                return answerOf(index, QStringLiteral("keysTaken")).toInt() > 0;
+            },
+            20000);
+    }
+
     // Shows the service at `index` the way a person would: "keys" with Control and its digit,
     // "menu" by clicking its entry in the Go menu, "selector" with the arrow keys on the service
     // menu after clicking it.
@@ -224,13 +238,10 @@ private slots:
         QVERIFY(m_services.start());
         m_registration.setDefaultResponse(
             TestHttpServer::html("<html><head><title>register</title></head><body>r</body></html>"));
-        m_registration.setResponse(QStringLiteral("/api/notifications/pending"),
-                                   TestHttpServer::json("{\"notifications\":[]}"));
-        m_registration.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_registration);
         for (int i = 0; i < serviceCount; ++i) {
             m_services.setResponse(servicePath(i), TestHttpServer::html(servicePage(i)));
-            m_services.setResponse(QStringLiteral("/tick") + servicePath(i),
-                                   {204, {}, "text/plain", {}, 0, false});
+            m_services.setResponse(QStringLiteral("/tick") + servicePath(i), TestHttpServer::noContent());
         }
         TestHttpServer::Response icon{200, iconPng(), "image/png", {}, 0, false};
         m_services.setResponse(QStringLiteral("/icon.png"), icon);
@@ -405,6 +416,7 @@ private slots:
         QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(1), 30000);
         QVERIFY(lacksFocus(0));
+        QVERIFY(waitUntilTakingKeys(1));
         QTest::keyClicks(keyboard(), QStringLiteral("cd"));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -413,14 +425,18 @@ private slots:
         // The hidden page got nothing after the switch: no Tab, no digit, nothing typed.
         QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
-        // Shown again, the first page has the focus, on its draft, and got no key of the switch.
+        // Shown again, the first page takes the very next keys, on its draft, and got no key of
+        // the switch.
         switchTo(way, 0);
         QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
-        QTRY_VERIFY_WITH_TIMEOUT(hasFocus(0), 30000);
-        QCOMPARE(answerOf(0, QStringLiteral("document.activeElement.id")).toString(),
-                 QStringLiteral("draft"));
+        QTest::keyClicks(keyboard(), QStringLiteral("e"));
+        QTRY_COMPARE_WITH_TIMEOUT(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
+                                  QStringLiteral("abe"), 30000);
+        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("e")}));
+        QVERIFY(hasFocus(0));
         QVERIFY(lacksFocus(1));
-        QCOMPARE(keysSeen(0), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(keysSeen(1),
+                 (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")}));
     }
 
     void leavingURLModeShowsTheServiceAsItWas()

@@ -226,9 +226,7 @@ private slots:
         slow.cutOffAfter = 120000;
         slow.closeAfterCutOffMs = 60000;
         m_server.setResponse(QStringLiteral("/slow.bin"), slow);
-        m_server.setResponse(QStringLiteral("/api/notifications/pending"),
-                             TestHttpServer::json("{\"notifications\":[]}"));
-        m_server.setResponse(QStringLiteral("/g/collect"), {204, {}, "text/plain", {}, 0, false});
+        answerStartUpRequests(m_server);
         QImage icon(16, 16, QImage::Format_RGBA8888);
         icon.fill(Qt::red);
         QBuffer png;
