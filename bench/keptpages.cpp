@@ -86,6 +86,25 @@ void sleepInEventLoop(int ms)
     loop.exec();
 }
 
+// Where the memory of a process tree is: the program itself, its renderers and the engine's
+// other helpers (zygotes, GPU and utility processes), in MiB.
+QByteArray pssByKind(int root)
+{
+    qint64 own = 0, renderers = 0, helpers = 0;
+    for (int pid : ProcessTree::descendants(root)) {
+        const qint64 pss = ProcessTree::ownPssKiB(pid);
+        if (pid == root)
+            own += pss;
+        else if (ProcessTree::isRenderer(pid))
+            renderers += pss;
+        else
+            helpers += pss;
+    }
+    return QByteArray("program ") + QByteArray::number(own / 1024.0, 'f', 1) + ", renderers "
+           + QByteArray::number(renderers / 1024.0, 'f', 1) + ", other helpers "
+           + QByteArray::number(helpers / 1024.0, 'f', 1);
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -212,7 +231,7 @@ void switchBack(Bench &bench)
         median(kept), median(cold), qlonglong(kept.size()), qlonglong(cold.size()), ratio);
 }
 
-qint64 chromiumPss(const Bench &bench, int *renderers)
+qint64 chromiumPss(const Bench &bench, int *renderers, QByteArray *byKind)
 {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty())
@@ -242,6 +261,7 @@ qint64 chromiumPss(const Bench &bench, int *renderers)
     QTest::qWait(15000);
     const qint64 pss = ProcessTree::pssKiB(int(browser.processId()));
     *renderers = ProcessTree::rendererCount(int(browser.processId()));
+    *byKind = pssByKind(int(browser.processId()));
     browser.terminate();
     if (!browser.waitForFinished(10000))
         browser.kill();
@@ -256,6 +276,7 @@ void memoryAndIdle(Bench &bench)
     QTest::qWait(15000);
     const qint64 appPss = ProcessTree::pssKiB(ownPid());
     const int appRenderers = ProcessTree::rendererCount(ownPid());
+    const QByteArray appByKind = pssByKind(ownPid());
 
     // Four chats kept with their timers, the window on a page where nothing runs. First with
     // the hidden chats still running, for comparison; then once they are frozen, what is left
@@ -280,12 +301,14 @@ void memoryAndIdle(Bench &bench)
     bench.stopApp();
 
     int chromiumRenderers = 0;
-    const qint64 browserPss = chromiumPss(bench, &chromiumRenderers);
+    QByteArray chromiumByKind;
+    const qint64 browserPss = chromiumPss(bench, &chromiumRenderers, &chromiumByKind);
     std::printf("memory: eight services %.1f MiB in %d renderers", appPss / 1024.0, appRenderers);
     if (browserPss > 0)
-        std::printf(
-            ", the eight pages as browser tabs %.1f MiB in %d renderers, ratio %.3f (target <= 0.7)\n",
-            browserPss / 1024.0, chromiumRenderers, double(appPss) / double(browserPss));
+        std::printf(", the eight pages as browser tabs %.1f MiB in %d renderers, ratio %.3f (target <= 0.7)\n"
+                    "  (ours: %s MiB; the browser's: %s MiB)\n",
+                    browserPss / 1024.0, chromiumRenderers, double(appPss) / double(browserPss),
+                    appByKind.constData(), chromiumByKind.constData());
     else
         std::printf("; no chromium to compare with (scripts/install-deps --bench installs it)\n");
     std::printf(

@@ -68,11 +68,16 @@ qint64 field(int pid, const char *file, const QByteArray &key)
 
 } // namespace
 
+qint64 ownPssKiB(int pid)
+{
+    return field(pid, "smaps_rollup", "Pss:");
+}
+
 qint64 pssKiB(int pid)
 {
     qint64 total = 0;
     for (int p : descendants(pid))
-        total += field(p, "smaps_rollup", "Pss:");
+        total += ownPssKiB(p);
     return total;
 }
 
@@ -102,16 +107,19 @@ int threads(int pid)
     return total;
 }
 
+bool isRenderer(int pid)
+{
+    const QByteArray line = read(pid, "cmdline");
+    const int parent = statFields(pid).value(1).toInt();
+    return line.contains("--type=renderer")
+           || (line.contains("--type=zygote") && read(parent, "cmdline").contains("--type=zygote"));
+}
+
 int rendererCount(int pid)
 {
     int count = 0;
-    for (int p : descendants(pid)) {
-        const QByteArray line = read(p, "cmdline");
-        const int parent = statFields(p).value(1).toInt();
-        if (line.contains("--type=renderer")
-            || (line.contains("--type=zygote") && read(parent, "cmdline").contains("--type=zygote")))
-            ++count;
-    }
+    for (int p : descendants(pid))
+        count += isRenderer(p) ? 1 : 0;
     return count;
 }
 

@@ -36,5 +36,9 @@ int threads(int pid);
 // stand-alone browser renames them "--type=renderer"; the web engine's keep the zygote's
 // command line.
 int rendererCount(int pid);
+// Whether the process is one of those renderers.
+bool isRenderer(int pid);
+// The proportional resident memory of the process alone, without what it started, in KiB.
+qint64 ownPssKiB(int pid);
 
 } // namespace ProcessTree

@@ -49,6 +49,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -575,11 +576,18 @@ private slots:
     {
         startApp();
         QGuiApplication::clipboard()->setText(QStringLiteral("private text"));
+        // The framed document, not the one shown before it (which has the same, empty frame):
+        // the page's load finishes once its frame's has.
+        QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
         m_window->browser().load(
             m_server.url(QStringLiteral("/caps?framed=") + m_other.url(QStringLiteral("/frame")).toString()));
         QTRY_VERIFY_WITH_TIMEOUT(
-            js(QStringLiteral("document.getElementById('frame').getBoundingClientRect().width > 0")).toBool(),
+            std::any_of(loaded.cbegin(), loaded.cend(),
+                        [](const QList<QVariant> &finished) { return finished.at(0).toBool(); }),
             10000);
+        QVERIFY(js(QStringLiteral("location.search.includes('framed')"
+                                  " && document.getElementById('frame').getBoundingClientRect().width > 0"))
+                    .toBool());
         QTest::qWait(500);
         click(QStringLiteral("frame"));
         PermissionPrompt *prompt = waitForPrompt();
