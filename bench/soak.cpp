@@ -8,7 +8,8 @@
 //
 // Each service is a page of its own origin that keeps working while it runs: a clock ticking
 // four times a second, a document that grows by a line every five seconds, and every minute an
-// answer fetched from its server and streamed into the page word by word.
+// answer its server streams, written into the page as it comes. The run fails when a verdict
+// does.
 
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
@@ -56,12 +57,11 @@ QByteArray livePage(int index)
            + n
            + "'; chat.appendChild(p); }, 5000);"
              "async function answer() {"
-             "  const words = (await (await fetch('/answer')).text()).split(' ');"
              "  const p = document.createElement('p'); chat.appendChild(p);"
-             "  const step = setInterval(() => {"
-             "    if (!words.length) { clearInterval(step); return; }"
-             "    p.textContent += words.shift() + ' ';"
-             "  }, 20);"
+             "  const reader = (await fetch('/answer')).body.getReader();"
+             "  const text = new TextDecoder();"
+             "  for (;;) { const part = await reader.read(); if (part.done) break;"
+             "    p.textContent += text.decode(part.value, { stream: true }); }"
              "}"
              "setInterval(answer, 60000); answer();"
              "const shown = () => { if (document.visibilityState === 'visible') fetch('/shown'); };"
@@ -69,12 +69,22 @@ QByteArray livePage(int index)
              "</script></body></html>";
 }
 
-QByteArray answerText()
+// An answer as a chat service streams it: 600 words, ten at a time, over twelve seconds. Read
+// from the network as it comes, it is written at the same pace whether the page is shown or
+// hidden (a hidden page's timers are slowed down to one a second and later to one a minute).
+TestHttpServer::Response streamedAnswer()
 {
-    QByteArray text;
-    for (int i = 0; i < 600; ++i)
-        text += "word" + QByteArray::number(i) + ' ';
-    return text.trimmed();
+    TestHttpServer::Response answer{200, {}, "text/plain", {}, 0, false};
+    QByteArray part;
+    for (int i = 0; i < 600; ++i) {
+        part += "word" + QByteArray::number(i) + ' ';
+        if (i % 10 == 9) {
+            answer.chunks.append(part);
+            part.clear();
+        }
+    }
+    answer.chunkIntervalMs = 200;
+    return answer;
 }
 
 // Which services a person switches between at a moment of the day (a fraction from 0 to 1), by
@@ -109,7 +119,7 @@ public:
             auto server = std::make_unique<TestHttpServer>();
             server->setDefaultResponse({204, {}, "text/plain", {}, 0, false});
             server->setResponse(QStringLiteral("/"), TestHttpServer::html(livePage(i)));
-            server->setResponse(QStringLiteral("/answer"), {200, answerText(), "text/plain", {}, 0, false});
+            server->setResponse(QStringLiteral("/answer"), streamedAnswer());
             server->setResponse(QStringLiteral("/api/notifications/pending"),
                                 TestHttpServer::json("{\"notifications\":[]}"));
             m_servers.push_back(std::move(server));
@@ -371,5 +381,7 @@ int main(int argc, char *argv[])
                 filesBounded ? "ok" : "GROWING", threadCount,
                 maxOf(samples, &Sample::threads, half + 1, last), threadsBounded ? "ok" : "GROWING");
     writeTableAndPlot(samples, folder);
-    return 0;
+    const bool met = pss.growth() < growthTarget && mostRenderers <= renderersAllowed && filesBounded
+                     && threadsBounded;
+    return met ? 0 : 1;
 }

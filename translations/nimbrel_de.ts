@@ -608,6 +608,22 @@
         <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
         <translation>Diese Seite war die Antwort auf ein Formular. „Erneut versuchen“ öffnet ihre Adresse, ohne das Formular noch einmal zu senden.</translation>
     </message>
+    <message>
+        <source>The proxy server could not be reached.</source>
+        <translation>Der Proxyserver war nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the connection on to this address.</source>
+        <translation>Der Proxyserver hat die Verbindung zu dieser Adresse nicht weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not accept the user name and password.</source>
+        <translation>Der Proxyserver hat Benutzername und Passwort nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>The user name and password were not accepted.</source>
+        <translation>Benutzername und Passwort wurden nicht angenommen.</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailureNotice</name>
@@ -683,6 +699,81 @@
     <message>
         <source>Copied</source>
         <translation>Kopiert</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSection</name>
+    <message>
+        <source>Enter the proxy&apos;s host name or address.</source>
+        <translation>Geben Sie den Hostnamen oder die Adresse des Proxys ein.</translation>
+    </message>
+    <message>
+        <source>The proxy&apos;s host is a name or an address only, without a scheme or port.</source>
+        <translation>Der Host des Proxys ist nur ein Name oder eine Adresse, ohne Schema und Port.</translation>
+    </message>
+    <message>
+        <source>The port is a number from 1 to 65535.</source>
+        <translation>Der Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>Proxy-Einstellungen des Systems verwenden</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>Kein Proxy</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>HTTP-Proxy</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>SOCKS5-Proxy</translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>proxy.example.com</source>
+        <translation>proxy.example.com</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>Optional</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>The web pages cannot sign in to a SOCKS5 proxy.</source>
+        <translation>Die Webseiten können sich nicht bei einem SOCKS5-Proxy anmelden.</translation>
+    </message>
+    <message>
+        <source>A change applies to pages loaded after it and to Nimbrel&apos;s own requests; an open page uses it once it is reloaded.</source>
+        <translation>Eine Änderung gilt für danach geladene Seiten und für Nimbrels eigene Anfragen; eine offene Seite verwendet sie, sobald sie neu geladen wird.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
     </message>
 </context>
 <context>

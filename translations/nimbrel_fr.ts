@@ -608,6 +608,22 @@
         <source>This page was the answer to a form. Try Again opens its address without sending the form again.</source>
         <translation>Cette page était la réponse à un formulaire. « Réessayer » ouvre son adresse sans renvoyer le formulaire.</translation>
     </message>
+    <message>
+        <source>The proxy server could not be reached.</source>
+        <translation>Le serveur proxy est injoignable.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the connection on to this address.</source>
+        <translation>Le serveur proxy n’a pas transmis la connexion vers cette adresse.</translation>
+    </message>
+    <message>
+        <source>The proxy server did not accept the user name and password.</source>
+        <translation>Le serveur proxy n’a pas accepté le nom d’utilisateur et le mot de passe.</translation>
+    </message>
+    <message>
+        <source>The user name and password were not accepted.</source>
+        <translation>Le nom d’utilisateur et le mot de passe n’ont pas été acceptés.</translation>
+    </message>
 </context>
 <context>
     <name>LoadFailureNotice</name>
@@ -683,6 +699,81 @@
     <message>
         <source>Copied</source>
         <translation>Copié</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSection</name>
+    <message>
+        <source>Enter the proxy&apos;s host name or address.</source>
+        <translation>Saisissez le nom d’hôte ou l’adresse du proxy.</translation>
+    </message>
+    <message>
+        <source>The proxy&apos;s host is a name or an address only, without a scheme or port.</source>
+        <translation>L’hôte du proxy est seulement un nom ou une adresse, sans schéma ni port.</translation>
+    </message>
+    <message>
+        <source>The port is a number from 1 to 65535.</source>
+        <translation>Le port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>Use the system&apos;s proxy settings</source>
+        <translation>Utiliser les réglages de proxy du système</translation>
+    </message>
+    <message>
+        <source>No proxy</source>
+        <translation>Aucun proxy</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>Proxy HTTP</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>Proxy SOCKS5</translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>proxy.example.com</source>
+        <translation>proxy.example.com</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>Facultatif</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Nom d’utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>The web pages cannot sign in to a SOCKS5 proxy.</source>
+        <translation>Les pages web ne peuvent pas s’identifier auprès d’un proxy SOCKS5.</translation>
+    </message>
+    <message>
+        <source>A change applies to pages loaded after it and to Nimbrel&apos;s own requests; an open page uses it once it is reloaded.</source>
+        <translation>Une modification s’applique aux pages chargées ensuite et aux requêtes propres de Nimbrel ; une page ouverte l’utilise une fois rechargée.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Enregistré</translation>
     </message>
 </context>
 <context>

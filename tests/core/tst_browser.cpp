@@ -508,6 +508,19 @@ private slots:
             << -299 << QStringLiteral("The server's identity could not be verified.");
         QTest::newRow("past the certificate errors")
             << -300 << QStringLiteral("The page could not be opened.");
+        QTest::newRow("proxy down") << -130 << QStringLiteral("The proxy server could not be reached.");
+        const QString notPassedOn = QStringLiteral(
+            "The proxy server did not pass the connection on to this address.");
+        QTest::newRow("tunnel refused") << -111 << notPassedOn;
+        QTest::newRow("SOCKS5 refused") << -120 << notPassedOn;
+        QTest::newRow("SOCKS5 host unreachable") << -121 << notPassedOn;
+        QTest::newRow("tunnel answered otherwise") << -140 << notPassedOn;
+        const QString proxySignIn = QStringLiteral(
+            "The proxy server did not accept the user name and password.");
+        QTest::newRow("proxy sign-in not accepted") << -127 << proxySignIn;
+        QTest::newRow("proxy sign-in of no known kind") << -115 << proxySignIn;
+        QTest::newRow("sign-in asked for again and again")
+            << -375 << QStringLiteral("The user name and password were not accepted.");
         QTest::newRow("unknown") << -2 << QStringLiteral("The page could not be opened.");
     }
 

@@ -184,30 +184,33 @@ private slots:
         QVERIFY(!m_controller->downloadOutcome());
     }
 
-    // An engine older than the services expect is said once, after the consent question, and
-    // never again once its notice has closed; a current engine is not mentioned.
+    // An engine older than the services expect is said once, after the consent question and
+    // once the first page has settled (its sheet would hold that page up), and never again
+    // once its notice has closed; a current engine is not mentioned.
     void olderEngineIsSaidOnce_data()
     {
         QTest::addColumn<QString>("chromium");
-        QTest::addColumn<QList<Sheet>>("first");
+        QTest::addColumn<QList<Sheet>>("afterFirstPage");
         QTest::newRow("Qt 6.4's engine")
-            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::analyticsConsent, Sheet::olderEngine};
-        QTest::newRow("Qt 6.8's engine")
-            << QStringLiteral("122.0.6261.171") << QList<Sheet>{Sheet::analyticsConsent};
+            << QStringLiteral("102.0.5005.177") << QList<Sheet>{Sheet::olderEngine};
+        QTest::newRow("Qt 6.8's engine") << QStringLiteral("122.0.6261.171") << QList<Sheet>{};
     }
 
     void olderEngineIsSaidOnce()
     {
         QFETCH(QString, chromium);
-        QFETCH(QList<Sheet>, first);
+        QFETCH(QList<Sheet>, afterFirstPage);
         const WebEngineVersion engine{QStringLiteral("6.x"), chromium};
         m_stack->preferences->setBool(PreferenceKeys::olderEngineNoticeShown, false);
         m_controller->state().setShowAnalyticsConsent(true);
         m_controller->noteRunningEngine(engine);
-        QCOMPARE(presentAndCloseAll(), first);
+        QCOMPARE(presentAndCloseAll(), QList<Sheet>{Sheet::analyticsConsent});
+        m_controller->firstPageLoadEnded();
+        QCOMPARE(presentAndCloseAll(), afterFirstPage);
         // The next start on the same profile.
         m_controller = std::make_unique<MainWindowController>(managers());
         m_controller->noteRunningEngine(engine);
+        m_controller->firstPageLoadEnded();
         QCOMPARE(presentAndCloseAll(), QList<Sheet>{});
     }
 

@@ -5,6 +5,7 @@
 #include "platform/freedmemory.h"
 #include "platform/httpclient.h"
 #include "platform/jsonvalue.h"
+#include "platform/mappedblocks.h"
 #include "platform/packageresources.h"
 #include "platform/preferences.h"
 #include "platform/useraccount.h"
@@ -19,6 +20,9 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTest>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -261,6 +265,34 @@ private slots:
         // The next decision starts a new file.
         permissions.remember(QStringLiteral("https://chat.example"), SitePermission::camera, true);
         QVERIFY(QFileInfo::exists(permissionsFile));
+    }
+
+    // This process takes the threshold only once told that its start is over: until then,
+    // blocks below the C library's own threshold come from its heap. Counted over many blocks
+    // (128 MiB, address space only), so that what the heap has free cannot take them all.
+    void ownProcessTakesTheThresholdAfterItsStart()
+    {
+        if (!blocksMappedFromTheSystem())
+            QSKIP("the C library's allocator is not the one in use");
+        if (!FreedMemory::allocatorTunables(QProcessEnvironment::systemEnvironment()))
+            QSKIP("started with an allocator threshold of its own");
+        const auto blocksFromTheSystem = [] {
+            std::vector<void *> blocks;
+            const std::size_t before = *blocksMappedFromTheSystem();
+            std::size_t mapped = 0;
+            while (blocks.size() < 2048 && mapped == 0) {
+                blocks.push_back(std::malloc(64 * 1024));
+                mapped = *blocksMappedFromTheSystem() - before;
+            }
+            for (void *block : blocks)
+                std::free(block);
+            return mapped;
+        };
+        FreedMemory::returnToSystem();
+        QCOMPARE(blocksFromTheSystem(), std::size_t(0));
+        FreedMemory::returnOwnFromNowOn();
+        QVERIFY(blocksFromTheSystem() > 0);
+        FreedMemory::engineHelpersStarted();
     }
 
     void allocatorTunablesForEngineHelpers_data()

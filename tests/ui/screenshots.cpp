@@ -2,9 +2,9 @@
 // and, in the Light and the Dark window themes, the tools around the page (downloads list,
 // find bar, menu bar), the notifications list and detail, the main window after a failed load,
 // the update's install command and what guards a page (capture indicator, blocked pop-up bar,
-// pop-up origin line), the selector with further accounts and a service's settings, and Compare
-// with three services side by side, against the local development server. Run by
-// scripts/screenshots; not a test.
+// pop-up origin line), the selector with further accounts and a service's settings, the Network
+// settings with a manual proxy, and Compare with three services side by side, against the local
+// development server. Run by scripts/screenshots; not a test.
 
 #include "accounts/accountbook.h"
 #include "accounts/accountcommands.h"
@@ -40,6 +40,7 @@
 #include "services/site.h"
 #include "services/siteselectorview.h"
 #include "services/sitelistmanager.h"
+#include "settings/networksection.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
 #include "testhttpserver.h"
@@ -63,6 +64,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -603,6 +605,22 @@ int main(int argc, char *argv[])
         QTest::qWait(300);
         if (QDialog *dialog = window->openDialog()) {
             save(dialog, folder, QStringLiteral("site-permissions") + suffix);
+            dialog->reject();
+            QTest::qWait(300);
+        }
+        // The Network section while a manual HTTP proxy with a sign-in is typed in (nothing is
+        // stored: the dialog is cancelled).
+        window->appState().setShowSettings(true);
+        QTest::qWait(300);
+        if (auto *dialog = qobject_cast<SettingsView *>(window->openDialog())) {
+            NetworkSection &network = *dialog->network();
+            QTest::keyClick(network.mode(), Qt::Key_Down);
+            QTest::keyClick(network.mode(), Qt::Key_Down);
+            QTest::keyClicks(network.host(), QStringLiteral("proxy.example.com"));
+            network.port()->setValue(3128);
+            QTest::keyClicks(network.user(), QStringLiteral("ann"));
+            QTest::keyClicks(network.password(), QStringLiteral("not shown"));
+            save(dialog, folder, QStringLiteral("network-settings") + suffix);
             dialog->reject();
             QTest::qWait(300);
         }

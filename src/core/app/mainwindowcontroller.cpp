@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 MainWindowController::MainWindowController(Managers managers, QObject *parent)
     : QObject(parent)
     , m_managers(managers)
@@ -256,9 +258,15 @@ void MainWindowController::windowBuilt()
 
 void MainWindowController::noteRunningEngine(const WebEngineVersion &engine)
 {
-    if (engine.olderThanServicesExpect()
-        && !m_managers.preferences.boolValue(PreferenceKeys::olderEngineNoticeShown).value_or(false))
+    if (!engine.olderThanServicesExpect()
+        || m_managers.preferences.boolValue(PreferenceKeys::olderEngineNoticeShown).value_or(false))
+        return;
+    // Built and laid out while the first page loads, the notice's sheet would hold that page
+    // up on the thread the engine shares with the window, so it waits for the page to settle.
+    if (m_firstPageSettled)
         m_state->setShowOlderEngineNotice(true);
+    else
+        m_olderEngineNoticeDue = true;
 }
 
 void MainWindowController::firstPageLoadEnded()
@@ -281,6 +289,8 @@ void MainWindowController::settleFirstPage()
     // the user is waiting for, so they start once its load has ended (or after the deadline
     // when that page is slow). What is logged meanwhile is held by the analytics manager.
     emit firstPageSettled();
+    if (std::exchange(m_olderEngineNoticeDue, false))
+        m_state->setShowOlderEngineNotice(true);
     m_managers.refresh.start(&m_managers.sites, &m_managers.updates, &m_managers.settings);
     StartupTrace::mark("background-started");
 }

@@ -123,7 +123,7 @@ public:
     // The window is built: logged once.
     void windowBuilt();
     // The engine the pages run on: one older than the services expect is said once, on the
-    // first start with it.
+    // first start with it, once the first page has settled.
     void noteRunningEngine(const WebEngineVersion &engine);
     // The first page's load has ended (successfully or not); later loads are ignored.
     void firstPageLoadEnded();
@@ -180,4 +180,5 @@ private:
     bool m_isDownloadingUpdate = false;
     bool m_firstPageSettled = false;
     bool m_firstLoadEndSeen = false;
+    bool m_olderEngineNoticeDue = false;
 };

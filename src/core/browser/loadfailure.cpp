@@ -13,6 +13,15 @@ enum NetError {
     connectionRefused = -102,
     connectionAborted = -103,
     connectionFailed = -104,
+    tunnelConnectionFailed = -111,
+    proxyAuthUnsupported = -115,
+    socksConnectionFailed = -120,
+    socksHostUnreachable = -121,
+    proxyAuthRequested = -127,
+    proxyConnectionFailed = -130,
+    proxyTunnelResponse = -140,
+    // The engine gives up on a sign-in asked for again and again.
+    tooManyRetries = -375,
     nameNotResolved = -105,
     internetDisconnected = -106,
     timedOut = -7,
@@ -51,6 +60,22 @@ QString reason(int netError)
     case connectionFailed:
     case addressUnreachable:
         return QCoreApplication::translate("LoadFailure", "The server could not be reached.");
+    // What the manual proxy said is not what the page's server said: the user can fix it in
+    // the settings.
+    case proxyConnectionFailed:
+        return QCoreApplication::translate("LoadFailure", "The proxy server could not be reached.");
+    case tunnelConnectionFailed:
+    case socksConnectionFailed:
+    case socksHostUnreachable:
+    case proxyTunnelResponse:
+        return QCoreApplication::translate(
+            "LoadFailure", "The proxy server did not pass the connection on to this address.");
+    case proxyAuthUnsupported:
+    case proxyAuthRequested:
+        return QCoreApplication::translate("LoadFailure",
+                                           "The proxy server did not accept the user name and password.");
+    case tooManyRetries:
+        return QCoreApplication::translate("LoadFailure", "The user name and password were not accepted.");
     case internetDisconnected:
         return QCoreApplication::translate("LoadFailure", "This computer is not connected to a network.");
     case unsafePort:

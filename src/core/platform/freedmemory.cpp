@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <utility>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,6 +26,8 @@ std::optional<QByteArray> &inheritedTunables()
 }
 
 bool changedEnvironment = false;
+// Whether this process takes the threshold once its start is over.
+bool ownProcessDue = false;
 
 bool userChoseThreshold(const QProcessEnvironment &environment)
 {
@@ -60,11 +64,19 @@ void returnToSystem()
     const auto tunables = allocatorTunables(QProcessEnvironment::systemEnvironment());
     if (!tunables)
         return;
-    mallopt(M_MMAP_THRESHOLD, mmapThresholdBytes);
+    ownProcessDue = true;
     if (qEnvironmentVariableIsSet(allocatorTunablesVariable))
         inheritedTunables() = qgetenv(allocatorTunablesVariable);
     qputenv(allocatorTunablesVariable, *tunables);
     changedEnvironment = true;
+#endif
+}
+
+void returnOwnFromNowOn()
+{
+#if defined(__GLIBC__)
+    if (std::exchange(ownProcessDue, false))
+        mallopt(M_MMAP_THRESHOLD, mmapThresholdBytes);
 #endif
 }
 

@@ -14,10 +14,15 @@
 // freed. Blocks of 32 KiB and more taken straight from the system are given back when freed.
 namespace FreedMemory {
 
-// Sets the threshold for this process and, through the environment, for the engine's helper
-// processes. Runs before the engine starts: its first helper, which forks every renderer,
-// takes the setting from the environment when it starts.
+// Sets the threshold, through the environment, for the engine's helper processes. Runs before
+// the engine starts: its first helper, which forks every renderer, takes the setting from the
+// environment when it starts.
 void returnToSystem();
+
+// Sets the same threshold for this process, once its start is over: while the window is built
+// and the first page loads, each large block taken from and given back to the system costs
+// time on the thread the engine shares with the window, and what the start frees is little.
+void returnOwnFromNowOn();
 
 // Puts the environment back as the application was given it once the engine's helpers run,
 // so that the programs opened for the user (a browser, a file manager) do not get the setting.

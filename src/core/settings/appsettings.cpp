@@ -113,6 +113,10 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
     optionalText("DoNotDisturb", settings.DoNotDisturb);
     optionalText("SpellCheck", settings.SpellCheck);
     optionalText("SpellCheckLanguages", settings.SpellCheckLanguages);
+    optionalText("ProxyMode", settings.ProxyMode);
+    optionalText("ProxyHost", settings.ProxyHost);
+    optionalText("ProxyPort", settings.ProxyPort);
+    optionalText("ProxyUser", settings.ProxyUser);
     return settings;
 }
 
@@ -135,6 +139,10 @@ QByteArray AppSettings::encode() const
         {"DoNotDisturb", DoNotDisturb, false},
         {"SpellCheck", SpellCheck, false},
         {"SpellCheckLanguages", SpellCheckLanguages, false},
+        {"ProxyMode", ProxyMode, false},
+        {"ProxyHost", ProxyHost, false},
+        {"ProxyPort", ProxyPort, false},
+        {"ProxyUser", ProxyUser, false},
     };
     for (const auto &[key, value, asNumber] : optionalMembers) {
         if (!value)

@@ -30,6 +30,12 @@ struct AppSettings
     // SpellingLanguages.
     std::optional<QString> SpellCheck;
     std::optional<QString> SpellCheckLanguages;
+    // The proxy: "None", "HTTP" or "SOCKS5" (absent: the desktop's proxy settings), and a manual
+    // proxy's host, port (as text) and optional user name. Read through ProxyChoice.
+    std::optional<QString> ProxyMode;
+    std::optional<QString> ProxyHost;
+    std::optional<QString> ProxyPort;
+    std::optional<QString> ProxyUser;
     // Which of those two the file held as JSON numbers rather than texts: each is written back
     // in the form it was read in.
     struct NumberForms

@@ -160,7 +160,7 @@ void AccountProfiles::removeStorage(const QString &accountId)
     // profile, then its records: what holds the records goes with the profile.
     if (const auto made = m_accounts.find(accountId); made != m_accounts.end()) {
         if (made->second.profile)
-            emit releasing(accountId, made->second.profile.get());
+            emit profileGoing(accountId, made->second.profile.get());
         made->second.profile.reset();
         m_accounts.erase(made);
     }

@@ -57,15 +57,15 @@ public:
     // page on it must be deleted first: the engine lets a profile go only after its pages, and
     // writes its cookies and storage until it has. The folders go once the engine has let go
     // of the profile; `storageRemoved` says when, and whether they are gone. Whatever else holds
-    // a page on the profile (a pop-up window) lets it go on `releasing`.
+    // a page on the profile (a pop-up window) lets it go on `profileGoing`.
     void removeStorage(const QString &accountId);
 
 signals:
-    // The account's profile is about to be deleted: every page still on it must go now.
-    void releasing(const QString &accountId, QWebEngineProfile *profile);
     // A further account's profile was made: whatever follows each profile (downloads,
     // notifications, permissions) connects to it here.
     void profileMade(const QString &accountId, QWebEngineProfile *profile);
+    // The account's profile is about to be deleted: whatever keeps a page on it lets it go now.
+    void profileGoing(const QString &accountId, QWebEngineProfile *profile);
     void storageRemoved(const QString &accountId, bool removed);
 
 private:

@@ -3,6 +3,7 @@
 #include "analytics/analyticslocalhttpserver.h"
 #include "analytics/analyticsurlschemehandler.h"
 #include "analytics/analyticspagebridge.h"
+#include "browser/browserpage.h"
 #include "browser/scriptmessagechannel.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,10 @@ class AnalyticsHiddenView::Page : public QWebEnginePage
 public:
     Page(QWebEngineProfile *profile, QObject *parent)
         : QWebEnginePage(profile, parent)
-    {}
+    {
+        // Its collection requests go through the manual proxy like every page's.
+        BrowserPage::answerProxySignIns(this);
+    }
 
     QUrl allowed;
 
@@ -51,6 +55,7 @@ void AnalyticsHiddenView::attach(QWidget *host)
     m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     m_schemeHandler = std::make_unique<AnalyticsURLSchemeHandler>();
     m_profile->installUrlSchemeHandler(AnalyticsURLSchemeHandler::scheme(), m_schemeHandler.get());
+    emit profileMade(m_profile.get());
 
     m_page = new Page(m_profile.get(), nullptr);
     m_channel = new ScriptMessageChannel(m_page, QStringLiteral("analyticsBridge"), false, QString(), m_page);

@@ -34,6 +34,10 @@ public:
     QWebEngineView *webView() const { return m_view; }
     QUrl pageAddress() const { return m_pageAddress; }
 
+signals:
+    // The page's own off-the-record profile was made, before anything is loaded on it.
+    void profileMade(QWebEngineProfile *profile);
+
 private:
     class Page;
 

@@ -236,7 +236,7 @@ void MainWindow::installAccounts(const Parts &parts)
     m_tools->zoom().setStores([&profiles](const QWebEnginePage *page) {
         return page ? profiles.zoomStore(page->profile()) : nullptr;
     });
-    connect(&profiles, &AccountProfiles::releasing, m_capabilities,
+    connect(&profiles, &AccountProfiles::profileGoing, m_capabilities,
             [capabilities = m_capabilities](const QString &, QWebEngineProfile *profile) {
                 capabilities->closePagesOn(profile);
             });

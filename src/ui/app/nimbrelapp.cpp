@@ -15,11 +15,13 @@
 #include "background/autostartentry.h"
 #include "background/trayicon.h"
 #include "browser/desktopnotifier.h"
+#include "browser/engineproxyrefresh.h"
 #include "browser/pagecapabilities.h"
 #include "browser/browserview.h"
 #include "downloads/downloadcoordinator.h"
 #include "downloads/downloadlistmodel.h"
 #include "library/conversationlibrary.h"
+#include "network/proxysetup.h"
 #include "notifications/pushdevicemanager.h"
 #include "notifications/secretstore.h"
 #include "permissions/sitepermissionstore.h"
@@ -75,6 +77,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_secrets(std::make_unique<SecretStore>(
           QStringLiteral("Nimbrel"),
           m_services.platformSecretStore ? SecretStore::Backend::platform : SecretStore::Backend::memoryOnly))
+    , m_proxy(std::make_unique<ProxySetup>(*m_settingsManager, *m_secrets))
     , m_pushDeviceManager(
           std::make_unique<PushDeviceManager>(*m_http, m_endpoints, *m_services.preferences, *m_secrets))
     , m_sitePermissions(
@@ -89,6 +92,7 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
               return BrowserView::createBrowserProfile(registrationPage, storageName);
           },
           m_services.folders.nimbrelData()))
+    , m_engineProxyRefresh(std::make_unique<EngineProxyRefresh>())
     , m_downloadList(std::make_unique<DownloadListModel>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("downloads.json"))))
     , m_downloads(
@@ -117,6 +121,22 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
         const auto account = m_accounts->account(m_accountProfiles->accountOf(profile));
         return account ? AccountRules::title(*account) : QString();
     });
+    // The proxy in force reaches every profile's requests from their first on, and after each
+    // change: the browser's, each account's and the analytics page's, however late they are made.
+    m_engineProxyRefresh->addProfile(m_browserProfile.get());
+    connect(m_accountProfiles.get(), &AccountProfiles::profileMade, m_engineProxyRefresh.get(),
+            [refresh = m_engineProxyRefresh.get()](const QString &, QWebEngineProfile *profile) {
+                refresh->addProfile(profile);
+            });
+    connect(m_accountProfiles.get(), &AccountProfiles::profileGoing, m_engineProxyRefresh.get(),
+            [refresh = m_engineProxyRefresh.get()](const QString &, QWebEngineProfile *profile) {
+                refresh->removeProfile(profile);
+            });
+    connect(m_analyticsView.get(), &AnalyticsHiddenView::profileMade, m_engineProxyRefresh.get(),
+            &EngineProxyRefresh::addProfile);
+    connect(m_proxy.get(), &ProxySetup::applied, m_engineProxyRefresh.get(),
+            qOverload<>(&EngineProxyRefresh::refresh));
+    m_proxy->answerSignIns(*m_network);
     // Redirects are followed by the client for every request of the application.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
@@ -213,6 +233,8 @@ void NimbrelApp::ensureMainWindow()
         // it has one, and registers with it) waits for the first page too.
         connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, this,
                 &NimbrelApp::ensureTray, Qt::SingleShotConnection);
+        connect(&m_mainWindow->controller(), &MainWindowController::firstPageSettled, this,
+                &FreedMemory::returnOwnFromNowOn, Qt::SingleShotConnection);
         applyBackgroundSettings(m_settingsManager->settings());
     }
 }
@@ -302,7 +324,7 @@ MainWindow *NimbrelApp::createMainWindow()
          {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
           *m_services.preferences, *m_http, m_endpoints, m_services.resources,
           m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
-          ConversationLibrary::defaultFolder(m_services.folders)},
+          ConversationLibrary::defaultFolder(m_services.folders), m_proxy.get()},
          *m_downloads,
          QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
          *m_sitePermissions,

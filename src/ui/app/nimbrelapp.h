@@ -26,11 +26,13 @@ class HttpClient;
 class KeyMonitor;
 class QMainWindow;
 class PushDeviceManager;
+class ProxySetup;
 class SecretStore;
 class StatusRefreshCoordinator;
 class AppUpdateManager;
 class ConversationLibrary;
 class DownloadCoordinator;
+class EngineProxyRefresh;
 class DownloadListModel;
 class QNetworkAccessManager;
 class QWebEngineProfile;
@@ -88,6 +90,8 @@ public:
     AnalyticsPageBridge &analyticsBridge() { return *m_analyticsBridge; }
     AnalyticsHiddenView &analyticsView() { return *m_analyticsView; }
     PushDeviceManager &pushDeviceManager() { return *m_pushDeviceManager; }
+    ProxySetup &proxySetup() { return *m_proxy; }
+    EngineProxyRefresh &engineProxyRefresh() { return *m_engineProxyRefresh; }
     SitePermissionStore &sitePermissions() { return *m_sitePermissions; }
     AccountBook &accounts() { return *m_accounts; }
     AccountProfiles &accountProfiles() { return *m_accountProfiles; }
@@ -128,6 +132,8 @@ private:
     std::unique_ptr<AnalyticsManager> m_analyticsManager;
     std::unique_ptr<AnalyticsHiddenView> m_analyticsView;
     std::unique_ptr<SecretStore> m_secrets;
+    // In force before the browser's profile and the first request.
+    std::unique_ptr<ProxySetup> m_proxy;
     std::unique_ptr<PushDeviceManager> m_pushDeviceManager;
     std::unique_ptr<SitePermissionStore> m_sitePermissions;
     std::unique_ptr<Clock> m_clock;
@@ -137,6 +143,8 @@ private:
     std::unique_ptr<AccountBook> m_accounts;
     // Each further account's profile; they too outlive the windows.
     std::unique_ptr<AccountProfiles> m_accountProfiles;
+    // Its pages are on the profiles above, so it goes first.
+    std::unique_ptr<EngineProxyRefresh> m_engineProxyRefresh;
     std::unique_ptr<DownloadListModel> m_downloadList;
     std::unique_ptr<DownloadCoordinator> m_downloads;
     std::unique_ptr<ConversationLibrary> m_library;

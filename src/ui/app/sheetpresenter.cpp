@@ -91,7 +91,7 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
                 if (guarded)
                     guarded->setPendingLoadURL(privacy);
             },
-            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder);
+            m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder, m_sources.proxy);
         view->setServices(m_services);
         return view;
     }

@@ -14,6 +14,7 @@ class PackageResources;
 class Preferences;
 class PushDeviceManager;
 class SitePermissionStore;
+class ProxySetup;
 
 class QWidget;
 class SettingsManager;
@@ -41,6 +42,7 @@ public:
         QString runningVersion;                         // as the update check shows it
         SitePermissionStore *sitePermissions = nullptr; // listed in Settings when given
         QString defaultLibraryFolder;                   // shown in Settings while none is chosen
+        ProxySetup *proxy = nullptr;                    // keeps the manual proxy's password
     };
 
     SheetPresenter(MainWindowController &controller, Sources sources, QWidget *window);

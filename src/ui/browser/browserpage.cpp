@@ -1,7 +1,9 @@
 #include "browser/browserpage.h"
 
 #include "browser/injectedscripts.h"
+#include "network/proxysignin.h"
 
+#include <QAuthenticator>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
@@ -25,7 +28,27 @@ QWidget *dialogParent(QWebEnginePage *page)
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
     , m_secret(QUuid::createUuid().toString(QUuid::Id128))
-{}
+{
+    answerProxySignIns(this);
+}
+
+void BrowserPage::answerProxySignIns(QWebEnginePage *page)
+{
+    // Only the manual proxy gets its credentials; any other proxy that asks (the desktop's)
+    // gets no answer, and the load fails. Each profile signs in on its own, so the asker is the
+    // profile's request; the profile is named by a mark of its own, as a new one may be made
+    // where a deleted one was.
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, page,
+            [page](const QUrl &request, QAuthenticator *authenticator, const QString &proxyHost) {
+                QWebEngineProfile *profile = page->profile();
+                const char *mark = "nimbrelProxySignInAsker";
+                if (!profile->property(mark).isValid())
+                    profile->setProperty(mark, QUuid::createUuid().toString(QUuid::Id128));
+                const QString asker = profile->property(mark).toString() + QLatin1Char(' ')
+                                      + request.toString();
+                ProxySignIn::process().answer(proxyHost, asker, authenticator);
+            });
+}
 
 void BrowserPage::javaScriptAlert(const QUrl &, const QString &message)
 {

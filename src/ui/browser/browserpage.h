@@ -19,6 +19,9 @@ public:
     // their console messages carry it, so a page cannot speak for them.
     QString secret() const { return m_secret; }
 
+    // `page` answers its proxy's question for a sign-in with the manual proxy's credentials.
+    static void answerProxySignIns(QWebEnginePage *page);
+
     // Who answers the page's file inputs; without one, the engine's own dialog does.
     void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 

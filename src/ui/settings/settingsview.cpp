@@ -4,6 +4,7 @@
 #include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
+#include "settings/networksection.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
 #include "spelling/enginedictionaries.h"
@@ -26,12 +27,48 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The groups in a scroll area: on a screen too low for them all they scroll, rather than being
+// squeezed until their fields cannot be read; where they fit, the dialog is as high as they are.
+class GroupsScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), contentHeight()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), qMin(contentHeight(), roomOnScreen())};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A group grew or shrank (the manual proxy's fields shown): so does the dialog.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int contentHeight() const { return widget() ? widget()->sizeHint().height() : 0; }
+    int roomOnScreen() const
+    {
+        // What the dialog needs beside the groups: its button bar and the window's frame.
+        constexpr int besideTheGroups = 110;
+        constexpr int fewestShown = 200;
+        const QScreen *on = screen();
+        return on ? qMax(fewestShown, on->availableGeometry().height() - besideTheGroups) : contentHeight();
+    }
+};
 
 QString onOff(bool on)
 {
@@ -42,7 +79,7 @@ QString onOff(bool on)
 
 SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                            std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions,
-                           QWidget *parent, QString defaultLibraryFolder)
+                           QWidget *parent, QString defaultLibraryFolder, ProxySetup *proxy)
     : QDialog(parent)
     , m_settingsManager(settings)
     , m_analyticsManager(analytics)
@@ -63,11 +100,22 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeLibraryGroup(form));
     formColumn->addWidget(makeBackgroundGroup(form));
     formColumn->addWidget(makeSpellingGroup(form));
+    m_network = new NetworkSection(proxy, form);
+    formColumn->addWidget(m_network);
     if (sitePermissions) {
         m_sitePermissions = new SitePermissionsSection(*sitePermissions, form);
         formColumn->addWidget(m_sitePermissions);
     }
-    frame.addBody(form);
+    auto *groups = new GroupsScrollArea(this);
+    groups->setObjectName(QStringLiteral("settingsGroups"));
+    groups->setFrameShape(QFrame::NoFrame);
+    groups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groups->setWidgetResizable(true);
+    groups->setWidget(form);
+    // The dialog's own background shows through, as it did behind the groups.
+    groups->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    frame.addBody(groups, 1);
 
     frame.addDivider();
     QHBoxLayout *bar = frame.addButtonBar(QStringLiteral("buttonBar"));
@@ -83,8 +131,14 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
             [this](QAbstractButton *button) { m_draft.AppTheme = button->property("value").toString(); });
     connect(m_dialogTheme, &QComboBox::activated, this,
             [this](int index) { m_draft.DialogTheme = m_dialogTheme->itemData(index).toString(); });
+    // A manual proxy without a usable address cannot be stored.
+    connect(m_network, &NetworkSection::edited, this, [this] {
+        m_network->choice().writeTo(m_draft);
+        m_ok->setEnabled(!m_network->problem());
+    });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_network->storePassword();
         SettingsDialogModel::confirm(m_draft, m_settingsManager, m_analyticsManager);
         accept();
     });
@@ -440,4 +494,6 @@ void SettingsView::loadDraft()
     const QSignalBlocker quiet(m_keptServices);
     m_keptServices->setValue(KeptPagesLimits::fromSettings(m_draft.KeepServicesOpen, std::nullopt).keepLimit);
     loadSpelling();
+    m_network->load(m_draft);
+    m_ok->setEnabled(true);
 }

@@ -11,6 +11,8 @@
 
 class AccountBook;
 class AnalyticsManager;
+class NetworkSection;
+class ProxySetup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -30,10 +32,12 @@ class SettingsView : public QDialog
 
 public:
     // `onPrivacyPolicy` hands the privacy page to a main window; without one the link is hidden.
-    // With `sitePermissions`, the dialog lists the sites' remembered permissions.
+    // With `sitePermissions`, the dialog lists the sites' remembered permissions; with `proxy`,
+    // a manual proxy's password is kept.
     SettingsView(SettingsManager &settings, AnalyticsManager &analytics, DialogThemeColors colors,
                  std::function<void()> onPrivacyPolicy, SitePermissionStore *sitePermissions = nullptr,
-                 QWidget *parent = nullptr, QString defaultLibraryFolder = QString());
+                 QWidget *parent = nullptr, QString defaultLibraryFolder = QString(),
+                 ProxySetup *proxy = nullptr);
 
     // What "Services" lists and may do: each entry of the selector (a service, or a further
     // account of one) with its settings, and another account for a service. The dialogs open
@@ -67,6 +71,7 @@ public:
     QPushButton *privacyButton() const { return m_privacy; }
     QLabel *libraryFolder() const { return m_libraryFolder; }
     QPushButton *libraryFolderButton() const { return m_chooseLibraryFolder; }
+    NetworkSection *network() const { return m_network; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -112,6 +117,7 @@ private:
     QString m_defaultLibraryFolder;
     QLabel *m_libraryFolder;
     QPushButton *m_chooseLibraryFolder;
+    NetworkSection *m_network;
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/packageresources.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 QIcon symbolIcon(const PackageResources &resources, const QString &symbol)
@@ -24,6 +25,17 @@ QIcon symbolIcon(const PackageResources &resources, const QString &symbol)
         {QStringLiteral("info.circle"), QStringLiteral("help-about")},
     };
     const auto own = resources.path(QStringLiteral("icons/") + symbol, QStringLiteral("svg"));
+    const QString themeName = themeNames.value(symbol);
+    // Each symbol is looked up in the theme and read from its file once: toolbars ask again on
+    // every change of their state, also while the first page loads. A theme icon follows a
+    // change of the desktop's theme by itself.
+    static QHash<QString, QIcon> made;
+    const QString key = themeName + QLatin1Char('\n') + own.value_or(QString());
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    // Icons go with the application object, not with the program's static data after it.
+    if (made.isEmpty())
+        qAddPostRoutine([] { made.clear(); });
     const QIcon fallback = own ? QIcon(*own) : QIcon();
-    return QIcon::fromTheme(themeNames.value(symbol), fallback);
+    return made.insert(key, QIcon::fromTheme(themeName, fallback)).value();
 }
