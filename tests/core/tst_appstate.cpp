@@ -52,32 +52,6 @@ private slots:
         QCOMPARE(state.isFirstUse(), firstUse);
     }
 
-    void givenAddressOpensInURLModeAfterFirstUse()
-    {
-        TestProfile profile;
-        auto preferences = profile.openPreferences();
-        AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
-        AppState state(*preferences, analytics);
-        const QUrl address(QStringLiteral("https://chat.example/c/1"));
-        QVERIFY(!state.openInURLMode(address)); // first use keeps the registration page
-        QVERIFY(!state.isURLMode());
-        QVERIFY(state.pendingLoadURL().isEmpty());
-
-        state.setFirstUse(false);
-        // Whoever enters URL mode empties the bar first (the selector does): the address
-        // must still be there afterwards.
-        connect(&state, &AppState::isURLModeChanged, this, [&state] { state.setUrlModeBarText(QString()); });
-        QVERIFY(state.openInURLMode(address));
-        QVERIFY(state.isURLMode());
-        QCOMPARE(state.urlModeBarText(), address.toString());
-        QCOMPARE(state.pendingLoadURL(), address);
-
-        const QUrl next(QStringLiteral("https://other.example/"));
-        QVERIFY(state.openInURLMode(next)); // already in URL mode: the bar and the page follow
-        QCOMPARE(state.urlModeBarText(), next.toString());
-        QCOMPARE(state.pendingLoadURL(), next);
-    }
-
     void endingFirstUseLogsOnceAndAsksForConsent_data()
     {
         QTest::addColumn<QVariant>("consentShown");
@@ -176,19 +150,19 @@ private slots:
         AnalyticsManager analytics(QStringLiteral("1.2_rel"), std::nullopt);
         AppState state(*preferences, analytics);
         QSignalSpy title(&state, &AppState::titleChanged);
-        QSignalSpy action(&state, &AppState::pendingActionChanged);
+        QSignalSpy urlMode(&state, &AppState::isURLModeChanged);
         QSignalSpy whatsNew(&state, &AppState::activeWhatsNewChanged);
         state.setTitle(QStringLiteral("T"));
         state.setTitle(QStringLiteral("T"));
-        state.setPendingAction(WebViewAction::reload);
-        state.setPendingAction(WebViewAction::reload);
-        state.setPendingAction(std::nullopt);
+        state.setIsURLMode(true);
+        state.setIsURLMode(true);
+        state.setIsURLMode(false);
         const WhatsNewContext context;
         state.setActiveWhatsNew(context);
         state.setActiveWhatsNew(context);
         state.setActiveWhatsNew(WhatsNewContext()); // a fresh context is a new dialog
         QCOMPARE(title.count(), 1);
-        QCOMPARE(action.count(), 2);
+        QCOMPARE(urlMode.count(), 2);
         QCOMPARE(whatsNew.count(), 2);
     }
 };

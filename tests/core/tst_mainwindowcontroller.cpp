@@ -6,7 +6,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,8 +51,17 @@ class TestMainWindowController : public QObject
     MainWindowController::Managers managers()
     {
         ManagerStack &s = *m_stack;
-        return {*s.preferences, s.analytics, s.sites, s.updates, s.notifications,
-                s.settings,     s.refresh,   s.http,  s.folders, s.endpoints};
+        return {.preferences = *s.preferences,
+                .analytics = s.analytics,
+                .sites = s.sites,
+                .updates = s.updates,
+                .notifications = s.notifications,
+                .settings = s.settings,
+                .refresh = s.refresh,
+                .http = s.http,
+                .folders = s.folders,
+                .endpoints = s.endpoints,
+                .clock = s.clock};
     }
 
     // The sheets presented, in order, closing each as soon as it is shown.
@@ -264,14 +272,56 @@ private slots:
     {
         const QUrl link(QStringLiteral("https://in.example/page"));
         QSignalSpy presented(m_controller.get(), &MainWindowController::presentSheet);
-        m_controller->state().setShowNotifications(true);
+        QSignalSpy opened(m_controller.get(), &MainWindowController::openRequested);
+        m_controller->showNotifications();
         QVERIFY(presented.wait(1000));
-        m_controller->state().setPendingURLAfterNotifications(link);
+        m_controller->openAfterNotifications(link);
+        QVERIFY(opened.isEmpty()); // not while the sheet is up
         m_controller->sheetClosed();
         QVERIFY(!m_controller->state().showNotifications());
-        QVERIFY(m_controller->state().pendingURLAfterNotifications().isEmpty());
-        QVERIFY(m_controller->state().pendingLoadURL().isEmpty());
-        QTRY_COMPARE(m_controller->state().pendingLoadURL(), link);
+        QVERIFY(opened.isEmpty()); // nor in the turn of its closing
+        QVERIFY(opened.wait(1000));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toUrl(), link);
+
+        // The link went with that sheet: the next one closing opens nothing.
+        m_controller->showNotifications();
+        QVERIFY(presented.wait(1000));
+        m_controller->sheetClosed();
+        QTest::qWait(50);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    // An address given to the program opens in URL mode, showing it in the bar, once first use
+    // is over; during first use the registration page stays and nothing is asked of the browser.
+    void givenAddressOpensInURLModeAfterFirstUse()
+    {
+        AppState &state = m_controller->state();
+        QSignalSpy opened(m_controller.get(), &MainWindowController::openRequested);
+        const QUrl address(QStringLiteral("https://chat.example/c/1"));
+        QVERIFY(!m_controller->openInURLMode(address, OpenOrigin::commandLine));
+        QVERIFY(!state.isURLMode());
+        QVERIFY(opened.isEmpty());
+
+        state.setFirstUse(false);
+        // Whoever enters URL mode empties the bar first (the selector does): the address
+        // must still be there afterwards, and in URL mode by the time the browser is asked.
+        connect(&state, &AppState::isURLModeChanged, this, [&state] { state.setUrlModeBarText(QString()); });
+        bool urlModeWhenAsked = false;
+        connect(m_controller.get(), &MainWindowController::openRequested, this,
+                [&] { urlModeWhenAsked = state.isURLMode(); });
+        QVERIFY(m_controller->openInURLMode(address, OpenOrigin::commandLine));
+        QVERIFY(state.isURLMode());
+        QVERIFY(urlModeWhenAsked);
+        QCOMPARE(state.urlModeBarText(), address.toString());
+
+        const QUrl next(QStringLiteral("https://other.example/"));
+        QVERIFY(m_controller->openInURLMode(next, OpenOrigin::commandLine)); // already in URL mode
+        QCOMPARE(state.urlModeBarText(), next.toString());
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(0).at(0).toUrl(), address);
+        QCOMPARE(opened.at(1).at(0).toUrl(), next);
+        QCOMPARE(opened.at(1).at(1).value<OpenOrigin>(), OpenOrigin::commandLine);
     }
 
     void updateStepFollowsTheContext_data()
@@ -344,8 +394,10 @@ private slots:
         WhatsNewContext page;
         page.isAppUpdate = page.hasAppUpdate = true;
         page.downloadURL = QUrl(QStringLiteral("https://c.example/mac/"));
+        QSignalSpy opened(m_controller.get(), &MainWindowController::openRequested);
         m_controller->performUpdateAction(page);
-        QCOMPARE(m_controller->state().pendingLoadURL(), *page.downloadURL);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toUrl(), *page.downloadURL);
 
         QSignalSpy external(m_controller.get(), &MainWindowController::openExternally);
         WhatsNewContext store = page;
@@ -430,7 +482,8 @@ private slots:
     }
 
     // The background work starts one turn after the first page's load ends, once; a page
-    // that never finishes holds it back five seconds at most.
+    // that never finishes holds it back five seconds at most. The deadline runs on the stack's
+    // hand-moved clock.
     void backgroundWorkWaitsForTheFirstPage_data()
     {
         QTest::addColumn<int>("loadEnds");
@@ -442,9 +495,9 @@ private slots:
     void backgroundWorkWaitsForTheFirstPage()
     {
         QFETCH(int, loadEnds);
+        const double deadline =
+            std::chrono::duration<double>(MainWindowController::firstLoadDeadline).count();
         m_controller.reset();
-        QElapsedTimer clock;
-        clock.start();
         m_controller = std::make_unique<MainWindowController>(managers()); // the deadline runs from here
         QSignalSpy settled(m_controller.get(), &MainWindowController::firstPageSettled);
         bool startedAtSignal = true;
@@ -454,16 +507,18 @@ private slots:
             m_controller->firstPageLoadEnded();
         QVERIFY(settled.isEmpty()); // not in the turn of the load's end
         QVERIFY(!m_stack->refresh.hasStarted());
-        QVERIFY(settled.wait(MainWindowController::firstLoadDeadlineMs + 2000));
+        if (loadEnds == 0) {
+            m_stack->clock.advance(deadline - 0.1);
+            QCoreApplication::processEvents();
+            QVERIFY(settled.isEmpty()); // not before the deadline
+            m_stack->clock.advance(0.1);
+        }
+        QTRY_COMPARE(settled.size(), 1);
         QVERIFY(!startedAtSignal); // the analytics page is built before the checks start
         QVERIFY(m_stack->refresh.hasStarted());
-        if (loadEnds == 0) // a coarse timer: it may fire up to a twentieth early
-            QVERIFY(clock.elapsed() >= MainWindowController::firstLoadDeadlineMs * 0.94);
-        else
-            QVERIFY(clock.elapsed() < MainWindowController::firstLoadDeadlineMs / 2);
         m_controller->firstPageLoadEnded();
-        QTest::qWait(loadEnds == 0 ? 50
-                                   : MainWindowController::firstLoadDeadlineMs + 200); // and the deadline
+        m_stack->clock.advance(deadline); // and the deadline
+        QTest::qWait(20);
         QCOMPARE(settled.size(), 1);
     }
 

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
+
+using Opened = QList<std::pair<QUrl, OpenOrigin>>;
 
 // Choosing a service and entering or leaving URL mode, on the real managers without a window.
 class TestServiceSelection : public QObject
@@ -17,6 +20,7 @@ class TestServiceSelection : public QObject
     std::unique_ptr<ManagerStack> m_stack;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ServiceSelection> m_selection;
+    Opened m_opened; // what the selection asked the browser to open, in order
 
     const QUrl one{QStringLiteral("https://one.example/chat")};
     const QUrl two{QStringLiteral("https://two.example/")};
@@ -27,9 +31,17 @@ class TestServiceSelection : public QObject
         m_selection.reset();
         m_state = std::make_unique<AppState>(*m_stack->preferences, m_stack->analytics);
         m_state->setFirstUse(firstUse);
-        m_selection = std::make_unique<ServiceSelection>(m_stack->sites, *m_state, *m_stack->preferences,
-                                                         m_stack->analytics);
+        m_opened.clear();
+        m_selection = std::make_unique<ServiceSelection>(
+            m_stack->sites, *m_state,
+            [this](const QUrl &address, OpenOrigin origin) {
+                m_opened.append({address, origin});
+            },
+            *m_stack->preferences, m_stack->analytics);
     }
+
+    // What was opened since the last look.
+    Opened takeOpened() { return std::exchange(m_opened, {}); }
 
 private slots:
     void init()
@@ -84,7 +96,7 @@ private slots:
         QVERIFY(!m_state->isURLMode());
         QVERIFY(!m_selection->isEditingURL());
         const QUrl start = !selected ? QUrl() : *selected == QLatin1String("One") ? one : two;
-        QCOMPARE(m_state->pendingLoadURL(), start);
+        QCOMPARE(takeOpened(), (selected ? Opened{{start, OpenOrigin::serviceMenu}} : Opened{}));
         QCOMPARE(m_state->selectedSiteURL(), start);
         QCOMPARE(m_selection->includesServicePlaceholder(), !selected);
         QCOMPARE(m_stack->preferences->stringValue(PreferenceKeys::siteIndex), selected);
@@ -119,11 +131,11 @@ private slots:
         QVERIFY(m_selection->isEditingURL());
         QCOMPARE(m_state->urlModeRestoredSiteID(), chosenBefore);
 
-        m_state->setPendingLoadURL(QUrl()); // as the browser takes each address
+        takeOpened();
         m_state->setUrlModeBarText(QStringLiteral("https://typed.example/page"));
         m_selection->submitURL();
-        QCOMPARE(m_state->pendingLoadURL(), QUrl(QStringLiteral("https://typed.example/page")));
-        m_state->setPendingLoadURL(QUrl());
+        QCOMPARE(takeOpened(),
+                 (Opened{{QUrl(QStringLiteral("https://typed.example/page")), OpenOrigin::urlBar}}));
 
         if (byShortcut)
             m_state->setIsURLMode(false);
@@ -134,7 +146,7 @@ private slots:
         QCOMPARE(m_state->urlModeBarText(), QString());
         QCOMPARE(m_state->urlModeRestoredSiteID(), std::nullopt);
         QCOMPARE(m_selection->selectedSiteID(), chosenBefore);
-        QCOMPARE(m_state->pendingLoadURL(), chosenBefore ? two : QUrl());
+        QCOMPARE(takeOpened(), (chosenBefore ? Opened{{two, OpenOrigin::urlModeLeft}} : Opened{}));
     }
 
     // A further account is an entry of its own right after its service: choosing it names the
@@ -152,10 +164,10 @@ private slots:
         const QString workEntry = selectorEntryId(entries.at(1));
         const int eventsBefore = m_stack->analytics.heldForConsent().size();
 
-        m_selection->showEntryAt(1);
+        m_selection->showEntryAt(1, OpenOrigin::serviceShortcut);
         QCOMPARE(m_selection->selectedSiteID(), std::optional(workEntry));
         QCOMPARE(m_state->selectedAccountID(), work->id);
-        QCOMPARE(m_state->pendingLoadURL(), one);
+        QCOMPARE(takeOpened(), (Opened{{one, OpenOrigin::serviceShortcut}}));
         QCOMPARE(m_stack->preferences->stringValue(PreferenceKeys::siteIndex),
                  std::optional(QStringLiteral("One")));
         const QList<AnalyticsEvent> events = m_stack->analytics.heldForConsent().mid(eventsBefore);
@@ -164,11 +176,10 @@ private slots:
 
         m_state->setIsURLMode(true);
         m_state->setSelectedAccountID(QString()); // so that leaving URL mode must name it again
-        m_state->setPendingLoadURL(QUrl());
         m_selection->exitURLMode();
         QCOMPARE(m_selection->selectedSiteID(), std::optional(workEntry));
         QCOMPARE(m_state->selectedAccountID(), work->id);
-        QCOMPARE(m_state->pendingLoadURL(), one);
+        QCOMPARE(takeOpened(), (Opened{{one, OpenOrigin::urlModeLeft}}));
 
         // A new list keeps the account of the remembered service chosen.
         m_stack->sites.applyPendingSiteData(
@@ -181,6 +192,30 @@ private slots:
         QCOMPARE(m_selection->entries().size(), 2);
     }
 
+    // Choosing a service from URL mode shows it at once: the service chosen before URL mode
+    // comes back only when it is the one chosen, and then only once.
+    void aChoiceFromURLModeMakesNoDetour_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Opened>("opened");
+        QTest::newRow("another service") << 0 << Opened{{one, OpenOrigin::serviceShortcut}};
+        QTest::newRow("the service before") << 1 << Opened{{two, OpenOrigin::urlModeLeft}};
+    }
+
+    void aChoiceFromURLModeMakesNoDetour()
+    {
+        QFETCH(int, index);
+        QFETCH(Opened, opened);
+        m_selection->choose(QStringLiteral("Two"));
+        m_state->setIsURLMode(true);
+        takeOpened();
+        m_selection->showServiceAt(index, OpenOrigin::serviceShortcut);
+        QCOMPARE(takeOpened(), opened);
+        QVERIFY(!m_state->isURLMode());
+        QCOMPARE(m_selection->selectedSiteID(),
+                 std::optional(index == 0 ? QStringLiteral("One") : QStringLiteral("Two")));
+    }
+
     // Nothing typed, or nothing that makes an address, opens nothing.
     void anEmptyAddressOpensNothing()
     {
@@ -188,7 +223,7 @@ private slots:
         for (const QString &typed : {QString(), QStringLiteral("   ")}) {
             m_state->setUrlModeBarText(typed);
             m_selection->submitURL();
-            QCOMPARE(m_state->pendingLoadURL(), QUrl());
+            QCOMPARE(takeOpened(), Opened{});
         }
     }
 

@@ -3,6 +3,7 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(m_window->toolbar().menuButton()->hasRedDot());
         QCOMPARE(m_app->pushDeviceManager().pending().size(), 3);
 
-        m_window->toolbar().notificationsAction()->trigger();
+        m_window->actions().notifications()->trigger();
         auto *notifications = waitForDialog<NotificationsView>();
         QVERIFY(notifications);
         notifications->select(m_app->pushDeviceManager().pending().at(0));
@@ -143,7 +144,7 @@ private slots:
     {
         startApp();
 
-        m_window->toolbar().appCheckAction()->trigger();
+        m_window->actions().checkForAppUpdates()->trigger();
         auto *notes = waitForDialog<WhatsNewView>();
         QVERIFY(notes);
         QCOMPARE(notes->pageTitle(), QStringLiteral("What's New \u2013 Nimbrel"));
@@ -170,7 +171,7 @@ private slots:
         m_app->siteListManager().applyPendingSiteData(
             *PackageResources::forRunningApplication().read(QStringLiteral("sites"), QStringLiteral("json")));
         QTRY_VERIFY(!m_window->openDialog());
-        m_window->toolbar().listCheckAction()->trigger();
+        m_window->actions().checkForListUpdates()->trigger();
         auto *list = waitForDialog<WhatsNewView>();
         QVERIFY(list);
         QCOMPARE(list->pageTitle(), QStringLiteral("What's New \u2013 Service List"));

@@ -1,5 +1,6 @@
 #include "pagescript.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -44,4 +45,41 @@ QByteArray serverTickScript(const QByteArray &addressExpression)
 {
     return "(function tick() { fetch(" + addressExpression
            + ").catch(() => {}).finally(() => setTimeout(tick, 100)); })();";
+}
+
+QByteArray keyRecorderScript()
+{
+    return "window.keysSeen = []; window.keysTaken = 0;"
+           "addEventListener('keydown', e => { ++keysTaken; if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
+           "keysSeen.push(e.key); }, true);";
+}
+
+QByteArray withKeyRecorder(const QByteArray &html)
+{
+    QByteArray recorded = html;
+    const QByteArray script = "<script>" + keyRecorderScript() + "</script>";
+    const qsizetype end = recorded.lastIndexOf("</body>");
+    if (end < 0)
+        recorded.append(script);
+    else
+        recorded.insert(end, script);
+    return recorded;
+}
+
+QStringList keysSeenBy(QWebEnginePage &page)
+{
+    return runPageScript(page, QStringLiteral("keysSeen")).toStringList();
+}
+
+bool waitUntilTakingKeys(QWebEnginePage &page, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&page] {
+            QWidget *keyboard = QApplication::focusWidget();
+            if (!keyboard)
+                return false;
+            QTest::keyClick(keyboard, Qt::Key_Shift);
+            return runPageScript(page, QStringLiteral("keysTaken")).toInt() > 0;
+        },
+        timeoutMs);
 }

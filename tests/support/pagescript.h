@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWebEngineScript>
 
@@ -28,3 +29,19 @@ std::optional<QPoint> elementCentre(QWebEnginePage &page, const QString &id, int
 // pile up while the test's thread, which answers them, waits, and the engine's answers to the
 // test's own scripts then queue behind them for seconds.
 QByteArray serverTickScript(const QByteArray &addressExpression);
+
+// A fixture page's script that records the keys the page is given: `keysSeen` lists every key,
+// modifiers aside, in order; `keysTaken` counts keys of any kind.
+QByteArray keyRecorderScript();
+
+// `html` with the key recorder run in its body.
+QByteArray withKeyRecorder(const QByteArray &html);
+
+// The keys that the key recorder of `page` has seen.
+QStringList keysSeenBy(QWebEnginePage &page);
+
+// The engine ignores the keys given to a document that has just loaded, for about half a second
+// (a bare QWebEngineView does the same): a person has not typed into a page before it is on
+// screen. So this taps Shift into the widget with the keyboard focus, which the recorder counts
+// but does not list, until `page` takes it; false when it does not within `timeoutMs`.
+bool waitUntilTakingKeys(QWebEnginePage &page, int timeoutMs = 20000);

@@ -9,7 +9,9 @@
 #include "accounts/accountbook.h"
 #include "accounts/accountcommands.h"
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/endpoints.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -258,7 +260,7 @@ void shootPageTools(MainWindow *window, const QString &folder, const QString &th
     tools.downloadsList().hide();
 
     window->activateWindow();
-    tools.action(QStringLiteral("find"))->trigger();
+    window->actions().find()->trigger();
     FindBar &find = tools.findBar();
     find.field()->clear();
     QTest::keyClicks(find.field(), QStringLiteral("the"));
@@ -278,7 +280,7 @@ void shootPageTools(MainWindow *window, const QString &folder, const QString &th
 bool loadAndWait(MainWindow *window, const QUrl &url)
 {
     QSignalSpy loaded(&window->browser(), &QWebEngineView::loadFinished);
-    window->appState().setPendingLoadURL(url);
+    window->controller().open(url, OpenOrigin::dialogLink);
     return loaded.wait(20000);
 }
 
@@ -426,7 +428,7 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
     // The prompt is typed into pages of the active window, as when a person clicks Send.
     window->activateWindow();
     (void)QTest::qWaitForWindowActive(window);
-    window->compareAction()->trigger();
+    window->actions().compare()->trigger();
     window->compare().addPane();
     QTest::qWait(3000);
     PromptBar &bar = window->compare().promptBar();
@@ -441,7 +443,7 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
         QTest::qWait(800);
         save(window, folder, QStringLiteral("compare-") + windowTheme.toLower());
     }
-    window->compareAction()->trigger();
+    window->actions().compare()->trigger();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "analytics/analyticsurlschemehandler.h"
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "browser/keptpages.h"
@@ -10,6 +12,7 @@
 #include "browser/browserview.h"
 #include "pagescript.h"
 #include "services/sitelistmanager.h"
+#include "settings/aboutview.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "testapp.h"
@@ -50,13 +53,14 @@ class TestBrowserView : public QObject
 
     QWebEnginePage *page() const { return m_window->browser().page(); }
     AppState &state() const { return m_window->appState(); }
+    MainWindowController &controller() const { return m_window->controller(); }
 
     QVariant js(const QString &script) { return runPageScript(*page(), script); }
 
     bool loadAndWait(const QUrl &url)
     {
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
-        state().setPendingLoadURL(url);
+        controller().open(url, OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
     }
 
@@ -245,26 +249,105 @@ private slots:
                                   10000);
     }
 
-    void addressBeforeCommand()
+    // A request is a call that carries its address, carried out as it comes: the same address
+    // asked for again while the page is still on its way there is loaded again, not taken for
+    // the request before it. (Two loads asked within one turn the engine itself merges into
+    // one navigation, so the second ask comes once the first has reached the server.)
+    void theSameAddressAskedForTwiceLoadsTwice()
     {
         startApp(false);
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/page1"))));
-        m_registration.clearRequests();
-        QStringList order;
-        connect(&state(), &AppState::pendingLoadURLChanged, this, [&] {
-            if (state().pendingLoadURL().isEmpty())
-                order << QStringLiteral("address done");
-        });
-        connect(&state(), &AppState::pendingActionChanged, this, [&] {
-            if (!state().pendingAction())
-                order << QStringLiteral("command done");
-        });
-        state().setPendingAction(WebViewAction::goHome);
-        state().setPendingLoadURL(m_registration.url(QStringLiteral("/page2")));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            order, (QStringList{QStringLiteral("address done"), QStringLiteral("command done")}), 5000);
+        TestHttpServer::Response slow = TestHttpServer::html("<title>again</title>");
+        slow.delayMs = 1500;
+        m_registration.setResponse(QStringLiteral("/again"), slow);
+        const QUrl again = m_registration.url(QStringLiteral("/again"));
+        QSignalSpy finished(&m_window->browser(), &QWebEngineView::loadFinished);
+        controller().open(again, OpenOrigin::dialogLink);
+        QTRY_COMPARE_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/again")), 1, 10000);
+        controller().open(again, OpenOrigin::dialogLink);
+        QTRY_COMPARE_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/again")), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 10000);
+        QCOMPARE(m_window->browser().url(), again);
+        QCOMPARE(state().title(), QStringLiteral("again"));
+    }
+
+    // Each way of asking for a page ends with that page shown: the service menu, the URL bar,
+    // a dialog's link, an address handed over by another start, Control+digit. (A desktop
+    // notice's click, the remaining way, is followed through the desktop's notification
+    // service in the page-capabilities and background tests.)
+    void aRequestFromEachOriginReachesThePageShown_data()
+    {
+        QTest::addColumn<QString>("origin");
+        for (const char *origin : {"service menu", "URL bar", "dialog link", "command line", "Control+digit"})
+            QTest::newRow(origin) << QString::fromLatin1(origin);
+    }
+
+    void aRequestFromEachOriginReachesThePageShown()
+    {
+        QFETCH(QString, origin);
+        startApp(false);
+        QVERIFY(showService(0));
+        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/one"));
+        // Window shortcuts answer in the active window only, as the user's keys reach it.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QWidget *keys = m_window->browser().focusProxy();
+        const QUrl typed = m_registration.url(QStringLiteral("/typed"));
+        QUrl expected = m_registration.url(QStringLiteral("/two"));
+        if (origin == QLatin1String("service menu")) {
+            QComboBox *menu = m_window->toolbar().selector()->menu();
+            menu->setFocus();
+            QTest::keyClick(menu, Qt::Key_Down); // from One to Two
+        } else if (origin == QLatin1String("URL bar")) {
+            QTest::keyClick(keys, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+            QLineEdit *field = m_window->toolbar().selector()->urlField();
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClicks(field, typed.toString());
+            QTest::keyClick(field, Qt::Key_Return);
+            expected = typed;
+        } else if (origin == QLatin1String("dialog link")) {
+            controller().showAbout();
+            QTRY_VERIFY(m_window->openDialog());
+            auto *about = qobject_cast<AboutView *>(m_window->openDialog());
+            QVERIFY(about);
+            QTest::mouseClick(about->button(QStringLiteral("Privacy Policy")), Qt::LeftButton);
+            expected = m_app->endpoints().privacyPolicyURL();
+        } else if (origin == QLatin1String("command line")) {
+            m_app->activate(typed);
+            expected = typed;
+        } else {
+            QTest::keyClick(keys, Qt::Key_2, Qt::ControlModifier);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url(), expected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isLoading(), 10000);
+        QCOMPARE(m_window->browser().url(), expected);
+    }
+
+    // Commands are carried out in the order they were asked for, within one turn too.
+    void commandsAreCarriedOutInTheOrderAsked_data()
+    {
+        QTest::addColumn<bool>("homeFirst");
+        QTest::addColumn<QString>("shownPath");
         // Home after first use with no service chosen: the help page.
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), Platform::current().helpPagePath, 10000);
+        QTest::newRow("Home, then an address") << true << QStringLiteral("/page2");
+        QTest::newRow("an address, then Home") << false << Platform::current().helpPagePath;
+    }
+
+    void commandsAreCarriedOutInTheOrderAsked()
+    {
+        QFETCH(bool, homeFirst);
+        QFETCH(QString, shownPath);
+        startApp(false);
+        QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/page1"))));
+        const QUrl page2 = m_registration.url(QStringLiteral("/page2"));
+        if (homeFirst)
+            controller().perform(WebViewAction::goHome);
+        controller().open(page2, OpenOrigin::dialogLink);
+        if (!homeFirst)
+            controller().perform(WebViewAction::goHome);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), shownPath, 10000);
+        QTest::qWait(300);
+        QCOMPARE(m_window->browser().url().path(), shownPath); // and it stays
     }
 
     void themeIsAppliedOncePerChange()
@@ -276,7 +359,7 @@ private slots:
         QTRY_COMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(),
                      QStringLiteral("dark"));
         js(QStringLiteral("document.documentElement.style.colorScheme = 'light'"));
-        m_window->browser().updateView(QStringLiteral("Dark")); // same value: nothing is applied again
+        m_window->browser().setAppTheme(QStringLiteral("Dark")); // same value: nothing is applied again
         QCOMPARE(js(QStringLiteral("document.documentElement.style.colorScheme")).toString(),
                  QStringLiteral("light"));
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/next"))));
@@ -337,7 +420,7 @@ private slots:
         slow.delayMs = 5000;
         m_registration.setResponse(QStringLiteral("/slow"), slow);
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
-        state().setPendingLoadURL(m_registration.url(QStringLiteral("/slow")));
+        controller().open(m_registration.url(QStringLiteral("/slow")), OpenOrigin::dialogLink);
         QAbstractButton *stop = m_window->toolbar().stopButton();
         QTRY_VERIFY_WITH_TIMEOUT(
             stop->isEnabled() && m_registration.requestCount(QStringLiteral("/slow")) == 1, 5000);
@@ -455,7 +538,7 @@ private slots:
             QStringLiteral("/shown"),
             TestHttpServer::html("<html><head><title>shown</title></head><body>content<img src=/stalled.png>"
                                  "</body></html>"));
-        state().setPendingLoadURL(m_registration.url(QStringLiteral("/shown")));
+        controller().open(m_registration.url(QStringLiteral("/shown")), OpenOrigin::dialogLink);
         QTRY_COMPARE_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/stalled.png")), 1, 10000);
         QTRY_COMPARE(state().title(), QStringLiteral("shown"));
         // Well past the timeout: the page is still there, still waiting for its image.
@@ -575,8 +658,8 @@ private slots:
         AppSettings settings = m_app->settingsManager().settings();
         settings.AllowSiteListUpdates = QStringLiteral("Off");
         m_app->settingsManager().update(settings);
-        QVERIFY(!toolbar.listCheckAction()->isEnabled());
-        QVERIFY(toolbar.appCheckAction()->isEnabled());
+        QVERIFY(!m_window->actions().checkForListUpdates()->isEnabled());
+        QVERIFY(m_window->actions().checkForAppUpdates()->isEnabled());
 
         settings.AllowSiteListUpdates = QStringLiteral("On");
         m_app->settingsManager().update(settings);
@@ -584,10 +667,10 @@ private slots:
         slow.delayMs = 800;
         m_registration.setResponse(QStringLiteral("/Nimbrel/sites/sites.json"), slow);
         toolbar.runListUpdateCheck();
-        QAction *listItem = toolbar.listCheckAction();
+        QAction *listItem = m_window->actions().checkForListUpdates();
         QCOMPARE(listItem->text(), QStringLiteral("Checking\u2026"));
         QVERIFY(!listItem->isEnabled());
-        QVERIFY(toolbar.appCheckAction()->isEnabled());
+        QVERIFY(m_window->actions().checkForAppUpdates()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(state().activeWhatsNew().has_value(),
                                  10000); // a list differing from ours: an update
         QVERIFY(state().activeWhatsNew()->hasSiteUpdate);
@@ -597,11 +680,12 @@ private slots:
         QVERIFY(!toolbar.menuButton()->hasRedDot());
         toolbar.setBadges(false, true, false);
         QVERIFY(toolbar.menuButton()->hasRedDot());
-        QCOMPARE(toolbar.appCheckAction()->text(), QStringLiteral("Check for App Updates \u25CF"));
+        QCOMPARE(m_window->actions().checkForAppUpdates()->text(),
+                 QStringLiteral("Check for App Updates \u25CF"));
 
         answerNextDialog(QStringLiteral("OK"));
         toolbar.setBadges(false, false, false);
-        toolbar.notificationsAction()->trigger(); // no unread: an alert, no dialog
+        m_window->actions().notifications()->trigger(); // no unread: an alert, no dialog
         QVERIFY(!state().showNotifications());
     }
 
@@ -625,8 +709,8 @@ private slots:
                          QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QCOMPARE(state().urlModeBarText(), QStringLiteral(" localhost:%1/typed ").arg(m_registration.port()));
         QTest::keyClick(selector->urlField(), Qt::Key_Return);
-        QCOMPARE(state().pendingLoadURL().toString(),
-                 QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
+        QTRY_COMPARE(page()->requestedUrl().toString(),
+                     QStringLiteral("https://localhost:%1/typed").arg(m_registration.port()));
 
         QTest::keyClick(selector->urlField(), Qt::Key_Escape); // back to the service chosen before
         QVERIFY(!state().isURLMode());

@@ -1,9 +1,11 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
 #include "background/pageactivitywatcher.h"
 #include "browser/browserview.h"
+#include "browser/keptpages.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
 #include "compare/comparemode.h"
@@ -17,11 +19,13 @@
 #include "webenginetestmain.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,7 +101,7 @@ class TestCompareView : public QObject
 
     void enterCompare(const QList<int> &panes)
     {
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(compare().isActive());
         QCOMPARE(compare().panes().size(), panes.size());
         for (int index = 0; index < panes.size(); ++index) {
@@ -135,7 +139,7 @@ private slots:
         for (const QString &name : pageNames) {
             const QByteArray page = testPage(QStringLiteral("compare-") + name + QStringLiteral(".html"));
             QVERIFY(!page.isEmpty());
-            m_services.setResponse(QLatin1Char('/') + name, TestHttpServer::html(page));
+            m_services.setResponse(QLatin1Char('/') + name, TestHttpServer::html(withKeyRecorder(page)));
         }
         TestHttpServer::Response script = TestHttpServer::html(testPage(QStringLiteral("compare-common.js")));
         script.contentType = "text/javascript";
@@ -201,6 +205,76 @@ private slots:
         QCOMPARE(compare().paneOf(key(editor))->progress(), PaneProgress::idle);
     }
 
+    void theKeyboardFollowsThePaneInFront_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("front"); // the service in front after the switch
+        QTest::newRow("a click into another pane") << QStringLiteral("click") << int(button);
+        QTest::newRow("Control and another service's digit") << QStringLiteral("keys") << int(button);
+        QTest::newRow("closing the pane in front") << QStringLiteral("close") << int(editor);
+    }
+
+    // Whichever way the other pane comes to the front, the keys typed next reach its page and
+    // none the page that was in front; leaving Compare keeps them there. No key of a switch
+    // reaches a page.
+    void theKeyboardFollowsThePaneInFront()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, front);
+        startWith({plain, editor, button});
+        // The page behind is asked what it got after it left the screen: it must not be frozen.
+        m_window->browser().setKeptPagesLimits(
+            {KeptPagesLimits::defaultKeepLimit, KeptPagesLimits::maxFreezeDelayMs});
+        enterCompare({plain, editor, button});
+        QWebEnginePage *before = pageOf(plain);
+        QWebEnginePage *after = pageOf(front);
+        QCOMPARE(m_window->browser().page(), before);
+        QVERIFY(waitUntilTakingKeys(*before));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        const QStringList typedBefore{QStringLiteral("a"), QStringLiteral("b")};
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*before), typedBefore, 10000);
+
+        if (way == QLatin1String("click")) {
+            QWebEngineView *view = compare().paneOf(key(front))->view();
+            const auto field = elementCentre(*after, QStringLiteral("message"));
+            QVERIFY(field);
+            QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy(), 10000);
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, *field);
+        } else if (way == QLatin1String("keys")) {
+            // The button page is third in the list: its panes come first.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::ControlModifier);
+        } else {
+            // Closing the pane in front gives the front to the pane beside it.
+            QAction *close = nullptr;
+            for (QAction *entry : compare().paneOf(key(plain))->menu()->actions()) {
+                if (entry->text() == ComparePane::tr("Close Pane"))
+                    close = entry;
+            }
+            QVERIFY(close);
+            close->trigger();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().page(), after, 10000);
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && m_window->browser().isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(waitUntilTakingKeys(*after));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QStringList typedAfter{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")};
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*after), typedAfter, 10000);
+        QCOMPARE(keysSeenBy(*before), typedBefore);
+
+        // Out of Compare with its keys: the page in front keeps the keyboard.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(!compare().isActive());
+        QCOMPARE(m_window->browser().page(), after);
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && m_window->browser().isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
+        typedAfter.append(QStringLiteral("e"));
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*after), typedAfter, 10000);
+        QCOMPARE(keysSeenBy(*before), typedBefore);
+    }
+
     // The panes show the kept pages: going in and out of Compare, and moving the focus from pane
     // to pane, loads nothing again, and what was typed stays. The window's browser follows the
     // pane with the focus; leaving shows that service.
@@ -232,12 +306,12 @@ private slots:
                                   QStringLiteral("a draft"), 10000);
 
         // Out: the service with the focus is shown. In and out again.
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(!compare().isActive());
         QCOMPARE(m_window->browser().page(), pageOf(button));
         QVERIFY(m_window->browser().isVisible());
         enterCompare({plain, button});
-        m_window->compareAction()->trigger();
+        m_window->actions().compare()->trigger();
         QVERIFY(!compare().isActive());
         QTest::qWait(500);
         QCOMPARE(requestsTo(plain), plainRequests);

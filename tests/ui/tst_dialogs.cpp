@@ -1,6 +1,5 @@
 #include "analytics/analyticsconsentview.h"
 #include "analytics/analyticsmanager.h"
-#include "app/appstate.h"
 #include "theme/symbolicon.h"
 #include "browser/htmlview.h"
 #include "browser/keptpages.h"
@@ -71,7 +70,9 @@ class TestDialogs : public QObject
     TestProfile m_profile;
     std::unique_ptr<Preferences> m_preferences = m_profile.openPreferences();
     AnalyticsManager m_analytics{QStringLiteral("1_rel"), std::nullopt};
-    AppState m_state{*m_preferences, m_analytics};
+    // What the dialogs asked the browser to open, in order.
+    QList<QUrl> m_opened;
+    const OpenInBrowser m_openInBrowser = [this](const QUrl &address) { m_opened << address; };
     const DialogThemeColors m_colors = dialogColorsFor(ThemeJSON());
     const PackageResources m_resources = PackageResources::forRunningApplication();
     const std::function<QIcon(const QString &)> m_symbols = [this](const QString &name) {
@@ -159,6 +160,8 @@ class TestDialogs : public QObject
     }
 
 private slots:
+    void init() { m_opened.clear(); }
+
     void whatsNewPagesThroughTheArchive()
     {
         TestHttpServer server;
@@ -175,8 +178,9 @@ private slots:
             {server.url(QStringLiteral("/archive/one.html")), QStringLiteral("Nimbrel 0.75")},
             {server.url(QStringLiteral("/archive/two.html")), QStringLiteral("Nimbrel 0.74")}};
         bool updated = false;
-        WhatsNewView view({m_state, m_http, QString(), m_colors, QStringLiteral("<p>current notes</p>"),
-                           QStringLiteral(NIMBREL_VERSION), m_symbols},
+        WhatsNewView view({m_openInBrowser, m_http, QString(), m_colors,
+                           QStringLiteral("<p>current notes</p>"), QStringLiteral(NIMBREL_VERSION),
+                           m_symbols},
                           context, [&] { updated = true; });
         view.show();
         QCOMPARE(view.size(), QSize(560, 500));
@@ -216,7 +220,7 @@ private slots:
     {
         WhatsNewContext context;
         context.isSiteListUpdate = true;
-        WhatsNewView view({m_state, m_http, QString(), m_colors,
+        WhatsNewView view({m_openInBrowser, m_http, QString(), m_colors,
                            QStringLiteral("<a id=web href='https://example.com/news'>web</a>"),
                            QStringLiteral(NIMBREL_VERSION), m_symbols},
                           context, {});
@@ -229,8 +233,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("web"), 10000);
         view.webView()->page()->runJavaScript(QStringLiteral("document.getElementById('web').click()"));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/news")));
-        m_state.setPendingLoadURL(QUrl());
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/news"))});
     }
 
     // A "_blank" link arrives as a new-window request, which the engine grants only to a user
@@ -244,7 +247,7 @@ private slots:
         WhatsNewContext context;
         context.isSiteListUpdate = true;
         const QString block = QStringLiteral(" target=_blank style='display:block;width:240px;height:40px'");
-        WhatsNewView view({m_state, m_http, QString(), m_colors,
+        WhatsNewView view({m_openInBrowser, m_http, QString(), m_colors,
                            QStringLiteral("<a id=mail href='mailto:help@nimbrel.example'%1>mail</a>"
                                           "<a id=web href='https://example.com/blank'%1>web</a>")
                                .arg(block),
@@ -271,8 +274,7 @@ private slots:
         QVERIFY(view.isVisible()); // a mail link leaves the dialog open
         QVERIFY(click("web"));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://example.com/blank")));
-        m_state.setPendingLoadURL(QUrl());
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/blank"))});
     }
 
     // Real clicks: a "_blank" link opens only on a user gesture.
@@ -424,7 +426,7 @@ private slots:
         off.AnalyticsEnabled = QStringLiteral("Off");
         settings.update(off);
         auto preferences = profile.openPreferences();
-        AnalyticsConsentView view(settings, m_analytics, *preferences, m_state, m_colors,
+        AnalyticsConsentView view(settings, m_analytics, *preferences, m_openInBrowser, m_colors,
                                   QUrl(QStringLiteral("https://c.example/p.html#usagedata")),
                                   [](const QString &) { return QIcon(); });
         view.show();
@@ -437,15 +439,14 @@ private slots:
         TestProfile fresh;
         SettingsManager freshSettings(fresh.folders());
         auto freshPreferences = fresh.openPreferences();
-        AnalyticsConsentView second(freshSettings, m_analytics, *freshPreferences, m_state, m_colors,
+        AnalyticsConsentView second(freshSettings, m_analytics, *freshPreferences, m_openInBrowser, m_colors,
                                     QUrl(QStringLiteral("https://c.example/p.html#usagedata")),
                                     [](const QString &) { return QIcon(); });
         second.show();
         second.privacyButton()->click(); // nothing stored: the question comes back
-        QCOMPARE(m_state.pendingLoadURL().fragment(), QStringLiteral("usagedata"));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://c.example/p.html#usagedata"))});
         QVERIFY(!freshPreferences->boolValue(PreferenceKeys::analyticsConsentShown).has_value());
         QCOMPARE(freshSettings.settings().AnalyticsEnabled, QStringLiteral("On"));
-        m_state.setPendingLoadURL(QUrl());
     }
 
     void consentBodyFitsAtTheSheetsSize()
@@ -461,7 +462,7 @@ private slots:
             font.setPointSizeF(standard.pointSizeF() * scale);
             QApplication::setFont(font);
             AnalyticsConsentView view(
-                settings, m_analytics, *preferences, m_state, m_colors,
+                settings, m_analytics, *preferences, m_openInBrowser, m_colors,
                 QUrl(QStringLiteral("https://c.example/p.html")),
                 [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
             view.show();
@@ -508,7 +509,7 @@ private slots:
         SettingsManager settings(profile.folders());
         auto preferences = profile.openPreferences();
         AnalyticsConsentView view(
-            settings, m_analytics, *preferences, m_state, colors,
+            settings, m_analytics, *preferences, m_openInBrowser, colors,
             QUrl(QStringLiteral("https://c.example/p.html")),
             [&resources](const QString &symbol) { return symbolIcon(resources, symbol); });
         view.show();
@@ -572,7 +573,7 @@ private slots:
         PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 2);
 
-        NotificationsView view(manager, m_state, QString(), m_colors, m_symbols);
+        NotificationsView view(manager, m_openInBrowser, QString(), m_colors, m_symbols);
         view.show();
         QCOMPARE(view.size(), QSize(540, 480));
         QCOMPARE(view.headerTitle(), QStringLiteral("Notifications")); // two: the list
@@ -616,9 +617,8 @@ private slots:
         QTest::qWait(500);
         view.bodyView()->page()->runJavaScript(QStringLiteral("document.getElementById('in').click()"));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(m_state.pendingURLAfterNotifications(), QUrl(QStringLiteral("https://in.example/page")));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://in.example/page"))});
         QCOMPARE(server.requestCount(QStringLiteral("/api/notifications/ack")), 2);
-        m_state.setPendingURLAfterNotifications(QUrl());
     }
 
     void notificationBodyTakesTheThemeColours_data()
@@ -648,7 +648,7 @@ private slots:
         PushDeviceManager &manager = stack.notifications;
         QCOMPARE(QCoro::waitFor(manager.refreshPending()), 1);
         const ThemeManager themes(PackageResources::forRunningApplication());
-        NotificationsView view(manager, m_state, themes.themeCSS(theme), themes.dialogColors(theme));
+        NotificationsView view(manager, m_openInBrowser, themes.themeCSS(theme), themes.dialogColors(theme));
         view.show();
 
         // The colours as the page draws them.
@@ -692,7 +692,7 @@ private slots:
             TestHttpServer::json("{\"notifications\":[{\"recipientId\":1,\"title\":\"One\",\"body\":\"b\"},"
                                  "{\"recipientId\":2,\"title\":\"Two\",\"body\":\"b\"}]}"));
         QCOMPARE(QCoro::waitFor(stack.notifications.refreshPending()), 2); // two: the list
-        NotificationsView notifications(stack.notifications, m_state, QString(), colors, m_symbols);
+        NotificationsView notifications(stack.notifications, m_openInBrowser, QString(), colors, m_symbols);
         notifications.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notifications));
         notifications.activateWindow();
@@ -704,7 +704,7 @@ private slots:
 
         WhatsNewContext context;
         context.archives = {{stack.server.url(QStringLiteral("/one.html")), QStringLiteral("Older")}};
-        WhatsNewView whatsNew({m_state, m_http, QString(), colors, QStringLiteral("<p>notes</p>"),
+        WhatsNewView whatsNew({m_openInBrowser, m_http, QString(), colors, QStringLiteral("<p>notes</p>"),
                                QStringLiteral(NIMBREL_VERSION), m_symbols},
                               context, [] {});
         whatsNew.show();
@@ -735,7 +735,7 @@ private slots:
 
     void aboutWithoutLicencePage()
     {
-        AboutView view({m_state, m_analytics, m_colors, QStringLiteral("default"),
+        AboutView view({m_openInBrowser, m_analytics, m_colors, QStringLiteral("default"),
                         QStringLiteral(NIMBREL_VERSION), QStringLiteral("help@nimbrel.example"),
                         QUrl(QStringLiteral("https://c.example/privacy.html")),
                         QUrl(QStringLiteral("https://pay.example/donate/")), QUrl(), QString(), QIcon()});
@@ -753,11 +753,10 @@ private slots:
                  QStringLiteral("subject=Nimbrel App: Support and Feedback"));
         view.button(QStringLiteral("Software License"))->click();
         QVERIFY(view.isVisible()); // nothing happens without the page
-        QVERIFY(m_state.pendingLoadURL().isEmpty());
+        QVERIFY(m_opened.isEmpty());
         view.button(QStringLiteral("Donate with PayPal"))->click();
-        QCOMPARE(m_state.pendingLoadURL(), QUrl(QStringLiteral("https://pay.example/donate/")));
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/donate/"))});
         QVERIFY(!view.isVisible());
-        m_state.setPendingLoadURL(QUrl());
     }
 };
 

@@ -4,17 +4,21 @@
 #include "app/nimbrelapp.h"
 #include "app/singleinstance.h"
 #include "browser/browserview.h"
+#include "pagescript.h"
 #include "testapp.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 // A second start of the real program, on the profile of the window this test runs, hands
 // over to it and ends.
@@ -52,8 +56,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        m_server.setDefaultResponse(
-            TestHttpServer::html("<html><head><title>Page</title></head><body>p</body></html>"));
+        m_server.setDefaultResponse(TestHttpServer::html(
+            withKeyRecorder("<html><head><title>Page</title></head><body>p</body></html>")));
     }
 
     void secondStartHandsItsAddressToTheRunningWindow_data()
@@ -107,6 +111,51 @@ private slots:
             QTest::qWait(300);
             QCOMPARE(m_server.requestCount(path), 0);
         }
+    }
+
+    void theKeyboardFollowsAHandOver_data()
+    {
+        QTest::addColumn<bool>("withAddress");
+        QTest::newRow("an address, shown in its own page") << true;
+        QTest::newRow("no address, the service stays in front") << false;
+    }
+
+    // After a hand-over the keys typed reach the page in front, and none the service that was in
+    // front before it.
+    void theKeyboardFollowsAHandOver()
+    {
+        QFETCH(bool, withAddress);
+        TestProfile profile;
+        const QUrl serviceAddress = m_server.url(QStringLiteral("/service/%1").arg(withAddress));
+        profile.startOn({{QStringLiteral("Service"), serviceAddress}});
+        auto app = makeTestApp(profile, m_server);
+        SingleInstance instance(profile.folders().nimbrelData(), m_runtime.path());
+        QCOMPARE(instance.claim(std::nullopt), SingleInstance::Role::primary);
+        connect(&instance, &SingleInstance::activationRequested, app.get(), &NimbrelApp::activate);
+        QVERIFY(showInFront(*app));
+        BrowserView &browser = app->mainWindow()->browser();
+        QCOMPARE(browser.url(), serviceAddress);
+        QPointer<QWebEnginePage> service = browser.page();
+        QVERIFY(waitUntilTakingKeys(*service));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*service),
+                                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}), 10000);
+
+        const QUrl address = m_server.url(QStringLiteral("/handed/keys"));
+        QCOMPARE(secondStart(profile, withAddress ? QStringList{address.toString()} : QStringList()), 0);
+        if (withAddress)
+            QTRY_COMPARE_WITH_TIMEOUT(browser.url(), address, 15000);
+        QPointer<QWebEnginePage> shown = browser.page();
+        QCOMPARE(shown != service, withAddress);
+        QTRY_VERIFY(QApplication::focusWidget() && browser.isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(waitUntilTakingKeys(*shown));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QStringList typed{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")};
+        const QStringList before{QStringLiteral("a"), QStringLiteral("b")};
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*shown), withAddress ? typed : before + typed, 10000);
+        if (withAddress)
+            QCOMPARE(keysSeenBy(*service), before);
     }
 
     // The shell ties the window to the desktop entry by its X11 class, the entry's

@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "app/toolbarview.h"
@@ -282,7 +283,7 @@ private slots:
 
         // Home loads the service's start address afresh, in its own page.
         QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
-        state().setPendingAction(WebViewAction::goHome);
+        m_window->controller().perform(WebViewAction::goHome);
         QVERIFY(loaded.wait(20000));
         QCOMPARE(browser().page(), servicePageObject(0));
         QCOMPARE(m_services.requestCount(servicePath(0)), 2);
@@ -494,7 +495,7 @@ private slots:
 
         // Back on its own page, the registration page still talks to the application.
         QSignalSpy loaded(&browser(), &QWebEngineView::loadFinished);
-        state().setPendingLoadURL(m_app->endpoints().registrationPageURL());
+        m_window->controller().open(m_app->endpoints().registrationPageURL(), OpenOrigin::toolbar);
         QVERIFY(loaded.wait(20000));
         QCOMPARE(browser().page(), registration);
         runPageScript(*registration,

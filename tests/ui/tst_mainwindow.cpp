@@ -186,7 +186,7 @@ private slots:
         // The user walks down the whole menu, then asks for Home.
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(menu, Qt::Key_Down);
-        window->appState().setPendingAction(WebViewAction::goHome);
+        window->controller().perform(WebViewAction::goHome);
         QTest::qWait(1500);
         QCOMPARE(m_server.requestCount(QStringLiteral("/probe")), 0);
         QVERIFY2(!offered.contains(QStringLiteral("Script")), qPrintable(offered.join(QLatin1Char(','))));
@@ -281,7 +281,7 @@ private slots:
         page.isAppUpdate = page.hasAppUpdate = true;
         page.downloadURL = m_server.url(QStringLiteral("/Nimbrel/mac/"));
         window->controller().performUpdateAction(page);
-        QCOMPARE(window->appState().pendingLoadURL(), *page.downloadURL);
+        QTRY_COMPARE_WITH_TIMEOUT(window->browser().page()->requestedUrl(), *page.downloadURL, 5000);
 
         // No address: the store's own application is asked to show the product.
         StoreCatcher store;
@@ -476,11 +476,10 @@ private slots:
         const QUrl link = m_server.url(QStringLiteral("/untitled"));
         window->appState().setShowNotifications(true);
         QTRY_VERIFY(window->openDialog());
-        window->appState().setPendingURLAfterNotifications(link);
+        window->controller().openAfterNotifications(link);
         window->openDialog()->reject();
-        QVERIFY(window->appState().pendingLoadURL().isEmpty()); // not while the dialog is still going
+        QVERIFY(window->browser().page()->requestedUrl() != link); // not while the dialog is still going
         QTRY_COMPARE_WITH_TIMEOUT(window->browser().url(), link, 10000);
-        QVERIFY(window->appState().pendingURLAfterNotifications().isEmpty());
     }
 };
 

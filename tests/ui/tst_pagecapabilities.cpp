@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "downloads/downloadcoordinator.h"
@@ -7,6 +8,7 @@
 #include "app/toolbarview.h"
 #include "browser/acceptlanguage.h"
 #include "browser/fullscreencontroller.h"
+#include "browser/keptpages.h"
 #include "browser/pagecapabilities.h"
 #include "browser/popupblockedbar.h"
 #include "browser/popupwindow.h"
@@ -25,6 +27,7 @@
 #include "testprofile.h"
 #include "webenginetestmain.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -212,9 +215,9 @@ private slots:
         qRegisterMetaType<PopupWindow *>();
         QVERIFY(m_server.start());
         QVERIFY(m_other.start());
-        m_other.setDefaultResponse(
-            TestHttpServer::html("<html><head><title>other</title></head><body>other</body></html>"));
-        m_server.setDefaultResponse(TestHttpServer::html(testPage("capabilities.html")));
+        m_other.setDefaultResponse(TestHttpServer::html(
+            withKeyRecorder("<html><head><title>other</title></head><body>other</body></html>")));
+        m_server.setDefaultResponse(TestHttpServer::html(withKeyRecorder(testPage("capabilities.html"))));
         m_server.setResponse(QStringLiteral("/signin"), TestHttpServer::html(testPage("signin.html")));
         m_other.setResponse(QStringLiteral("/frame"), TestHttpServer::html(testPage("clipboardframe.html")));
         m_other.setResponse(QStringLiteral("/dlframe"), TestHttpServer::html(testPage("downloadframe.html")));
@@ -669,7 +672,7 @@ private slots:
             }
         });
         QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
-        m_window->tools().action(QStringLiteral("quit"))->trigger();
+        m_window->actions().quit()->trigger();
         QCOMPARE(asked, QStringLiteral("A download is still running. Quit anyway?"));
         QTest::qWait(200);
         QCOMPARE(quitting.size(), 0);
@@ -876,7 +879,7 @@ private slots:
 
         m_window->setWindowState(Qt::WindowMaximized);
         QTRY_VERIFY(m_window->isMaximized());
-        QAction *fullScreen = m_window->tools().action(QStringLiteral("fullScreen"));
+        QAction *fullScreen = m_window->actions().fullScreen();
         QVERIFY(fullScreen->shortcuts().contains(QKeySequence(Qt::Key_F11)));
         fullScreen->trigger();
         QTRY_VERIFY(m_window->isFullScreen());
@@ -955,9 +958,17 @@ private slots:
         js(QStringLiteral("ask('notifications')"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
         QPointer<QWebEnginePage> caps = page();
+        // The page behind is asked what it got long after it was hidden: it must not be frozen.
+        m_window->browser().setKeptPagesLimits(
+            {KeptPagesLimits::defaultKeepLimit, KeptPagesLimits::maxFreezeDelayMs});
         m_window->toolbar().selector()->showServiceAt(1); // "Other", as the selector's menu does
         QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
-        QVERIFY(caps && caps != page());
+        QPointer<QWebEnginePage> other = page();
+        QVERIFY(caps && caps != other);
+        QVERIFY(waitUntilTakingKeys(*other));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*other), (QStringList{QStringLiteral("a"), QStringLiteral("b")}),
+                                  10000);
         m_notifications.shown.clear();
 
         QVERIFY(m_window->isActiveWindow());
@@ -969,6 +980,18 @@ private slots:
         QCOMPARE(page(), caps.data());
         QCOMPARE(m_window->toolbar().selector()->menu()->currentText(), QStringLiteral("Caps"));
         QCOMPARE(outcome(QStringLiteral("clicked")), QStringLiteral("From behind"));
+
+        // The keyboard came along: the next keys reach the page brought forward, none the one
+        // that was in front.
+        QTRY_VERIFY(QApplication::focusWidget()
+                    && m_window->browser().isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(waitUntilTakingKeys(*caps));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            keysSeenBy(*caps),
+            (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("Enter")}), 10000);
+        QCOMPARE(keysSeenBy(*other), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     // A page posing as the application is named as itself; its text is escaped only for a

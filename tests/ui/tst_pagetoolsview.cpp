@@ -1,5 +1,7 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "browser/findbar.h"
@@ -102,6 +104,7 @@ class TestPageToolsView : public QObject
 
     QWebEngineView &view() const { return m_window->browser(); }
     PageTools &tools() const { return m_window->tools(); }
+    WindowActions &actions() const { return m_window->actions(); }
     DownloadListModel &downloads() const { return m_app->downloads().list(); }
     QString downloadsFolder() const { return m_profile->folders().downloads; }
     QWidget *renderWidget() const { return view().focusProxy(); }
@@ -118,7 +121,7 @@ class TestPageToolsView : public QObject
     bool loadAndWait(const QUrl &url)
     {
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        m_window->appState().setPendingLoadURL(url);
+        m_window->controller().open(url, OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
     }
 
@@ -471,24 +474,22 @@ private slots:
         }
         const QStringList expected{
             QStringLiteral("&File: Save Conversation, -, Save Page as PDF\u2026, Print\u2026, -, Quit"),
-            QStringLiteral(
-                "&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings\u2026"),
+            QStringLiteral("&Edit: Undo, Redo, -, Cut, Copy, Paste, Select All, -, Find\u2026, -, Settings"),
             QStringLiteral(
                 "&View: Reload, Stop, -, Zoom In, Zoom Out, Actual Size, -, Full Screen, Address Mode, -, Compare"),
             QStringLiteral("&Go: Back, Forward, Home, -, Library, -, Tools"),
             QStringLiteral("&Help: Help, Check for App Updates, -, About Nimbrel"),
         };
         QCOMPARE(menus, expected);
-        QCOMPARE(tools().action(QStringLiteral("find"))->shortcut(), QKeySequence(QKeySequence::Find));
-        QCOMPARE(tools().action(QStringLiteral("back"))->shortcut(), QKeySequence(QKeySequence::Back));
-        QCOMPARE(tools().action(QStringLiteral("addressMode"))->shortcut(),
-                 QKeySequence(QStringLiteral("Ctrl+Shift+U")));
+        QCOMPARE(actions().find()->shortcut(), QKeySequence(QKeySequence::Find));
+        QCOMPARE(actions().back()->shortcut(), QKeySequence(QKeySequence::Back));
+        QCOMPARE(actions().addressMode()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+U")));
 
         // Address Mode from the menu and from its key, once each.
         AppState &state = m_window->appState();
-        tools().action(QStringLiteral("addressMode"))->trigger();
+        actions().addressMode()->trigger();
         QTRY_VERIFY(state.isURLMode());
-        QVERIFY(tools().action(QStringLiteral("addressMode"))->isChecked());
+        QVERIFY(actions().addressMode()->isChecked());
         QSignalSpy toggled(&state, &AppState::isURLModeChanged);
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused);
@@ -496,23 +497,23 @@ private slots:
         QTRY_VERIFY(!state.isURLMode());
         QCOMPARE(toggled.count(), 1);
 
-        tools().action(QStringLiteral("fullScreen"))->trigger();
+        actions().fullScreen()->trigger();
         QTRY_VERIFY(m_window->isFullScreen());
-        QVERIFY(tools().action(QStringLiteral("fullScreen"))->isChecked());
-        tools().action(QStringLiteral("fullScreen"))->trigger();
+        QVERIFY(actions().fullScreen()->isChecked());
+        actions().fullScreen()->trigger();
         QTRY_VERIFY(!m_window->isFullScreen());
 
         // Go: Alt+Left and Alt+Right, as real keys on the page.
         QVERIFY(loadAndWait(m_server.url(QStringLiteral("/second"))));
-        QTRY_VERIFY(tools().action(QStringLiteral("back"))->isEnabled());
+        QTRY_VERIFY(actions().back()->isEnabled());
         renderWidget()->setFocus();
         QTest::keyClick(renderWidget(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(view().url().path(), QStringLiteral("/tools"), 10000);
-        QTRY_VERIFY(tools().action(QStringLiteral("forward"))->isEnabled());
+        QTRY_VERIFY(actions().forward()->isEnabled());
         QTest::keyClick(renderWidget(), Qt::Key_Right, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(view().url().path(), QStringLiteral("/second"), 10000);
 
-        tools().action(QStringLiteral("about"))->trigger();
+        actions().about()->trigger();
         QTRY_VERIFY(m_window->openDialog());
         m_window->openDialog()->reject();
     }
@@ -524,14 +525,14 @@ private slots:
             "document.body.insertAdjacentHTML('beforeend', '<textarea id=t style=\"position:absolute;top:260px\">"
             "</textarea>'); document.getElementById('t').focus();"));
         QApplication::clipboard()->setText(QStringLiteral("pasted words"));
-        tools().action(QStringLiteral("paste"))->trigger();
+        actions().paste()->trigger();
         QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(),
                      QStringLiteral("pasted words"));
-        tools().action(QStringLiteral("selectAll"))->trigger();
-        tools().action(QStringLiteral("cut"))->trigger();
+        actions().selectAll()->trigger();
+        actions().cut()->trigger();
         QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pasted words"));
-        tools().action(QStringLiteral("undo"))->trigger();
+        actions().undo()->trigger();
         QTRY_COMPARE(js(QStringLiteral("document.getElementById('t').value")).toString(),
                      QStringLiteral("pasted words"));
     }
@@ -670,7 +671,7 @@ private slots:
     void savePageAsPdfAndPrint()
     {
         startApp();
-        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        actions().savePageAsPdf()->trigger();
         QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QCOMPARE(dialog->directory().absolutePath(), QFileInfo(downloadsFolder()).absoluteFilePath());
@@ -683,7 +684,7 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF-"));
         QVERIFY(pdf.size() > 1000);
 
-        tools().action(QStringLiteral("print"))->trigger();
+        actions().print()->trigger();
         QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
         QApplication::activeModalWidget()->close();
     }
@@ -711,10 +712,10 @@ private slots:
         const QString unwritable = QDir(doomed).filePath(QStringLiteral("first.pdf"));
         const QString second = QDir(downloadsFolder()).filePath(QStringLiteral("second.pdf"));
         QSignalSpy printed(view().page(), &QWebEnginePage::pdfPrintingFinished);
-        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        actions().savePageAsPdf()->trigger();
         answerFileDialog(unwritable);
         QVERIFY(QDir(doomed).removeRecursively());
-        tools().action(QStringLiteral("savePageAsPdf"))->trigger();
+        actions().savePageAsPdf()->trigger();
         answerFileDialog(second);
         QTRY_COMPARE_WITH_TIMEOUT(printed.count(), 2, 20000);
         // The saves overlapped: the engine refused the second at once, before the first ended.

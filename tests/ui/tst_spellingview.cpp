@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
 #include "browser/browserview.h"
@@ -66,7 +67,7 @@ class TestSpellingView : public QObject
     {
         closeMenus();
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        m_window->appState().setPendingLoadURL(m_server.url(QStringLiteral("/text")));
+        m_window->controller().open(m_server.url(QStringLiteral("/text")), OpenOrigin::dialogLink);
         if (!loaded.wait(20000) || !QTest::qWaitFor([this] { return renderWidget() != nullptr; }))
             return false;
         // A click that comes before the page's first frame is shown goes nowhere: clicked again.

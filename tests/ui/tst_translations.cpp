@@ -4,6 +4,7 @@
 // they stay English (no translation of ours) in a window laid out right to left.
 
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/mainwindowcontroller.h"
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
@@ -104,9 +105,8 @@ private slots:
             menus << menu->text();
         QCOMPARE(menus, expected.menus);
         if (!expected.findShortcut.isEmpty())
-            QCOMPARE(
-                window->tools().action(QStringLiteral("find"))->shortcut().toString(QKeySequence::NativeText),
-                expected.findShortcut);
+            QCOMPARE(window->actions().find()->shortcut().toString(QKeySequence::NativeText),
+                     expected.findShortcut);
         QCOMPARE(QApplication::layoutDirection(), expected.direction);
         QCOMPARE(window->layoutDirection(), expected.direction);
 

@@ -49,16 +49,6 @@ void AppState::setTitle(const QString &value)
     if (assign(m_title, value))
         emit titleChanged();
 }
-void AppState::setPendingAction(std::optional<WebViewAction> value)
-{
-    if (assign(m_pendingAction, value))
-        emit pendingActionChanged();
-}
-void AppState::setPendingLoadURL(const QUrl &value)
-{
-    if (assign(m_pendingLoadURL, value))
-        emit pendingLoadURLChanged();
-}
 void AppState::setSelectedSiteURL(const QUrl &value)
 {
     if (assign(m_selectedSiteURL, value))
@@ -131,17 +121,6 @@ void AppState::setFirstUse(bool value)
     m_analytics.trackFirstUse();
     if (m_preferences.boolValue(PreferenceKeys::analyticsConsentShown) != std::optional(true))
         setShowAnalyticsConsent(true);
-}
-
-bool AppState::openInURLMode(const QUrl &address)
-{
-    if (m_isFirstUse)
-        return false;
-    // Entering URL mode empties the bar; the address is put in afterwards.
-    setIsURLMode(true);
-    setUrlModeBarText(address.toString());
-    setPendingLoadURL(address);
-    return true;
 }
 
 std::optional<QString> AppState::savedServiceName(const QList<Site> &sites) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/webviewaction.h"
 #include "app/whatsnewcontext.h"
 #include "services/site.h"
 
@@ -13,7 +12,9 @@
 class AnalyticsManager;
 class Preferences;
 
-// The observable state of one main window. An empty QUrl stands for "no address".
+// The observable state of one main window, which its views read. An empty QUrl stands for
+// "no address". What the window is asked to do (open an address, go back, show a sheet) goes
+// through the controller's commands; the browser publishes here what its page is doing.
 class AppState : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,6 @@ class AppState : public QObject
     Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QUrl currentURL READ currentURL WRITE setCurrentURL NOTIFY currentURLChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(QUrl pendingLoadURL READ pendingLoadURL WRITE setPendingLoadURL NOTIFY pendingLoadURLChanged)
     Q_PROPERTY(
         QUrl selectedSiteURL READ selectedSiteURL WRITE setSelectedSiteURL NOTIFY selectedSiteURLChanged)
     Q_PROPERTY(bool isURLMode READ isURLMode WRITE setIsURLMode NOTIFY isURLModeChanged)
@@ -46,8 +46,6 @@ public:
     bool isLoading() const { return m_isLoading; }
     QUrl currentURL() const { return m_currentURL; }
     QString title() const { return m_title; }
-    std::optional<WebViewAction> pendingAction() const { return m_pendingAction; }
-    QUrl pendingLoadURL() const { return m_pendingLoadURL; }
     QUrl selectedSiteURL() const { return m_selectedSiteURL; }
     // The further account of the selected service, empty for the service's own entry. Set
     // before the selected address, which observers act on.
@@ -62,16 +60,12 @@ public:
     bool showNotifications() const { return m_showNotifications; }
     const std::optional<WhatsNewContext> &activeWhatsNew() const { return m_activeWhatsNew; }
     bool showAnalyticsConsent() const { return m_showAnalyticsConsent; }
-    // Not observable: read once by the main window when the notifications dialog has closed.
-    QUrl pendingURLAfterNotifications() const { return m_pendingURLAfterNotifications; }
 
     void setCanGoBack(bool value);
     void setCanGoForward(bool value);
     void setIsLoading(bool value);
     void setCurrentURL(const QUrl &value);
     void setTitle(const QString &value);
-    void setPendingAction(std::optional<WebViewAction> value);
-    void setPendingLoadURL(const QUrl &value);
     void setSelectedSiteURL(const QUrl &value);
     void setSelectedAccountID(const QString &value) { m_selectedAccountID = value; }
     void setIsURLMode(bool value);
@@ -83,14 +77,9 @@ public:
     void setShowNotifications(bool value);
     void setActiveWhatsNew(const std::optional<WhatsNewContext> &value);
     void setShowAnalyticsConsent(bool value);
-    void setPendingURLAfterNotifications(const QUrl &value) { m_pendingURLAfterNotifications = value; }
 
     // Records the end (false) or the return (true) of first use; see the .cpp for the steps.
     void setFirstUse(bool value);
-    // Opens `address` in URL mode, showing it in the URL bar, as an address given to the
-    // program (on its command line or by a later start); false during first use, which keeps
-    // the registration page.
-    bool openInURLMode(const QUrl &address);
     // The remembered service name when it still names an offered service of `sites`.
     std::optional<QString> savedServiceName(const QList<Site> &sites) const;
 
@@ -100,8 +89,6 @@ signals:
     void isLoadingChanged();
     void currentURLChanged();
     void titleChanged();
-    void pendingActionChanged();
-    void pendingLoadURLChanged();
     void selectedSiteURLChanged();
     void isURLModeChanged();
     void urlModeBarTextChanged();
@@ -123,8 +110,6 @@ private:
     bool m_isLoading = false;
     QUrl m_currentURL;
     QString m_title;
-    std::optional<WebViewAction> m_pendingAction;
-    QUrl m_pendingLoadURL;
     QUrl m_selectedSiteURL;
     QString m_selectedAccountID;
     bool m_isURLMode = false;
@@ -137,5 +122,4 @@ private:
     bool m_showNotifications = false;
     std::optional<WhatsNewContext> m_activeWhatsNew;
     bool m_showAnalyticsConsent = false;
-    QUrl m_pendingURLAfterNotifications;
 };

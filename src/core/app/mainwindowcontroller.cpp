@@ -10,6 +10,7 @@
 #include "notifications/pushdevicemanager.h"
 #include "platform/appfolders.h"
 #include "platform/preferences.h"
+#include "refresh/clock.h"
 #include "refresh/statusrefreshcoordinator.h"
 #include "services/sitelistmanager.h"
 #include "settings/settingsmanager.h"
@@ -42,7 +43,12 @@ MainWindowController::MainWindowController(Managers managers, QObject *parent)
                               &AppState::showNotificationsChanged, &AppState::showAnalyticsConsentChanged,
                               &AppState::showOlderEngineNoticeChanged, &AppState::activeWhatsNewChanged})
         connect(m_state, signal, this, &MainWindowController::presentNext, Qt::QueuedConnection);
-    QTimer::singleShot(firstLoadDeadlineMs, this, &MainWindowController::settleFirstPage);
+    Clock &clock = m_managers.clock;
+    QCoro::connect(clock.sleepFor(firstLoadDeadline), this, [this, &clock] {
+        // A stopped clock wakes its sleepers at once: the program is quitting.
+        if (!clock.isStopped())
+            settleFirstPage();
+    });
 }
 
 MainWindowController::~MainWindowController() = default;
@@ -132,19 +138,12 @@ void MainWindowController::clearRequestOf(Sheet sheet)
         break;
     case Sheet::notifications: {
         m_state->setShowNotifications(false);
-        const QUrl link = m_state->pendingURLAfterNotifications();
+        const QUrl link = std::exchange(m_openAfterNotifications, QUrl());
         if (link.isEmpty())
             break;
-        m_state->setPendingURLAfterNotifications(QUrl());
         // Opened on the next turn, once the sheet is gone.
-        QPointer<AppState> state(m_state);
         QMetaObject::invokeMethod(
-            this,
-            [state, link] {
-                if (state)
-                    state->setPendingLoadURL(link);
-            },
-            Qt::QueuedConnection);
+            this, [this, link] { open(link, OpenOrigin::dialogLink); }, Qt::QueuedConnection);
         break;
     }
     case Sheet::analyticsConsent: m_state->setShowAnalyticsConsent(false); break;
@@ -191,7 +190,7 @@ void MainWindowController::performUpdateAction(const WhatsNewContext &context)
     case UpdateStep::installSiteList: m_managers.sites.applyPendingSiteData(*context.pendingSiteData); break;
     case UpdateStep::openStore: emit openExternally(m_managers.endpoints.storeProductURL()); break;
     case UpdateStep::downloadUpdate: startDownload(*context.downloadURL, context.downloadSha256); break;
-    case UpdateStep::openInBrowser: m_state->setPendingLoadURL(*context.downloadURL); break;
+    case UpdateStep::openInBrowser: open(*context.downloadURL, OpenOrigin::dialogLink); break;
     }
 }
 
@@ -309,6 +308,42 @@ void MainWindowController::showAbout()
 void MainWindowController::showSettings()
 {
     m_state->setShowSettings(true);
+}
+
+void MainWindowController::showNotifications()
+{
+    m_state->setShowNotifications(true);
+}
+
+void MainWindowController::showWhatsNew(const WhatsNewContext &context)
+{
+    m_state->setActiveWhatsNew(context);
+}
+
+void MainWindowController::open(const QUrl &address, OpenOrigin origin)
+{
+    emit openRequested(address, origin);
+}
+
+bool MainWindowController::openInURLMode(const QUrl &address, OpenOrigin origin)
+{
+    if (m_state->isFirstUse())
+        return false;
+    // Entering URL mode empties the bar; the address is put in afterwards.
+    m_state->setIsURLMode(true);
+    m_state->setUrlModeBarText(address.toString());
+    open(address, origin);
+    return true;
+}
+
+void MainWindowController::openAfterNotifications(const QUrl &address)
+{
+    m_openAfterNotifications = address;
+}
+
+void MainWindowController::perform(WebViewAction action)
+{
+    emit actionRequested(action);
 }
 
 std::optional<int> MainWindowController::serviceToShowFor(const QUrl &origin) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/openinbrowser.h"
+#include "app/webviewaction.h"
 #include "app/whatsnewcontext.h"
 #include "platform/platform.h"
 #include "updates/packageinstaller.h"
@@ -7,12 +9,14 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class AnalyticsManager;
 class AppFolders;
 class AppState;
 class AppUpdateManager;
+class Clock;
 class Endpoints;
 class HttpClient;
 class Preferences;
@@ -34,7 +38,9 @@ Q_DECLARE_METATYPE(UpdateDownloadOutcome)
 
 // The decisions of one main window, apart from its widgets: the window's AppState, which
 // sheet comes next and what its closing does, the badges, the update action, the first page
-// and the background work that waits for it. The window shows what this asks for.
+// and the background work that waits for it. The window shows what this asks for, and its
+// views ask through the commands here (open, perform, show…): each request is a call that
+// carries its data, handed to the browser as it comes.
 class MainWindowController : public QObject
 {
     Q_OBJECT
@@ -76,10 +82,11 @@ public:
         HttpClient &http;
         const AppFolders &folders;
         const Endpoints &endpoints;
+        Clock &clock; // the first page's deadline
     };
 
     // The background work starts once the first page's load has ended, or after this long.
-    static constexpr int firstLoadDeadlineMs = 5000;
+    static constexpr std::chrono::milliseconds firstLoadDeadline{5000};
 
     explicit MainWindowController(Managers managers, QObject *parent = nullptr);
     ~MainWindowController() override;
@@ -131,11 +138,27 @@ public:
     void toggleURLMode();
     void showAbout();
     void showSettings();
+    void showNotifications();
+    // The notes of a list or update check, or of an update waiting.
+    void showWhatsNew(const WhatsNewContext &context);
+
+    // Opens `address` in the page it belongs to.
+    void open(const QUrl &address, OpenOrigin origin);
+    // Opens `address` in URL mode, showing it in the URL bar (an address given to the program,
+    // a saved conversation of an unlisted service); false during first use, which keeps the
+    // registration page.
+    bool openInURLMode(const QUrl &address, OpenOrigin origin);
+    // A link chosen in the notifications sheet: opened once that sheet has gone.
+    void openAfterNotifications(const QUrl &address);
+    void perform(WebViewAction action);
     // A click on a web notification of `origin`: when the browser shows another site, the
     // service of that origin is to be shown; its index among the offered services, or none.
     std::optional<int> serviceToShowFor(const QUrl &origin) const;
 
 signals:
+    // The browser's commands, one signal for each request.
+    void openRequested(const QUrl &address, OpenOrigin origin);
+    void actionRequested(WebViewAction action);
     // Show `sheet` now; report its closing through sheetClosed().
     void presentSheet(MainWindowController::Sheet sheet);
     void badgesChanged();
@@ -180,5 +203,6 @@ private:
     bool m_isDownloadingUpdate = false;
     bool m_firstPageSettled = false;
     bool m_firstLoadEndSeen = false;
+    QUrl m_openAfterNotifications;
     bool m_olderEngineNoticeDue = false;
 };

@@ -7,13 +7,14 @@
 #include "platform/preferences.h"
 #include "services/sitelistmanager.h"
 
-#include <QTimer>
+#include <utility>
 
-ServiceSelection::ServiceSelection(SiteListManager &sites, AppState &state, Preferences &preferences,
-                                   AnalyticsManager &analytics, QObject *parent)
+ServiceSelection::ServiceSelection(SiteListManager &sites, AppState &state, BrowserOpener open,
+                                   Preferences &preferences, AnalyticsManager &analytics, QObject *parent)
     : QObject(parent)
     , m_sites(sites)
     , m_state(state)
+    , m_open(std::move(open))
     , m_preferences(preferences)
     , m_analytics(analytics)
 {
@@ -62,14 +63,14 @@ void ServiceSelection::urlModeChanged()
     }
 }
 
-void ServiceSelection::choose(const std::optional<QString> &id)
+void ServiceSelection::choose(const std::optional<QString> &id, OpenOrigin origin)
 {
     if (id == m_selectedSiteID) {
         emit changed();
         return;
     }
     m_selectedSiteID = id;
-    selectService(id);
+    selectService(id, origin);
     emit changed();
 }
 
@@ -95,7 +96,7 @@ void ServiceSelection::syncSelection()
     choose(saved);
 }
 
-void ServiceSelection::selectService(const std::optional<QString> &id)
+void ServiceSelection::selectService(const std::optional<QString> &id, OpenOrigin origin)
 {
     if (!id)
         return;
@@ -106,31 +107,36 @@ void ServiceSelection::selectService(const std::optional<QString> &id)
     if (!entry || !siteStartAddress(m_sites.sites(), entry->site.service))
         return;
     m_analytics.trackServiceSelected(entry->site.service);
-    openEntry(*id);
+    openEntry(*id, origin);
 }
 
-void ServiceSelection::showServiceAt(int index)
+void ServiceSelection::showServiceAt(int index, OpenOrigin origin)
 {
     const QList<Site> sites = offeredSites(m_sites.sites());
     if (m_state.isFirstUse() || index < 0 || index >= sites.size())
         return;
-    showEntry(sites.at(index).service);
+    showEntry(sites.at(index).service, origin);
 }
 
-void ServiceSelection::showEntryAt(int index)
+void ServiceSelection::showEntryAt(int index, OpenOrigin origin)
 {
     const QList<SelectorEntry> all = entries();
     if (m_state.isFirstUse() || index < 0 || index >= all.size())
         return;
-    showEntry(selectorEntryId(all.at(index)));
+    showEntry(selectorEntryId(all.at(index)), origin);
 }
 
-void ServiceSelection::showEntry(const QString &id)
+void ServiceSelection::showEntry(const QString &id, OpenOrigin origin)
 {
-    if (m_state.isURLMode())
+    if (m_state.isURLMode()) {
+        // Leaving URL mode brings back the entry chosen before it; for another one, that
+        // detour would show (and perhaps load again) a page only to leave it at once.
+        if (m_state.urlModeRestoredSiteID() != id)
+            m_state.setUrlModeRestoredSiteID(std::nullopt);
         m_state.setIsURLMode(false);
+    }
     m_urlBarEditing = false;
-    choose(id);
+    choose(id, origin);
 }
 
 void ServiceSelection::enterURLMode()
@@ -150,7 +156,7 @@ void ServiceSelection::beginURLEditing()
 void ServiceSelection::submitURL()
 {
     if (const auto url = normalizedTypedAddress(m_state.urlModeBarText()))
-        m_state.setPendingLoadURL(*url);
+        m_open(*url, OpenOrigin::urlBar);
 }
 
 void ServiceSelection::exitURLMode()
@@ -165,27 +171,16 @@ void ServiceSelection::exitURLMode()
     m_selectedSiteID = restored;
     emit changed();
     if (restored)
-        openEntry(*restored);
+        openEntry(*restored, OpenOrigin::urlModeLeft);
 }
 
-void ServiceSelection::openEntry(const QString &id)
+void ServiceSelection::openEntry(const QString &id, OpenOrigin origin)
 {
     const auto entry = findSelectorEntry(entries(), id);
     const auto url = entry ? siteStartAddress(m_sites.sites(), entry->site.service) : std::nullopt;
     if (!url)
         return;
-    const bool otherAccount = m_state.selectedAccountID() != entry->accountId;
     m_state.setSelectedAccountID(entry->accountId);
     m_state.setSelectedSiteURL(*url);
-    if (otherAccount && m_state.pendingLoadURL() == *url) {
-        // The service's other entry, chosen a moment ago, still waits with the same address:
-        // asked for again it would not count as new, and its clearing would take this one with
-        // it. Asked for once that one is done.
-        QTimer::singleShot(0, this, [this, id] {
-            if (m_selectedSiteID == id)
-                openEntry(id);
-        });
-        return;
-    }
-    m_state.setPendingLoadURL(*url);
+    m_open(*url, origin);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/serviceaccounts.h"
+#include "app/openinbrowser.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,8 @@ class ServiceSelection : public QObject
     Q_OBJECT
 
 public:
-    ServiceSelection(SiteListManager &sites, AppState &state, Preferences &preferences,
+    // `open` opens the entry chosen, or the address typed in URL mode, in the browser.
+    ServiceSelection(SiteListManager &sites, AppState &state, BrowserOpener open, Preferences &preferences,
                      AnalyticsManager &analytics, QObject *parent = nullptr);
 
     // The chosen entry's id (see selectorEntryId): a service's name, or an account's page key.
@@ -39,14 +41,14 @@ public:
     QList<SelectorEntry> entries() const;
 
     // The menu's choice: an entry's id, or none for the placeholder entry.
-    void choose(const std::optional<QString> &id);
+    void choose(const std::optional<QString> &id, OpenOrigin origin = OpenOrigin::serviceMenu);
     // Follows the saved service into a new list.
     void syncSelection();
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves
     // URL mode first. Nothing happens during first use, when the menu is off.
-    void showServiceAt(int index);
+    void showServiceAt(int index, OpenOrigin origin = OpenOrigin::serviceMenu);
     // Shows the entry at `index` of entries(), accounts counted, the same way.
-    void showEntryAt(int index);
+    void showEntryAt(int index, OpenOrigin origin = OpenOrigin::serviceMenu);
     void enterURLMode();
     void beginURLEditing();
     // The address typed, opened when it makes one.
@@ -60,16 +62,17 @@ signals:
     void editingBegan();
 
 private:
-    void selectService(const std::optional<QString> &id);
+    void selectService(const std::optional<QString> &id, OpenOrigin origin);
     void firstUseChanged();
     void urlModeChanged();
     // Leaves URL mode and shows the entry `id`.
-    void showEntry(const QString &id);
+    void showEntry(const QString &id, OpenOrigin origin);
     // Makes the entry `id` names the selected service (and account) and asks for its page.
-    void openEntry(const QString &id);
+    void openEntry(const QString &id, OpenOrigin origin);
 
     SiteListManager &m_sites;
     AppState &m_state;
+    BrowserOpener m_open;
     Preferences &m_preferences;
     AnalyticsManager &m_analytics;
     AccountBook *m_accounts = nullptr;

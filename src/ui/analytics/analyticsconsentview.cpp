@@ -1,6 +1,5 @@
 #include "analytics/analyticsconsentview.h"
 
-#include "app/appstate.h"
 #include "settings/settingsdialogmodel.h"
 #include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
@@ -97,7 +96,7 @@ QWidget *AnalyticsConsentView::makeBody(const std::function<QIcon(const QString 
 }
 
 AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics,
-                                           Preferences &preferences, AppState &state,
+                                           Preferences &preferences, OpenInBrowser openInBrowser,
                                            DialogThemeColors colors, QUrl privacyUsageDataURL,
                                            std::function<QIcon(const QString &)> symbols, QWidget *parent)
     : QDialog(parent)
@@ -131,8 +130,8 @@ AnalyticsConsentView::AnalyticsConsentView(SettingsManager &settings, AnalyticsM
     };
     connect(m_enable, &QPushButton::clicked, this, [choose] { choose(true); });
     connect(m_disable, &QPushButton::clicked, this, [choose] { choose(false); });
-    connect(m_privacy, &QPushButton::clicked, this, [this, &state, privacyUsageDataURL] {
-        state.setPendingLoadURL(privacyUsageDataURL); // nothing is stored: the question comes back
+    connect(m_privacy, &QPushButton::clicked, this, [this, openInBrowser, privacyUsageDataURL] {
+        openInBrowser(privacyUsageDataURL); // nothing is stored: the question comes back
         reject();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class AnalyticsManager;
-class AppState;
 class Preferences;
 class QPushButton;
 class SettingsManager;
@@ -21,7 +21,7 @@ class AnalyticsConsentView : public QDialog
 
 public:
     AnalyticsConsentView(SettingsManager &settings, AnalyticsManager &analytics, Preferences &preferences,
-                         AppState &state, DialogThemeColors colors, QUrl privacyUsageDataURL,
+                         OpenInBrowser openInBrowser, DialogThemeColors colors, QUrl privacyUsageDataURL,
                          std::function<QIcon(const QString &symbol)> symbols, QWidget *parent = nullptr);
 
     QPushButton *enableButton() const { return m_enable; }

@@ -1,56 +1,42 @@
 #include "app/mainmenubar.h"
 
-#include "app/pagetools.h"
+#include "app/windowactions.h"
+#include "theme/badgemenustyle.h"
 
 #include <QAction>
 #include <QMenu>
 
-MainMenuBar::MainMenuBar(const PageTools &tools, QWidget *parent)
+namespace {
+
+// Nothing stands for a separator.
+using Entries = std::initializer_list<QAction *>;
+
+} // namespace
+
+MainMenuBar::MainMenuBar(const WindowActions &a, QWidget *parent)
     : QMenuBar(parent)
 {
     setObjectName(QStringLiteral("mainMenuBar"));
-    const auto fill = [&](const QString &title, const QStringList &names) {
+    const auto fill = [this](const QString &title, Entries entries) {
         QMenu *menu = addMenu(title);
-        if (names.contains(QStringLiteral("home")))
-            m_go = menu;
-        if (names.contains(QStringLiteral("quit")))
-            m_file = menu;
-        for (const QString &name : names) {
-            if (name.isEmpty())
-                menu->addSeparator();
-            else if (QAction *action = tools.action(name))
+        // The update check's entry carries the same badge here as in the toolbar's menu.
+        BadgeMenuStyle::install(*menu);
+        for (QAction *action : entries) {
+            if (action)
                 menu->addAction(action);
+            else
+                menu->addSeparator();
         }
+        return menu;
     };
-    fill(tr("&File"),
-         {QStringLiteral("savePageAsPdf"), QStringLiteral("print"), QString(), QStringLiteral("quit")});
-    fill(tr("&Edit"), {QStringLiteral("undo"), QStringLiteral("redo"), QString(), QStringLiteral("cut"),
-                       QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("selectAll"),
-                       QString(), QStringLiteral("find"), QString(), QStringLiteral("settings")});
-    fill(tr("&View"), {QStringLiteral("reload"), QStringLiteral("stop"), QString(), QStringLiteral("zoomIn"),
-                       QStringLiteral("zoomOut"), QStringLiteral("actualSize"), QString(),
-                       QStringLiteral("fullScreen"), QStringLiteral("addressMode")});
-    fill(tr("&Go"), {QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("home")});
-    fill(tr("&Help"),
-         {QStringLiteral("help"), QStringLiteral("checkForAppUpdates"), QString(), QStringLiteral("about")});
-}
-
-void MainMenuBar::addServiceEntries(const QList<QAction *> &actions)
-{
-    m_afterHome = m_go->addSeparator();
-    m_go->addActions(actions);
-}
-
-void MainMenuBar::addLibraryEntries(QAction *saveConversation, QAction *showLibrary)
-{
-    QAction *first = m_file->actions().value(0);
-    m_file->insertAction(first, saveConversation);
-    m_file->insertSeparator(first);
-    if (m_afterHome) {
-        m_go->insertSeparator(m_afterHome);
-        m_go->insertAction(m_afterHome, showLibrary);
-    } else {
-        m_go->addSeparator();
-        m_go->addAction(showLibrary);
-    }
+    fill(tr("&File"), {a.saveConversation(), nullptr, a.savePageAsPdf(), a.print(), nullptr, a.quit()});
+    fill(tr("&Edit"), {a.undo(), a.redo(), nullptr, a.cut(), a.copy(), a.paste(), a.selectAll(), nullptr,
+                       a.find(), nullptr, a.settings()});
+    fill(tr("&View"), {a.reload(), a.stop(), nullptr, a.zoomIn(), a.zoomOut(), a.actualSize(), nullptr,
+                       a.fullScreen(), a.addressMode(), nullptr, a.compare()});
+    // The services of the list, shown in turn by Control+1 to Control+9, end the Go menu.
+    QMenu *go = fill(tr("&Go"), {a.back(), a.forward(), a.home(), nullptr, a.showLibrary(), nullptr});
+    for (QAction *service : a.serviceKeys())
+        go->addAction(service);
+    fill(tr("&Help"), {a.help(), a.checkForAppUpdates(), nullptr, a.about()});
 }

@@ -13,6 +13,7 @@
 #include "app/mainwindowcontroller.h"
 #include "app/pagetools.h"
 #include "browser/zoomcontroller.h"
+#include "app/windowactions.h"
 #include "spelling/spellchecking.h"
 #include "background/donotdisturb.h"
 #include "background/mutedservices.h"
@@ -37,7 +38,6 @@
 #include "services/sitelistmanager.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
-#include "theme/symbolicon.h"
 #include "theme/thememanager.h"
 
 #include <QAction>
@@ -114,6 +114,15 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             [browser = m_browser](const AppSettings &changed) {
                 browser->setKeptPagesLimits(keptPagesLimits(changed));
             });
+    // Before any view is built: a view may ask for an address while it is made (the selector
+    // restoring the service chosen last time). Each request is carried out on the next turn, in
+    // the order asked: a menu, a list or a key that asked has let go of the keyboard by then,
+    // so the page switch's focus is not undone by a popup closing (nor a page taken from a view
+    // in the middle of its own focus change).
+    connect(&m_controller, &MainWindowController::openRequested, m_browser, &BrowserView::open,
+            Qt::QueuedConnection);
+    connect(&m_controller, &MainWindowController::actionRequested, m_browser, &BrowserView::perform,
+            Qt::QueuedConnection);
     m_contentLayout->addWidget(m_browser, 0, 0);
     setCentralWidget(content);
     StartupTrace::mark("first-page-asked");
@@ -140,9 +149,9 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     connect(m_capabilities, &PageCapabilities::serviceActivated, this,
             [this](const QUrl &origin, const QWebEngineProfile *profile) {
                 if (const auto entry = entryIndexFor(accountPageKey(profile)))
-                    m_toolbar->selector()->showEntryAt(*entry);
+                    m_toolbar->selector()->showEntryAt(*entry, OpenOrigin::notification);
                 else if (const auto index = m_controller.serviceToShowFor(origin))
-                    m_toolbar->selector()->showServiceAt(*index);
+                    m_toolbar->selector()->showServiceAt(*index, OpenOrigin::notification);
             });
     connect(
         m_browser, &QWebEngineView::loadStarted, this, [] { StartupTrace::mark("first-load-started"); },
@@ -166,24 +175,34 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
             });
 
     StartupTrace::mark("capabilities");
-    m_toolbar = new ToolbarView(parts.toolbar, state, this);
+    m_actions = new WindowActions({.state = state,
+                                   .sites = parts.toolbar.sites,
+                                   .updates = parts.toolbar.updates,
+                                   .settings = settings,
+                                   .analytics = parts.toolbar.analytics,
+                                   .resources = parts.toolbar.resources},
+                                  *this);
+    m_toolbar = new ToolbarView(parts.toolbar, m_controller, *m_actions, this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     installCaptureIndicator();
     StartupTrace::mark("toolbar");
     installServiceIcons(parts.serviceIconsFolder);
-    installServiceShortcuts();
+    connectServiceKeys();
     StartupTrace::mark("icons-and-shortcuts");
     m_sheets = new SheetPresenter(m_controller, parts.sheets, this);
     StartupTrace::mark("sheets");
-    m_tools = new PageTools({*this, *m_browser, m_controller, *m_toolbar, parts.downloads,
-                             parts.toolbar.resources, parts.zoomFile, parts.endpoints.helpPageURL(),
-                             parts.spelling},
+    m_tools = new PageTools({.window = *this,
+                             .browser = *m_browser,
+                             .controller = m_controller,
+                             .toolbar = *m_toolbar,
+                             .actions = *m_actions,
+                             .downloads = parts.downloads,
+                             .resources = parts.toolbar.resources,
+                             .zoomFile = parts.zoomFile,
+                             .spelling = parts.spelling},
                             this);
     installLibrary(parts.library, parts.sheets);
-    if (auto *bar = qobject_cast<MainMenuBar *>(menuBar())) {
-        bar->addServiceEntries(m_serviceActions);
-        bar->addLibraryEntries(m_library->saveAction(), m_library->libraryAction());
-    }
+    setMenuBar(new MainMenuBar(*m_actions, this));
     StartupTrace::mark("page-tools-and-menus");
     // A hidden page saving a file keeps running until the file is saved, one still writing its
     // answer until it is written.
@@ -197,10 +216,10 @@ MainWindow::MainWindow(Parts parts, QWidget *parent)
     });
     connect(&parts.downloads.list(), &DownloadListModel::progressChanged, &kept,
             &KeptPageSet::updateLifecycles);
-    installCompare(parts.sheets.preferences, parts.toolbar.resources);
+    installCompare(parts.sheets.preferences);
 
-    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::updateView);
-    m_browser->updateView(m_controller.appTheme());
+    connect(&m_controller, &MainWindowController::appThemeChanged, m_browser, &BrowserView::setAppTheme);
+    m_browser->setAppTheme(m_controller.appTheme());
     connect(&m_controller, &MainWindowController::badgesChanged, this, &MainWindow::showBadges);
     showBadges();
     connect(&m_controller, &MainWindowController::isDownloadingUpdateChanged, this,
@@ -225,7 +244,9 @@ void MainWindow::installAccounts(const Parts &parts)
 
     m_pageOptions = new ServicePageOptions(
         parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
-    connect(&parts.accounts, &AccountBook::accountsChanged, this, &MainWindow::nameServiceActions);
+    // The accounts the book holds already are entries from the start.
+    connect(&parts.accounts, &AccountBook::accountsChanged, this, &MainWindow::nameServiceKeys);
+    nameServiceKeys();
     m_tools->zoom().setDefaultFactor([this](const QWebEnginePage *page) {
         return m_pageOptions->defaultZoom(m_browser->keptPages().keyOf(page));
     });
@@ -297,7 +318,7 @@ void MainWindow::installCaptureIndicator()
     connect(m_browser, &BrowserView::shownPageChanged, m_capabilities, &PageCapabilities::viewChanged);
 }
 
-void MainWindow::installCompare(Preferences &preferences, const PackageResources &resources)
+void MainWindow::installCompare(Preferences &preferences)
 {
     m_compare = new CompareMode(
         {*m_browser, *m_activity, preferences, [this] { return offeredSites(m_sites.sites()); },
@@ -310,30 +331,17 @@ void MainWindow::installCompare(Preferences &preferences, const PackageResources
         m_browser->parentWidget());
     m_contentLayout->addWidget(m_compare, 0, 0);
     connect(&m_controller, &MainWindowController::appThemeChanged, m_compare, &CompareMode::applyTheme);
-    m_compareAction = new QAction(symbolIcon(resources, QStringLiteral("rectangle.split.3x1")), tr("Compare"),
-                                  this);
-    m_compareAction->setCheckable(true);
-    m_compareAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    m_compareAction->setShortcutContext(Qt::WindowShortcut);
-    m_compareAction->setToolTip(tr("Compare services side by side (%1)")
-                                    .arg(m_compareAction->shortcut().toString(QKeySequence::NativeText)));
-    addAction(m_compareAction);
-    connect(m_compareAction, &QAction::triggered, this, [this](bool on) {
+    QAction *compare = m_actions->compare();
+    connect(compare, &QAction::triggered, this, [this, compare](bool on) {
         if (on)
             m_compare->start();
         else
             m_compare->stop();
-        m_compareAction->setChecked(m_compare->isActive());
+        compare->setChecked(m_compare->isActive());
     });
-    connect(m_compare, &CompareMode::activeChanged, m_compareAction, &QAction::setChecked);
-    m_toolbar->insertAction(m_toolbar->actions().constLast(), m_compareAction);
-    // At the end of the View menu, the one with the zoom.
-    for (QAction *entry : menuBar()->actions()) {
-        if (entry->menu() && entry->menu()->actions().contains(m_tools->action(QStringLiteral("zoomIn")))) {
-            entry->menu()->addSeparator();
-            entry->menu()->addAction(m_compareAction);
-        }
-    }
+    connect(m_compare, &CompareMode::activeChanged, compare, &QAction::setChecked);
+    // Last before the menu button, after what the window and the page tools put there.
+    m_toolbar->insertAction(m_toolbar->actions().constLast(), compare);
 }
 
 void MainWindow::installServiceIcons(const QString &folder)
@@ -437,64 +445,67 @@ void MainWindow::announceAnswer(const QString &key)
     const SelectorEntry entry = m_toolbar->selector()->entries().at(*index);
     const QString service = entry.title;
     const QImage icon = m_icons ? m_icons->icon(key, entry.site.service).pixmap(64, 64).toImage() : QImage();
-    m_capabilities->notifier().showNotice(tr("%1: the answer is ready").arg(service), QString(), icon,
-                                          tr("Show %1").arg(service), [this, key] {
-                                              if (const auto index = entryIndexFor(key)) {
-                                                  m_capabilities->bringWindowForward();
-                                                  m_toolbar->selector()->showEntryAt(*index);
-                                              }
-                                          });
+    m_capabilities->notifier().showNotice(
+        tr("%1: the answer is ready").arg(service), QString(), icon, tr("Show %1").arg(service), [this, key] {
+            if (const auto index = entryIndexFor(key)) {
+                m_capabilities->bringWindowForward();
+                m_toolbar->selector()->showEntryAt(*index, OpenOrigin::notification);
+            }
+        });
 }
 
-void MainWindow::showServiceInFront(int index)
+void MainWindow::showServiceInFront(int index, OpenOrigin origin)
 {
     m_capabilities->bringWindowForward();
-    m_toolbar->selector()->showServiceAt(index);
+    m_toolbar->selector()->showServiceAt(index, origin);
 }
 
-void MainWindow::installServiceShortcuts()
+void MainWindow::connectServiceKeys()
 {
-    // Window-wide shortcuts, so that they also work with the focus in the page.
-    for (int digit = 1; digit <= 9; ++digit) {
-        auto *action = new QAction(this);
-        action->setShortcutContext(Qt::WindowShortcut);
+    for (int digit = 1; digit <= WindowActions::serviceKeyCount; ++digit) {
         // Accounts count as entries of their own, in the selector's order.
-        connect(action, &QAction::triggered, this, [this, digit] {
+        connect(m_actions->serviceKey(digit), &QAction::triggered, this, [this, digit] {
             if (const auto index = serviceIndexForDigit(digit, m_toolbar->selector()->entries().size()))
-                m_toolbar->selector()->showEntryAt(*index);
+                m_toolbar->selector()->showEntryAt(*index, OpenOrigin::serviceShortcut);
         });
-        addAction(action);
-        m_serviceActions.append(action);
     }
-    connect(&m_sites, &SiteListManager::sitesChanged, this, &MainWindow::nameServiceActions);
-    nameServiceActions();
+    connect(&m_sites, &SiteListManager::sitesChanged, this, &MainWindow::nameServiceKeys);
+    nameServiceKeys();
 }
 
-void MainWindow::nameServiceActions()
+void MainWindow::nameServiceKeys()
 {
-    const QList<SelectorEntry> entries = m_toolbar->selector()->entries();
-    for (int digit = 1; digit <= m_serviceActions.size(); ++digit) {
-        QAction *action = m_serviceActions.at(digit - 1);
-        const auto entry = serviceMenuEntry(digit, int(entries.size()));
-        QList<QKeySequence> keys;
-        for (int key : entry ? entry->digits : QList<int>())
-            keys << QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + key));
-        action->setShortcuts(keys);
-        action->setVisible(entry.has_value());
-        action->setText(entry ? entries.at(entry->index).title : QString());
-    }
+    QStringList titles;
+    for (const SelectorEntry &entry : m_toolbar->selector()->entries())
+        titles.append(entry.title);
+    m_actions->nameServiceKeys(titles);
+}
+
+QList<QAction *> MainWindow::serviceActions() const
+{
+    const auto &keys = m_actions->serviceKeys();
+    return QList<QAction *>(keys.cbegin(), keys.cend());
 }
 
 void MainWindow::installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets)
 {
     m_library = new LibraryCommands(
-        {*this, *m_browser, library,
-         [&themes = sheets.themes, &settings = sheets.settings] {
-             return themes.dialogColors(settings.settings().DialogTheme);
-         },
-         [this](const QUrl &address) { return ConversationSource::serviceNameFor(m_sites.sites(), address); },
-         [this](const QUrl &address) { openSavedAddress(address); }},
+        {.window = *this,
+         .browser = *m_browser,
+         .library = library,
+         .colors =
+             [&themes = sheets.themes, &settings = sheets.settings] {
+                 return themes.dialogColors(settings.settings().DialogTheme);
+             },
+         .serviceFor =
+             [this](const QUrl &address) {
+                 return ConversationSource::serviceNameFor(m_sites.sites(), address);
+             },
+         .openOriginal = [this](const QUrl &address) { openSavedAddress(address); }},
         this);
+    connect(m_actions->saveConversation(), &QAction::triggered, m_library,
+            &LibraryCommands::saveConversation);
+    connect(m_actions->showLibrary(), &QAction::triggered, m_library, &LibraryCommands::showLibrary);
 }
 
 void MainWindow::openSavedAddress(const QUrl &address)
@@ -503,10 +514,10 @@ void MainWindow::openSavedAddress(const QUrl &address)
     activateWindow();
     // On its service's own page where the list has the service, in URL mode otherwise.
     if (const auto index = ConversationSource::offeredIndexFor(m_sites.sites(), address)) {
-        m_toolbar->selector()->showServiceAt(int(*index));
-        appState().setPendingLoadURL(address);
+        m_toolbar->selector()->showServiceAt(int(*index), OpenOrigin::library);
+        m_controller.open(address, OpenOrigin::library);
     } else {
-        appState().openInURLMode(address);
+        m_controller.openInURLMode(address, OpenOrigin::library);
     }
 }
 

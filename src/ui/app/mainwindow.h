@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "app/sheetpresenter.h"
 #include "app/toolbarview.h"
 
@@ -39,6 +40,7 @@ class QGridLayout;
 class QWebEngineProfile;
 class WebViewCoordinator;
 class BrowserView;
+class WindowActions;
 
 // The main window's layout: the browser under the toolbar, the download overlay over the
 // browser and, once the first page has loaded, the hidden analytics view behind it. What it
@@ -74,11 +76,12 @@ public:
     MainWindowController &controller() { return m_controller; }
     AppState &appState();
     CompareMode &compare() const { return *m_compare; }
-    QAction *compareAction() const { return m_compareAction; }
     BrowserView &browser() { return *m_browser; }
     ToolbarView &toolbar() { return *m_toolbar; }
-    // Control+1 to Control+9: the services of the list, for the Go menu.
-    const QList<QAction *> &serviceActions() const { return m_serviceActions; }
+    // Every command of the window, as the toolbar, the menus and the keys show it.
+    WindowActions &actions() { return *m_actions; }
+    // The service keys in the Go menu's order.
+    QList<QAction *> serviceActions() const;
     PageCapabilities &pageCapabilities() { return *m_capabilities; }
     PageTools &tools() { return *m_tools; }
     LibraryCommands &library() { return *m_library; }
@@ -93,7 +96,7 @@ public:
     // Closing the window hides it instead (Nimbrel keeps running in the background).
     void setHidesOnClose(bool hides) { m_hidesOnClose = hides; }
     // The service at `index` of the offered list is shown, the window in front.
-    void showServiceInFront(int index);
+    void showServiceInFront(int index, OpenOrigin origin);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -105,13 +108,13 @@ protected:
 private:
     void addAnalyticsHost(AnalyticsManager &analytics, AnalyticsHiddenView &view);
     void showBadges();
-    void installCompare(Preferences &preferences, const PackageResources &resources);
+    void installCompare(Preferences &preferences);
     void showDownloading();
     void installCaptureIndicator();
     void installServiceIcons(const QString &folder);
-    void installServiceShortcuts();
+    void connectServiceKeys();
+    void nameServiceKeys();
     void installAccounts(const Parts &parts);
-    void nameServiceActions();
     void installLibrary(ConversationLibrary &library, const SheetPresenter::Sources &sheets);
     void openSavedAddress(const QUrl &address);
     void installBackgroundActivity(SettingsManager &settings, Preferences &preferences);
@@ -134,13 +137,12 @@ private:
     PageCapabilities *m_capabilities;
     QGridLayout *m_contentLayout;
     QWidget *m_overlay;
+    WindowActions *m_actions;
     ToolbarView *m_toolbar;
     SiteListManager &m_sites;
-    QList<QAction *> m_serviceActions;
     SheetPresenter *m_sheets;
     PageTools *m_tools;
     CompareMode *m_compare = nullptr;
-    QAction *m_compareAction = nullptr;
     LibraryCommands *m_library;
     AnalyticsViewHost *m_analyticsHost = nullptr; // made when the first load has ended
     SiteIcons *m_icons = nullptr;

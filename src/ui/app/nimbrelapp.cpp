@@ -104,10 +104,12 @@ NimbrelApp::NimbrelApp(Services services, QObject *parent)
     , m_personalDictionary(std::make_unique<PersonalDictionary>(
           QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("spelling/words.txt")),
           EngineDictionaries::current().own ? EngineDictionaries::current().path : QString()))
-    , m_spellChecking(std::make_unique<SpellChecking>(
-          SpellChecking::Inputs{*m_browserProfile, *m_settingsManager, *m_personalDictionary,
-                                SpellingLanguages::installedIn(EngineDictionaries::current().path),
-                                QLocale::system().uiLanguages()}))
+    , m_spellChecking(std::make_unique<SpellChecking>(SpellChecking::Inputs{
+          .profile = *m_browserProfile,
+          .settings = *m_settingsManager,
+          .personal = *m_personalDictionary,
+          .installed = SpellingLanguages::installedIn(EngineDictionaries::current().path),
+          .uiLanguages = QLocale::system().uiLanguages()}))
 {
     // The browser profile started the engine and its first helper, which has the allocator
     // setting now and passes it to every renderer it forks.
@@ -244,9 +246,13 @@ void NimbrelApp::ensureTray()
     if (m_tray || !m_mainWindow || !qApp || !TrayIcon::isAvailable())
         return;
     MainWindow &window = *m_mainWindow;
-    m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{window, *m_siteListManager, window.badges(),
-                                                        window.serviceIcons(), *m_settingsManager});
-    connect(m_tray.get(), &TrayIcon::serviceChosen, &window, &MainWindow::showServiceInFront);
+    m_tray = std::make_unique<TrayIcon>(TrayIcon::Parts{.window = window,
+                                                        .sites = *m_siteListManager,
+                                                        .badges = window.badges(),
+                                                        .icons = window.serviceIcons(),
+                                                        .settings = *m_settingsManager});
+    connect(m_tray.get(), &TrayIcon::serviceChosen, &window,
+            [&window](int index) { window.showServiceInFront(index, OpenOrigin::serviceShortcut); });
     window.pageCapabilities().notifier().useTrayIcon(&m_tray->icon());
     connect(m_tray.get(), &TrayIcon::showWindowRequested, this, [this] { activate(std::nullopt); });
     // Closing the window hides it from now on, where the settings say so.
@@ -292,7 +298,7 @@ void NimbrelApp::activate(const std::optional<QUrl> &address)
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
     if (address)
-        m_mainWindow->appState().openInURLMode(*address);
+        m_mainWindow->controller().openInURLMode(*address, OpenOrigin::commandLine);
 }
 
 namespace {
@@ -307,33 +313,61 @@ QString serviceIconsFolder(const AppFolders &folders)
 
 MainWindow *NimbrelApp::createMainWindow()
 {
-    auto *controller = new MainWindowController(
-        {*m_services.preferences, *m_analyticsManager, *m_siteListManager, *m_appUpdateManager,
-         *m_pushDeviceManager, *m_settingsManager, *m_refreshCoordinator, *m_http, m_services.folders,
-         m_endpoints});
-    auto *window = new MainWindow(
-        {*controller,
-         *m_accountProfiles,
-         *m_accounts,
-         *m_pushDeviceManager,
-         *m_analyticsManager,
-         *m_analyticsView,
-         m_endpoints,
-         {*m_siteListManager, *m_appUpdateManager, *m_settingsManager, *m_analyticsManager,
-          *m_services.preferences, m_endpoints, m_services.resources},
-         {*m_settingsManager, *m_themeManager, *m_analyticsManager, *m_pushDeviceManager,
-          *m_services.preferences, *m_http, m_endpoints, m_services.resources,
-          m_appUpdateManager->currentAppVersion(), m_sitePermissions.get(),
-          ConversationLibrary::defaultFolder(m_services.folders), m_proxy.get()},
-         *m_downloads,
-         QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
-         *m_sitePermissions,
-         serviceIconsFolder(m_services.folders),
-         *m_library,
-         m_spellChecking.get()});
+    auto *controller = new MainWindowController({
+        .preferences = *m_services.preferences,
+        .analytics = *m_analyticsManager,
+        .sites = *m_siteListManager,
+        .updates = *m_appUpdateManager,
+        .notifications = *m_pushDeviceManager,
+        .settings = *m_settingsManager,
+        .refresh = *m_refreshCoordinator,
+        .http = *m_http,
+        .folders = m_services.folders,
+        .endpoints = m_endpoints,
+        .clock = *m_clock,
+    });
+    auto *window = new MainWindow({
+        .controller = *controller,
+        .profiles = *m_accountProfiles,
+        .accounts = *m_accounts,
+        .notifications = *m_pushDeviceManager,
+        .analytics = *m_analyticsManager,
+        .analyticsView = *m_analyticsView,
+        .endpoints = m_endpoints,
+        .toolbar =
+            {
+                .sites = *m_siteListManager,
+                .updates = *m_appUpdateManager,
+                .settings = *m_settingsManager,
+                .analytics = *m_analyticsManager,
+                .preferences = *m_services.preferences,
+                .endpoints = m_endpoints,
+                .resources = m_services.resources,
+            },
+        .sheets =
+            {
+                .settings = *m_settingsManager,
+                .themes = *m_themeManager,
+                .analytics = *m_analyticsManager,
+                .notifications = *m_pushDeviceManager,
+                .preferences = *m_services.preferences,
+                .http = *m_http,
+                .endpoints = m_endpoints,
+                .resources = m_services.resources,
+                .runningVersion = m_appUpdateManager->currentAppVersion(),
+                .sitePermissions = m_sitePermissions.get(),
+                .defaultLibraryFolder = ConversationLibrary::defaultFolder(m_services.folders),
+                .proxy = m_proxy.get(),
+            },
+        .downloads = *m_downloads,
+        .zoomFile = QDir(m_services.folders.nimbrelData()).filePath(QStringLiteral("zoom.json")),
+        .sitePermissions = *m_sitePermissions,
+        .serviceIconsFolder = serviceIconsFolder(m_services.folders),
+        .library = *m_library,
+        .spelling = m_spellChecking.get(),
+    });
     // The window's decisions go with the window.
     controller->setParent(window);
     connect(this, &NimbrelApp::toggleURLModeRequested, controller, &MainWindowController::toggleURLMode);
-    connect(this, &NimbrelApp::showAboutRequested, controller, &MainWindowController::showAbout);
     return window;
 }

@@ -108,8 +108,6 @@ public:
 signals:
     // Control+Shift+U anywhere in the application.
     void toggleURLModeRequested();
-    // The "About Nimbrel" menu item.
-    void showAboutRequested();
 
 private:
     MainWindow *createMainWindow();

@@ -1,10 +1,8 @@
 #include "app/pagetools.h"
 
-#include "app/appstate.h"
-#include "app/mainmenubar.h"
 #include "app/mainwindowcontroller.h"
-#include "theme/symbolicon.h"
 #include "app/toolbarview.h"
+#include "app/windowactions.h"
 #include "browser/findbar.h"
 #include "browser/linkdestination.h"
 #include "browser/zoomcontroller.h"
@@ -18,7 +16,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -34,13 +31,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-// The key labelled Control: Qt calls it Meta on macOS, where its Control is Command.
-#if defined(Q_OS_MACOS)
-constexpr auto physicalControl = Qt::META;
-#else
-constexpr auto physicalControl = Qt::CTRL;
-#endif
 
 QString pdfNameFor(const QString &title)
 {
@@ -58,9 +48,7 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
     m_findBar = new FindBar(in.browser, in.resources);
     m_zoom = new ZoomController(in.browser, m_zoomStore, this);
 
-    m_downloadsButton = new DownloadsButton(
-        in.downloads.list(), [this]() -> DownloadsListView & { return downloadsList(); }, &in.toolbar);
-    m_downloadsButton->setIcon(symbolIcon(in.resources, QStringLiteral("arrow.down.circle")));
+    m_downloadsButton = new DownloadsButton(in.downloads.list(), *in.actions.showDownloads(), &in.toolbar);
     // Before the menu button, the toolbar's last item.
     m_downloadsButtonAction = in.toolbar.insertWidget(in.toolbar.actions().constLast(), m_downloadsButton);
     m_downloadsButtonAction->setVisible(m_downloadsButton->isWanted());
@@ -70,9 +58,7 @@ PageTools::PageTools(Inputs inputs, QObject *parent)
     in.browser.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&in.browser, &QWidget::customContextMenuRequested, this, &PageTools::showContextMenu);
 
-    makeActions();
-    keepActionsCurrent();
-    in.window.setMenuBar(new MainMenuBar(*this, &in.window));
+    connectCommands();
 }
 
 PageTools::~PageTools() = default;
@@ -87,94 +73,37 @@ DownloadsListView &PageTools::downloadsList() const
     return *m_downloadsList;
 }
 
-QAction *PageTools::action(const QString &name) const
-{
-    return m_actions.value(name);
-}
-
 bool PageTools::isDownloadsButtonShown() const
 {
     return m_downloadsButtonAction->isVisible();
 }
 
-QAction *PageTools::add(const QString &name, const QString &text, QList<QKeySequence> keys,
-                        std::function<void()> run)
+void PageTools::connectCommands()
 {
-    auto *action = new QAction(text, &in.window);
-    action->setObjectName(name);
-    QList<QKeySequence> distinct;
-    for (const QKeySequence &key : keys) {
-        if (!key.isEmpty() && !distinct.contains(key))
-            distinct.append(key);
-    }
-    action->setShortcuts(distinct);
-    // Only the three entries the platform's application menu holds are moved there.
-    action->setMenuRole(QAction::NoRole);
-    connect(action, &QAction::triggered, this, std::move(run));
-    m_actions.insert(name, action);
-    return action;
-}
-
-void PageTools::makeActions()
-{
-    using Key = QKeySequence;
-    AppState &state = in.controller.state();
-    add(QStringLiteral("savePageAsPdf"), tr("Save Page as PDF…"), {Key::SaveAs}, [this] { savePageAsPdf(); });
-    add(QStringLiteral("print"), tr("Print…"), {Key::Print}, [this] { print(); });
-    add(QStringLiteral("quit"), tr("Quit"), {Key::Quit}, [this] {
+    const WindowActions &actions = in.actions;
+    const auto run = [this](QAction *action, auto command) {
+        connect(action, &QAction::triggered, this, std::move(command));
+    };
+    run(actions.savePageAsPdf(), [this] { savePageAsPdf(); });
+    run(actions.print(), [this] { print(); });
+    run(actions.quit(), [this] {
         if (confirmQuit())
             QCoreApplication::quit();
-    })->setMenuRole(QAction::QuitRole);
-
-    add(QStringLiteral("undo"), tr("Undo"), {Key::Undo},
-        [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
-    add(QStringLiteral("redo"), tr("Redo"), {Key::Redo},
-        [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
-    add(QStringLiteral("cut"), tr("Cut"), {Key::Cut},
-        [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
-    add(QStringLiteral("copy"), tr("Copy"), {Key::Copy},
-        [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
-    add(QStringLiteral("paste"), tr("Paste"), {Key::Paste},
-        [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
-    add(QStringLiteral("selectAll"), tr("Select All"), {Key::SelectAll},
+    });
+    run(actions.undo(), [this] { editCommand(QWebEnginePage::Undo, [](QLineEdit *f) { f->undo(); }); });
+    run(actions.redo(), [this] { editCommand(QWebEnginePage::Redo, [](QLineEdit *f) { f->redo(); }); });
+    run(actions.cut(), [this] { editCommand(QWebEnginePage::Cut, [](QLineEdit *f) { f->cut(); }); });
+    run(actions.copy(), [this] { editCommand(QWebEnginePage::Copy, [](QLineEdit *f) { f->copy(); }); });
+    run(actions.paste(), [this] { editCommand(QWebEnginePage::Paste, [](QLineEdit *f) { f->paste(); }); });
+    run(actions.selectAll(),
         [this] { editCommand(QWebEnginePage::SelectAll, [](QLineEdit *f) { f->selectAll(); }); });
-    add(QStringLiteral("find"), tr("Find…"), {Key::Find}, [this] { m_findBar->open(); });
-    add(QStringLiteral("settings"), tr("Settings…"), {Key::Preferences}, [this] {
-        in.controller.showSettings();
-    })->setMenuRole(QAction::PreferencesRole);
-
-    add(QStringLiteral("reload"), tr("Reload"), {Key::Refresh, Key(Qt::CTRL | Qt::Key_R)},
-        [&state] { state.setPendingAction(WebViewAction::reload); });
-    add(QStringLiteral("stop"), tr("Stop"), {}, [&state] { state.setPendingAction(WebViewAction::stop); });
-    add(QStringLiteral("zoomIn"), tr("Zoom In"), {Key::ZoomIn, Key(Qt::CTRL | Qt::Key_Equal)},
-        [this] { m_zoom->zoomIn(); });
-    add(QStringLiteral("zoomOut"), tr("Zoom Out"), {Key::ZoomOut}, [this] { m_zoom->zoomOut(); });
-    add(QStringLiteral("actualSize"), tr("Actual Size"), {Key(Qt::CTRL | Qt::Key_0)},
-        [this] { m_zoom->resetZoom(); });
-    // F11 on every desktop, besides the platform's own key.
-    add(QStringLiteral("fullScreen"), tr("Full Screen"), {Key(Qt::Key_F11), Key::FullScreen}, [this] {
-        toggleFullScreen();
-    })->setCheckable(true);
-    // The key itself is caught before any shortcut sees it (input methods may take it);
-    // it is shown here so the entry can be found.
-    add(QStringLiteral("addressMode"), tr("Address Mode"), {Key(physicalControl | Qt::SHIFT | Qt::Key_U)},
-        [this] { in.controller.toggleURLMode(); })
-        ->setCheckable(true);
-
-    add(QStringLiteral("back"), tr("Back"), {Key::Back},
-        [&state] { state.setPendingAction(WebViewAction::goBack); });
-    add(QStringLiteral("forward"), tr("Forward"), {Key::Forward},
-        [&state] { state.setPendingAction(WebViewAction::goForward); });
-    add(QStringLiteral("home"), tr("Home"), {Key(Qt::ALT | Qt::Key_Home)},
-        [&state] { state.setPendingAction(WebViewAction::goHome); });
-
-    add(QStringLiteral("help"), tr("Help"), {Key::HelpContents},
-        [&state, page = in.helpPage] { state.setPendingLoadURL(page); });
-    add(QStringLiteral("checkForAppUpdates"), tr("Check for App Updates"), {},
-        [this] { in.toolbar.runAppUpdateCheck(); });
-    add(QStringLiteral("about"), tr("About Nimbrel"), {}, [this] {
-        in.controller.showAbout();
-    })->setMenuRole(QAction::AboutRole);
+    run(actions.showDownloads(), [this] { downloadsList().popUpBelow(m_downloadsButton); });
+    run(actions.find(), [this] { m_findBar->open(); });
+    run(actions.zoomIn(), [this] { m_zoom->zoomIn(); });
+    run(actions.zoomOut(), [this] { m_zoom->zoomOut(); });
+    run(actions.actualSize(), [this] { m_zoom->resetZoom(); });
+    run(actions.fullScreen(), [this] { toggleFullScreen(); });
+    run(actions.addressMode(), [this] { in.controller.toggleURLMode(); });
 }
 
 void PageTools::toggleFullScreen()
@@ -195,39 +124,6 @@ bool PageTools::confirmQuit()
     box.setDefaultButton(box.addButton(tr("Cancel"), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == quit;
-}
-
-void PageTools::keepActionsCurrent()
-{
-    AppState &state = in.controller.state();
-    const auto refresh = [this, &state] {
-        m_actions.value(QStringLiteral("back"))->setEnabled(state.canGoBack());
-        m_actions.value(QStringLiteral("forward"))->setEnabled(state.canGoForward());
-        m_actions.value(QStringLiteral("stop"))->setEnabled(state.isLoading());
-        QAction *addressMode = m_actions.value(QStringLiteral("addressMode"));
-        addressMode->setEnabled(!state.isFirstUse());
-        addressMode->setChecked(state.isURLMode());
-    };
-    for (const auto signal :
-         {&AppState::canGoBackChanged, &AppState::canGoForwardChanged, &AppState::isLoadingChanged,
-          &AppState::isURLModeChanged, &AppState::isFirstUseChanged})
-        connect(&state, signal, this, refresh);
-    refresh();
-
-    // The toolbar's own menu entry says when a check is already running.
-    if (QAction *check = in.toolbar.appCheckAction()) {
-        QAction *mine = m_actions.value(QStringLiteral("checkForAppUpdates"));
-        connect(check, &QAction::changed, mine, [check, mine] { mine->setEnabled(check->isEnabled()); });
-        mine->setEnabled(check->isEnabled());
-    }
-    in.window.installEventFilter(this);
-}
-
-bool PageTools::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == &in.window && event->type() == QEvent::WindowStateChange)
-        m_actions.value(QStringLiteral("fullScreen"))->setChecked(in.window.isFullScreen());
-    return QObject::eventFilter(watched, event);
 }
 
 void PageTools::editCommand(int pageAction, void (*fieldCommand)(QLineEdit *))
@@ -326,6 +222,25 @@ void PageTools::nameEngineEntries(QMenu &menu, QWebEnginePage &page)
         page.action(action)->setText(tr(name));
 }
 
+void PageTools::useWindowCommands(QMenu &menu, QWebEnginePage &page) const
+{
+    // The page's own history entries are the window's commands: the same keys, the same
+    // enabled state as the toolbar, the same way to the page shown.
+    const std::pair<QWebEnginePage::WebAction, QAction *> commands[] = {
+        {QWebEnginePage::Back, in.actions.back()},
+        {QWebEnginePage::Forward, in.actions.forward()},
+        {QWebEnginePage::Reload, in.actions.reload()},
+        {QWebEnginePage::Stop, in.actions.stop()},
+    };
+    for (const auto &[engineAction, own] : commands) {
+        QAction *engine = page.action(engineAction);
+        if (!menu.actions().contains(engine))
+            continue;
+        menu.insertAction(engine, own);
+        menu.removeAction(engine);
+    }
+}
+
 void PageTools::showContextMenu(const QPoint &position)
 {
     QWebEngineView &view = in.browser;
@@ -342,6 +257,7 @@ void PageTools::showContextMenu(const QPoint &position)
         menu->insertAction(first, open);
     }
     nameEngineEntries(*menu, *page);
+    useWindowCommands(*menu, *page);
     if (QAction *engineSave = page->action(QWebEnginePage::DownloadImageToDisk);
         menu->actions().contains(engineSave)) {
         // "Save Image As…" asks where; the engine's own entry would save without asking.

@@ -2,12 +2,8 @@
 
 #include "browser/hostzoomstore.h"
 
-#include <QHash>
-#include <QKeySequence>
 #include <QObject>
 #include <QUrl>
-
-#include <functional>
 
 class AppState;
 class DownloadCoordinator;
@@ -24,11 +20,12 @@ class QWebEnginePage;
 class QWebEngineView;
 class SpellChecking;
 class ToolbarView;
+class WindowActions;
 class ZoomController;
 
 // The tools around the main window's page: the downloads button and list, the find bar,
-// zoom, saving as PDF and printing, the page's context menu, and the menu bar with its
-// shortcuts. Every command is a named action here.
+// zoom, saving as PDF and printing, the page's context menu, and what the window's edit,
+// view and quit commands do.
 class PageTools : public QObject
 {
     Q_OBJECT
@@ -40,18 +37,16 @@ public:
         QWebEngineView &browser;
         MainWindowController &controller;
         ToolbarView &toolbar;
+        WindowActions &actions;
         DownloadCoordinator &downloads;
         const PackageResources &resources;
         QString zoomFile;
-        QUrl helpPage;
         SpellChecking *spelling = nullptr;
     };
 
     explicit PageTools(Inputs inputs, QObject *parent = nullptr);
     ~PageTools() override;
 
-    // The action named `name` ("find", "zoomIn", "savePageAsPdf", …), or none.
-    QAction *action(const QString &name) const;
     FindBar &findBar() const { return *m_findBar; }
     ZoomController &zoom() const { return *m_zoom; }
     DownloadsButton &downloadsButton() const { return *m_downloadsButton; }
@@ -65,18 +60,13 @@ public:
     // Whether quitting goes ahead: asked while a download runs.
     bool confirmQuit();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void toggleFullScreen();
-    QAction *add(const QString &name, const QString &text, QList<QKeySequence> keys,
-                 std::function<void()> run);
-    void makeActions();
-    void keepActionsCurrent();
+    void connectCommands();
     void editCommand(int pageAction, void (*fieldCommand)(class QLineEdit *));
     void showContextMenu(const QPoint &position);
     static void nameEngineEntries(QMenu &menu, QWebEnginePage &page);
+    void useWindowCommands(QMenu &menu, QWebEnginePage &page) const;
     void saveImageAs(const QUrl &image);
 
     Inputs in;
@@ -86,5 +76,4 @@ private:
     mutable DownloadsListView *m_downloadsList = nullptr;
     DownloadsButton *m_downloadsButton;
     QAction *m_downloadsButtonAction;
-    QHash<QString, QAction *> m_actions;
 };

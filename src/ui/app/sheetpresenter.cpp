@@ -47,9 +47,17 @@ void SheetPresenter::present(MainWindowController::Sheet sheet)
     dialog->open();
 }
 
+OpenInBrowser SheetPresenter::openInBrowser() const
+{
+    return [controller = QPointer<MainWindowController>(&m_controller)](const QUrl &address) {
+        if (controller)
+            controller->open(address, OpenOrigin::dialogLink);
+    };
+}
+
 QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
 {
-    AppState &state = m_controller.state();
+    const AppState &state = m_controller.state();
     const QString dialogTheme = m_sources.settings.settings().DialogTheme;
     const DialogThemeColors colors = m_sources.themes.dialogColors(dialogTheme);
     const Endpoints &endpoints = m_sources.endpoints;
@@ -67,8 +75,13 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
         const QString running = m_sources.runningVersion;
         QPointer<MainWindowController> controller(&m_controller);
         return new WhatsNewView(
-            {state, m_sources.http, m_sources.themes.themeCSS(dialogTheme), colors,
-             WhatsNewPage::mainPageHTML(context, resources, running), running, symbols},
+            {.openInBrowser = openInBrowser(),
+             .http = m_sources.http,
+             .themeCSS = m_sources.themes.themeCSS(dialogTheme),
+             .colors = colors,
+             .mainPageHTML = WhatsNewPage::mainPageHTML(context, resources, running),
+             .runningVersion = running,
+             .symbols = symbols},
             context,
             [controller, context] {
                 if (controller)
@@ -76,21 +89,25 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
             },
             m_window);
     }
-    case MainWindowController::Sheet::notifications:
-        return new NotificationsView(m_sources.notifications, state, m_sources.themes.themeCSS(dialogTheme),
-                                     colors, symbols, m_window);
+    case MainWindowController::Sheet::notifications: {
+        // A notification's link opens once its sheet has gone.
+        QPointer<MainWindowController> controller(&m_controller);
+        return new NotificationsView(
+            m_sources.notifications,
+            [controller](const QUrl &address) {
+                if (controller)
+                    controller->openAfterNotifications(address);
+            },
+            m_sources.themes.themeCSS(dialogTheme), colors, symbols, m_window);
+    }
     case MainWindowController::Sheet::analyticsConsent:
-        return new AnalyticsConsentView(m_sources.settings, m_sources.analytics, m_sources.preferences, state,
-                                        colors, endpoints.privacyUsageDataURL(), symbols, m_window);
+        return new AnalyticsConsentView(m_sources.settings, m_sources.analytics, m_sources.preferences,
+                                        openInBrowser(), colors, endpoints.privacyUsageDataURL(), symbols,
+                                        m_window);
     case MainWindowController::Sheet::settings: {
-        QPointer<AppState> guarded(&state);
-        const QUrl privacy = endpoints.privacyUsageDataURL();
         auto *view = new SettingsView(
             m_sources.settings, m_sources.analytics, colors,
-            [guarded, privacy] {
-                if (guarded)
-                    guarded->setPendingLoadURL(privacy);
-            },
+            [open = openInBrowser(), privacy = endpoints.privacyUsageDataURL()] { open(privacy); },
             m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder, m_sources.proxy);
         view->setServices(m_services);
         return view;
@@ -98,20 +115,28 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
     case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;
     }
+    return aboutView(colors, dialogTheme);
+}
+
+QDialog *SheetPresenter::aboutView(const DialogThemeColors &colors, const QString &dialogTheme)
+{
+    const Endpoints &endpoints = m_sources.endpoints;
+    const PackageResources &resources = m_sources.resources;
     const auto license = resources.path(QStringLiteral("SoftwareLicense"), QStringLiteral("html"));
-    AboutView::Inputs inputs{
-        state,
-        m_sources.analytics,
-        colors,
-        dialogTheme,
-        m_sources.runningVersion,
-        endpoints.settings().supportAddress,
-        endpoints.privacyPolicyURL(),
-        endpoints.donationURL(),
-        license ? QUrl::fromLocalFile(*license) : QUrl(),
-        resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
-        symbolIcon(resources, QStringLiteral("heart.fill"))};
-    return new AboutView(inputs, m_window);
+    return new AboutView(
+        {.openInBrowser = openInBrowser(),
+         .analytics = m_sources.analytics,
+         .colors = colors,
+         .dialogTheme = dialogTheme,
+         .version = m_sources.runningVersion,
+         .supportAddress = endpoints.settings().supportAddress,
+         .privacyPolicyURL = endpoints.privacyPolicyURL(),
+         .donationURL = endpoints.donationURL(),
+         .licenseFile = license ? QUrl::fromLocalFile(*license) : QUrl(),
+         .iconFile =
+             resources.path(QStringLiteral("icons/nimbrel"), QStringLiteral("svg")).value_or(QString()),
+         .donateIcon = symbolIcon(resources, QStringLiteral("heart.fill"))},
+        m_window);
 }
 
 QDialog *SheetPresenter::olderEngineNotice(const PackageResources &resources)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class AnalyticsManager;
+struct DialogThemeColors;
 class Endpoints;
 class HttpClient;
 class PackageResources;
@@ -54,6 +55,9 @@ public:
 
 private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
+    QDialog *aboutView(const DialogThemeColors &colors, const QString &dialogTheme);
+    // Where a dialog's links go: the window's browser, as long as the window is there.
+    OpenInBrowser openInBrowser() const;
     void present(MainWindowController::Sheet sheet);
     QDialog *downloadOutcomeAlert(const UpdateDownloadOutcome &outcome);
     QDialog *notInstalledAlert(const PackageInstaller::Outcome &outcome, const QString &file);

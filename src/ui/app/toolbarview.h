@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/webviewaction.h"
+#include "theme/toolbutton.h"
 
 #include <QToolBar>
-#include "theme/toolbutton.h"
 
 class AnalyticsManager;
 class AppState;
+class MainWindowController;
 class AppUpdateManager;
 class Endpoints;
 class PackageResources;
@@ -17,8 +18,10 @@ class SettingsManager;
 class SiteListManager;
 class SiteSelectorView;
 class UpdateChecks;
+class WindowActions;
 
-// The main window's toolbar: navigation buttons, the service selector and the menu.
+// The main window's toolbar: navigation buttons, the service selector and the menu, all
+// showing the window's own actions.
 class ToolbarView : public QToolBar
 {
     Q_OBJECT
@@ -35,7 +38,10 @@ public:
         const PackageResources &resources;
     };
 
-    ToolbarView(Managers managers, AppState &state, QWidget *parent = nullptr);
+    // The toolbar reads the window's state, shows `actions` and asks through `controller`'s
+    // commands.
+    ToolbarView(Managers managers, MainWindowController &controller, WindowActions &actions,
+                QWidget *parent = nullptr);
 
     void setBadges(bool siteUpdate, bool appUpdate, bool notifications);
 
@@ -46,32 +52,20 @@ public:
     ToolButton *stopButton() const { return m_stop; }
     ToolButton *menuButton() const { return m_menuButton; }
     QMenu *menu() const { return m_menu; }
-    QAction *profileAction() const { return m_profile; }
-    QAction *listCheckAction() const { return m_listCheck; }
-    QAction *appCheckAction() const { return m_appCheck; }
-    QAction *notificationsAction() const { return m_notifications; }
-    QAction *settingsAction() const { return m_settingsItem; }
-    QAction *helpAction() const { return m_help; }
-    QAction *aboutAction() const { return m_about; }
     SiteSelectorView *selector() const { return m_selector; }
 
     void runListUpdateCheck();
     void runAppUpdateCheck();
 
 private:
-    ToolButton *addNavButton(QWidget *row, const QString &symbol, const QString &help, const QString &label,
-                             WebViewAction action);
-    QAction *addMenuItem(const QString &analyticsLabel, const QString &text = QString(),
-                         const QString &symbol = QString());
+    ToolButton *addNavButton(QWidget *row, QAction *action, WebViewAction command);
     void buildMenu();
     void openNotifications();
-    void refresh();
 
     Managers m_managers;
-    AppState &m_state;
-    bool m_siteBadge = false;
-    bool m_appBadge = false;
-    bool m_notificationBadge = false;
+    MainWindowController &m_controller;
+    const AppState &m_state;
+    WindowActions &m_actions;
     ToolButton *m_back;
     ToolButton *m_home;
     ToolButton *m_forward;
@@ -81,11 +75,4 @@ private:
     UpdateChecks *m_checks;
     ToolButton *m_menuButton;
     QMenu *m_menu;
-    QAction *m_profile = nullptr;
-    QAction *m_listCheck = nullptr;
-    QAction *m_appCheck = nullptr;
-    QAction *m_notifications = nullptr;
-    QAction *m_settingsItem = nullptr;
-    QAction *m_help = nullptr;
-    QAction *m_about = nullptr;
 };

@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineProfile>
@@ -72,25 +71,13 @@ BrowserView::BrowserView(AppState &state, AccountProfiles &profiles, WebViewCoor
         m_failureNotice->hide();
     });
     connect(m_failureNotice, &LoadFailureNotice::tryAgainRequested, this,
-            [this](const QUrl &url) { loadAddress(url, true); });
+            [this](const QUrl &url) { loadAddress(url, {.reload = true}); });
 
     coordinator.attach(this, &state);
     connect(m_pages, &KeptPageSet::pageMade, this, &BrowserView::watchServiceIcon);
     connect(&coordinator, &WebViewCoordinator::registrationReloadRequested, this,
             &BrowserView::showRegistrationPage);
-    // Requests made in one turn are seen by one update pass in the next, so an address and a
-    // command set together are carried out address first.
-    connect(&state, &AppState::pendingLoadURLChanged, this, &BrowserView::scheduleUpdate);
-    connect(&state, &AppState::pendingActionChanged, this, &BrowserView::scheduleUpdate);
-    // Leaving URL mode asks for the service chosen before; the next pass shows it as it was.
-    connect(&state, &AppState::isURLModeChanged, this, [this] {
-        if (!m_state.isURLMode()) {
-            m_leftURLMode = true;
-            scheduleUpdate();
-        }
-    });
-
-    loadAddress(initialURL.isEmpty() ? registrationPage : initialURL);
+    loadAddress(initialURL.isEmpty() ? registrationPage : initialURL, {});
 }
 
 QWebEnginePage *BrowserView::makePage(QObject *owner, QWebEngineProfile &profile)
@@ -224,18 +211,24 @@ void BrowserView::resizeEvent(QResizeEvent *event)
     m_failureNotice->setGeometry(rect());
 }
 
-void BrowserView::loadAddress(const QUrl &url, bool reload)
+void BrowserView::loadAddress(const QUrl &url, LoadRequest request)
 {
-    const PageRoute route = routeForAddress(
-        url, {m_state.isURLMode(), m_state.isFirstUse(), m_state.selectedSiteURL(), m_registrationPage,
-              m_pages->shownKey(), std::exchange(m_leftURLMode, false), m_state.selectedAccountID()});
+    const PageRoute route = routeForAddress(url, {.isURLMode = m_state.isURLMode(),
+                                                  .isFirstUse = m_state.isFirstUse(),
+                                                  .selectedSiteURL = m_state.selectedSiteURL(),
+                                                  .registrationPage = m_registrationPage,
+                                                  .shownKey = m_pages->shownKey(),
+                                                  .leavingURLMode = request.leavingURLMode,
+                                                  .selectedAccountID = m_state.selectedAccountID()});
     const bool kept = m_pages->contains(route.key);
     showPage(route.key);
     // A kept page chosen again is shown as it was; a discarded one is made again from its
-    // history, which loads the address it was on. Nor is an address asked for again while its
-    // page is still on its way there (the first page and the restored service at start-up):
-    // newer engines would send a second request before cancelling the first.
-    if (!reload && kept && (route.showKeptAsIs || isOnItsWayTo(*page(), url)))
+    // history, which loads the address it was on. Nor is a service's start address asked for
+    // again while its page is still on its way there (the first page and the restored service
+    // at start-up): newer engines would send a second request before cancelling the first.
+    // Any other request is carried out in full, so an address asked for twice loads twice.
+    const bool serviceStart = url == m_state.selectedSiteURL();
+    if (!request.reload && kept && (route.showKeptAsIs || (serviceStart && isOnItsWayTo(*page(), url))))
         return;
     load(url);
 }
@@ -245,53 +238,16 @@ bool BrowserView::isOnItsWayTo(const QWebEnginePage &page, const QUrl &url)
     return page.requestedUrl() == url && (page.isLoading() || page.url() != url);
 }
 
-void BrowserView::scheduleUpdate()
+void BrowserView::setAppTheme(const QString &appTheme)
 {
-    if (m_updateScheduled)
-        return;
-    m_updateScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_updateScheduled = false;
-            updateView(m_appTheme);
-        },
-        Qt::QueuedConnection);
-}
-
-void BrowserView::updateView(const QString &appTheme)
-{
-    m_appTheme = appTheme;
     if (!m_coordinator.appliedAppTheme() || *m_coordinator.appliedAppTheme() != appTheme)
         m_coordinator.applyTheme(appTheme);
+}
 
-    QPointer<AppState> state(&m_state);
-    if (!m_state.pendingLoadURL().isEmpty()) {
-        loadAddress(m_state.pendingLoadURL());
-        QWidget::update();
-        // Cleared in a later turn; a command that waits with it is carried out then. An address
-        // asked for in between (two services chosen in quick succession) is not cleared unseen.
-        QMetaObject::invokeMethod(
-            this,
-            [state, loaded = m_state.pendingLoadURL()] {
-                if (state && state->pendingLoadURL() == loaded)
-                    state->setPendingLoadURL(QUrl());
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    // Only the pass right after leaving URL mode carries the service's return.
-    m_leftURLMode = false;
-    if (const auto action = m_state.pendingAction()) {
-        perform(*action);
-        QMetaObject::invokeMethod(
-            this,
-            [state] {
-                if (state)
-                    state->setPendingAction(std::nullopt);
-            },
-            Qt::QueuedConnection);
-    }
+void BrowserView::open(const QUrl &address, OpenOrigin origin)
+{
+    loadAddress(address, {.leavingURLMode = origin == OpenOrigin::urlModeLeft});
+    QWidget::update();
 }
 
 void BrowserView::perform(WebViewAction action)
@@ -302,7 +258,7 @@ void BrowserView::perform(WebViewAction action)
     case WebViewAction::reload: reload(); break;
     case WebViewAction::stop: stop(); break;
     case WebViewAction::goHome:
-        loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage), true);
+        loadAddress(homeAddress(m_state, m_registrationPage, m_helpPage), {.reload = true});
         break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "app/webviewaction.h"
 #include "browser/keptpages.h"
 
@@ -21,9 +22,10 @@ class WebViewCoordinator;
 
 // The browser of the main window: a web view on the browser's persistent profile that shows
 // one of its kept pages (one per service, the registration page, the typed address), each with
-// the registration page's scripts and message channel. It carries out what AppState asks for:
-// a pending address, then a pending command, and the window theme. A page that could not
-// be opened is replaced by a notice of its own, not by the engine's error page.
+// the registration page's scripts and message channel. It carries out each command as it comes
+// (an address to open, an action) and follows the window theme; what its page does it
+// publishes in AppState. A page that could not be opened is replaced by a notice of its own,
+// not by the engine's error page.
 class BrowserView : public QWebEngineView
 {
     Q_OBJECT
@@ -42,8 +44,11 @@ public:
                 const QUrl &initialURL, const QUrl &registrationPage, const QUrl &helpPage,
                 KeptPagesLimits limits = {}, QWidget *parent = nullptr);
 
-    // One update pass, as the window runs it whenever the state or the theme changes.
-    void updateView(const QString &appTheme);
+    // The window theme the pages follow; applied again only when it changes.
+    void setAppTheme(const QString &appTheme);
+    // Opens `address` in the page it belongs to and shows that page.
+    void open(const QUrl &address, OpenOrigin origin);
+    void perform(WebViewAction action);
 
     WebViewCoordinator &coordinator() const { return m_coordinator; }
     LoadFailureNotice &failureNotice() const { return *m_failureNotice; }
@@ -65,11 +70,14 @@ protected:
 private:
     QWebEnginePage *makePage(QObject *owner, QWebEngineProfile &profile);
     void watchServiceIcon(const QString &key, QWebEnginePage *page);
-    void scheduleUpdate();
     void showInspector();
-    void perform(WebViewAction action);
-    // Opens `url` in the page it belongs to; `reload` loads it even in a kept page of its own.
-    void loadAddress(const QUrl &url, bool reload = false);
+    struct LoadRequest
+    {
+        bool reload = false;         // loads it even in a kept page of its own
+        bool leavingURLMode = false; // the service chosen before URL mode comes back as it was
+    };
+    // Opens `url` in the page it belongs to.
+    void loadAddress(const QUrl &url, LoadRequest request);
     void showPage(const QString &key);
     // The page has been asked for `url` and has not finished loading it yet.
     static bool isOnItsWayTo(const QWebEnginePage &page, const QUrl &url);
@@ -81,9 +89,6 @@ private:
     WebViewCoordinator &m_coordinator;
     QUrl m_registrationPage;
     QUrl m_helpPage;
-    QString m_appTheme;
-    bool m_updateScheduled = false;
-    bool m_leftURLMode = false;
     QPointer<QWebEngineView> m_inspector;
     KeptPageSet *m_pages;
     LoadFailureNotice *m_failureNotice;

@@ -1,24 +1,21 @@
 #include "downloads/downloadsbutton.h"
 
 #include "downloads/downloadlistmodel.h"
-#include "downloads/downloadslistview.h"
 
+#include <QAction>
 #include <QPainter>
 
-DownloadsButton::DownloadsButton(DownloadListModel &list, std::function<DownloadsListView &()> listView,
-                                 QWidget *parent)
+DownloadsButton::DownloadsButton(DownloadListModel &list, QAction &showList, QWidget *parent)
     : ToolButton(parent)
     , m_list(list)
-    , m_listView(std::move(listView))
 {
     setObjectName(QStringLiteral("downloadsButton"));
-    setToolTip(tr("Downloads"));
+    setDefaultAction(&showList);
     m_turn.setInterval(40);
     connect(&m_turn, &QTimer::timeout, this, [this] {
         m_turnAngle = (m_turnAngle + 12) % 360;
         update();
     });
-    connect(this, &QToolButton::clicked, this, [this] { m_listView().popUpBelow(this); });
     connect(&m_list, &DownloadListModel::progressChanged, this, &DownloadsButton::onListChanged);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &DownloadsButton::onListChanged);
     connect(&m_list, &QAbstractItemModel::rowsRemoved, this, &DownloadsButton::onListChanged);

@@ -4,21 +4,18 @@
 
 #include <QTimer>
 
-#include <functional>
-
 class DownloadListModel;
-class DownloadsListView;
+class QAction;
 
 // The toolbar's downloads button: a ring around its symbol shows how far the running
-// downloads are (a turning arc when their size is unknown); a click opens the list.
+// downloads are (a turning arc when their size is unknown); a click runs the window's command
+// that opens the list.
 class DownloadsButton : public ToolButton
 {
     Q_OBJECT
 
 public:
-    // `listView` gives the list that a click opens; it is made when first wanted.
-    DownloadsButton(DownloadListModel &list, std::function<DownloadsListView &()> listView,
-                    QWidget *parent = nullptr);
+    DownloadsButton(DownloadListModel &list, QAction &showList, QWidget *parent = nullptr);
 
     // Whether the toolbar shows the button: while the list has entries.
     bool isWanted() const;
@@ -33,7 +30,6 @@ private:
     void onListChanged();
 
     DownloadListModel &m_list;
-    std::function<DownloadsListView &()> m_listView;
     QTimer m_turn;
     int m_turnAngle = 0;
     bool m_wanted = false;

@@ -4,7 +4,6 @@
 #include "library/conversationsaver.h"
 #include "library/libraryview.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -16,13 +15,6 @@
 
 namespace {
 
-// The key labelled Control: Qt calls it Meta on macOS, where its Control is Command.
-#if defined(Q_OS_MACOS)
-constexpr auto physicalControl = Qt::META;
-#else
-constexpr auto physicalControl = Qt::CTRL;
-#endif
-
 constexpr int noticeMs = 2500;
 
 } // namespace
@@ -33,16 +25,6 @@ LibraryCommands::LibraryCommands(Inputs inputs, QObject *parent)
 {
     m_saver = new ConversationSaver(
         {in.library, in.serviceFor, [] { return QDateTime::currentDateTimeUtc(); }}, this);
-    m_save = new QAction(tr("Save Conversation"), &in.window);
-    m_save->setObjectName(QStringLiteral("saveConversation"));
-    m_save->setShortcut(QKeySequence::Save);
-    m_save->setMenuRole(QAction::NoRole);
-    connect(m_save, &QAction::triggered, this, &LibraryCommands::saveConversation);
-    m_show = new QAction(tr("Library"), &in.window);
-    m_show->setObjectName(QStringLiteral("showLibrary"));
-    m_show->setShortcut(QKeySequence(physicalControl | Qt::SHIFT | Qt::Key_L));
-    m_show->setMenuRole(QAction::NoRole);
-    connect(m_show, &QAction::triggered, this, &LibraryCommands::showLibrary);
 
     m_notice = new QLabel(&in.browser);
     m_notice->setObjectName(QStringLiteral("librarySavedNotice"));

@@ -10,14 +10,13 @@
 
 class ConversationLibrary;
 class ConversationSaver;
-class QAction;
 class QLabel;
 class QMainWindow;
 class QTimer;
 class QWebEngineView;
 
-// The library's two commands in the main window: Save Conversation (Control+S) saves what
-// the shown page holds, Library (Control+Shift+L) opens the Library window.
+// What the library's two commands of the main window do: Save Conversation saves what the
+// shown page holds, Library opens the Library window.
 class LibraryCommands : public QObject
 {
     Q_OBJECT
@@ -35,8 +34,6 @@ public:
 
     explicit LibraryCommands(Inputs inputs, QObject *parent = nullptr);
 
-    QAction *saveAction() const { return m_save; }
-    QAction *libraryAction() const { return m_show; }
     ConversationSaver &saver() const { return *m_saver; }
     // The Library window, once it has been opened.
     LibraryView *view() const { return m_view; }
@@ -52,8 +49,6 @@ private:
     void showNotice(const QString &text);
 
     Inputs in;
-    QAction *m_save;
-    QAction *m_show;
     ConversationSaver *m_saver;
     QPointer<LibraryView> m_view;
     QLabel *m_notice;

@@ -1,6 +1,5 @@
 #include "notifications/notificationsview.h"
 
-#include "app/appstate.h"
 #include "browser/htmlview.h"
 #include "notifications/notificationtext.h"
 #include "notifications/pushdevicemanager.h"
@@ -24,12 +23,12 @@
 
 #include <qcorotask.h>
 
-NotificationsView::NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS,
-                                     DialogThemeColors colors, std::function<QIcon(const QString &)> symbols,
-                                     QWidget *parent)
+NotificationsView::NotificationsView(PushDeviceManager &manager, OpenInBrowser openInBrowser,
+                                     QString themeCSS, DialogThemeColors colors,
+                                     std::function<QIcon(const QString &)> symbols, QWidget *parent)
     : QDialog(parent)
     , m_manager(manager)
-    , m_state(state)
+    , m_openInBrowser(std::move(openInBrowser))
     , m_themeCSS(std::move(themeCSS))
     , m_colors(colors)
 {
@@ -261,7 +260,7 @@ void NotificationsView::updateForPending()
 
 void NotificationsView::navigateInApp(const QUrl &url)
 {
-    m_state.setPendingURLAfterNotifications(url);
+    m_openInBrowser(url);
     const auto shown = currentNotification();
     QPointer<NotificationsView> self(this);
     if (!shown) {

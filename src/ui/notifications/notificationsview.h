@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "notifications/pendingnotification.h"
 #include "theme/dialogthemecolors.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class DialogFrame;
 class HtmlView;
 class PushDeviceManager;
@@ -26,9 +26,11 @@ class NotificationsView : public QDialog
     Q_OBJECT
 
 public:
-    // `symbols` gives the system symbol of a name ("doc.on.clipboard").
-    NotificationsView(PushDeviceManager &manager, AppState &state, QString themeCSS, DialogThemeColors colors,
-                      std::function<QIcon(const QString &)> symbols = {}, QWidget *parent = nullptr);
+    // `openInBrowser` takes a notification's link; `symbols` gives the system symbol of a name
+    // ("doc.on.clipboard").
+    NotificationsView(PushDeviceManager &manager, OpenInBrowser openInBrowser, QString themeCSS,
+                      DialogThemeColors colors, std::function<QIcon(const QString &)> symbols = {},
+                      QWidget *parent = nullptr);
 
     std::optional<PendingNotification> currentNotification() const;
     bool isShowingCopied() const;
@@ -56,7 +58,7 @@ private:
     void fadeCopied(double opacity);
 
     PushDeviceManager &m_manager;
-    AppState &m_state;
+    OpenInBrowser m_openInBrowser;
     QString m_themeCSS;
     DialogThemeColors m_colors;
     QIcon m_copySymbol;

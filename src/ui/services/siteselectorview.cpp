@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString urlPlaceholderText()
@@ -106,13 +108,13 @@ void URLBarPlaceholder::mousePressEvent(QMouseEvent *)
     emit clicked();
 }
 
-SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
-                                   AnalyticsManager &analytics, QWidget *parent)
+SiteSelectorView::SiteSelectorView(SiteListManager &sites, AppState &state, BrowserOpener open,
+                                   Preferences &preferences, AnalyticsManager &analytics, QWidget *parent)
     : QWidget(parent)
     , m_sites(sites)
     , m_state(state)
     , m_preferences(preferences)
-    , m_selection(new ServiceSelection(sites, state, preferences, analytics, this))
+    , m_selection(new ServiceSelection(sites, state, std::move(open), preferences, analytics, this))
     , m_label(new QLabel(this))
     , m_stack(new QStackedWidget(this))
     , m_menu(new QComboBox(this))
@@ -263,14 +265,14 @@ void SiteSelectorView::showServiceMenu(const QString &id, const QPoint &globalPo
         menu->popup(globalPos);
 }
 
-void SiteSelectorView::showServiceAt(int index)
+void SiteSelectorView::showServiceAt(int index, OpenOrigin origin)
 {
-    m_selection->showServiceAt(index);
+    m_selection->showServiceAt(index, origin);
 }
 
-void SiteSelectorView::showEntryAt(int index)
+void SiteSelectorView::showEntryAt(int index, OpenOrigin origin)
 {
-    m_selection->showEntryAt(index);
+    m_selection->showEntryAt(index, origin);
 }
 
 void SiteSelectorView::rebuildMenu()

@@ -58,7 +58,8 @@ class SiteSelectorView : public QWidget
     Q_OBJECT
 
 public:
-    SiteSelectorView(SiteListManager &sites, AppState &state, Preferences &preferences,
+    // `open` opens the service chosen, or the address typed in URL mode, in the browser.
+    SiteSelectorView(SiteListManager &sites, AppState &state, BrowserOpener open, Preferences &preferences,
                      AnalyticsManager &analytics, QWidget *parent = nullptr);
 
     std::optional<QString> selectedSiteID() const { return m_selection->selectedSiteID(); }
@@ -84,9 +85,9 @@ public:
 
     // Shows the service at `index` of the offered list, as choosing it in the menu does; leaves URL
     // mode first. Nothing happens during first use, when the menu is off.
-    void showServiceAt(int index);
+    void showServiceAt(int index, OpenOrigin origin = OpenOrigin::serviceMenu);
     // Shows the entry at `index` of entries(), accounts counted, the same way.
-    void showEntryAt(int index);
+    void showEntryAt(int index, OpenOrigin origin = OpenOrigin::serviceMenu);
 
 signals:
     void addAccountRequested(const QString &service);

@@ -1,7 +1,6 @@
 #include "settings/aboutview.h"
 
 #include "analytics/analyticsmanager.h"
-#include "app/appstate.h"
 #include "browser/runningwebengine.h"
 #include "settings/abouttext.h"
 #include "theme/dialogframe.h"
@@ -106,13 +105,13 @@ void AboutView::addContactAndLinks(QVBoxLayout *column)
     connect(support, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(AboutText::supportMailURL(m_inputs.supportAddress)); });
     connect(privacy, &QPushButton::clicked, this, [this] {
-        m_inputs.state.setPendingLoadURL(m_inputs.privacyPolicyURL);
+        m_inputs.openInBrowser(m_inputs.privacyPolicyURL);
         accept();
     });
     connect(license, &QPushButton::clicked, this, [this] {
         if (m_inputs.licenseFile.isEmpty())
             return; // no licence page in the package: nothing happens
-        m_inputs.state.setPendingLoadURL(m_inputs.licenseFile);
+        m_inputs.openInBrowser(m_inputs.licenseFile);
         accept();
     });
 }
@@ -133,7 +132,7 @@ void AboutView::addButtons(DialogFrame &frame)
 
     connect(donate, &QPushButton::clicked, this, [this] {
         m_inputs.analytics.trackDonationClick();
-        m_inputs.state.setPendingLoadURL(m_inputs.donationURL);
+        m_inputs.openInBrowser(m_inputs.donationURL);
         accept();
     });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
@@ -7,7 +8,6 @@
 #include <QUrl>
 
 class AnalyticsManager;
-class AppState;
 class DialogFrame;
 class QVBoxLayout;
 class QPushButton;
@@ -20,7 +20,7 @@ class AboutView : public QDialog
 public:
     struct Inputs
     {
-        AppState &state;
+        OpenInBrowser openInBrowser; // the policy, the licence, the donation page
         AnalyticsManager &analytics;
         DialogThemeColors colors;
         QString dialogTheme; // the DialogTheme setting, for the link colour

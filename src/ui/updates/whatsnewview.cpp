@@ -1,6 +1,5 @@
 #include "updates/whatsnewview.h"
 
-#include "app/appstate.h"
 #include "browser/htmlview.h"
 #include "theme/dialogframe.h"
 #include "theme/dialogpalette.h"
@@ -133,6 +132,6 @@ void WhatsNewView::navigate(int index)
 
 void WhatsNewView::openLink(const QUrl &url)
 {
-    m_inputs.state.setPendingLoadURL(url);
+    m_inputs.openInBrowser(url);
     accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openinbrowser.h"
 #include "app/whatsnewcontext.h"
 #include "theme/dialogthemecolors.h"
 #include "updates/whatsnewpage.h"
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class AppState;
 class HtmlView;
 class HttpClient;
 class QHBoxLayout;
@@ -27,7 +27,7 @@ class WhatsNewView : public QDialog
 public:
     struct Inputs
     {
-        AppState &state;
+        OpenInBrowser openInBrowser; // where the notes' links go
         HttpClient &http;
         QString themeCSS;
         DialogThemeColors colors;

@@ -1,5 +1,7 @@
 #include "app/appstate.h"
+#include "app/mainwindowcontroller.h"
 #include "app/mainwindow.h"
+#include "app/windowactions.h"
 #include "app/nimbrelapp.h"
 #include "browser/htmlview.h"
 #include "browser/browserview.h"
@@ -93,7 +95,7 @@ class TestLibraryView : public QObject
     bool loadAndWait(const QString &path)
     {
         QSignalSpy loaded(&view(), &QWebEngineView::loadFinished);
-        m_window->appState().setPendingLoadURL(m_server.url(path));
+        m_window->controller().open(m_server.url(path), OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
     }
 
@@ -168,8 +170,8 @@ private slots:
         }
         QCOMPARE(file.value(0), QStringLiteral("Save Conversation"));
         QVERIFY(go.contains(QStringLiteral("Library")));
-        QCOMPARE(commands().saveAction()->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(commands().libraryAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+        QCOMPARE(m_window->actions().saveConversation()->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(m_window->actions().showLibrary()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
     }
 
     void savedMarkdownMatchesGolden_data()
