@@ -1081,6 +1081,10 @@
         <source>Allow</source>
         <translation>Erlauben</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>In %1</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -1193,6 +1197,10 @@
     <message>
         <source>Style sheet for its pages:</source>
         <translation>Stylesheet für seine Seiten:</translation>
+    </message>
+    <message>
+        <source>Spelling languages (none ticked: as in Settings):</source>
+        <translation>Sprachen der Rechtschreibprüfung (keine angekreuzt: wie in den Einstellungen):</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +1323,14 @@
     <message>
         <source>Do Not Disturb</source>
         <translation>Nicht stören</translation>
+    </message>
+    <message>
+        <source>Service Settings…</source>
+        <translation>Diensteinstellungen…</translation>
+    </message>
+    <message>
+        <source>Add Another Account…</source>
+        <translation>Weiteres Konto hinzufügen…</translation>
     </message>
 </context>
 <context>
@@ -1541,6 +1557,10 @@ Das Paket bleibt in %2.</translation>
     <message>
         <source>Check Spelling While Typing</source>
         <translation>Rechtschreibung beim Tippen prüfen</translation>
+    </message>
+    <message>
+        <source>Languages Chosen in the Service&apos;s Settings</source>
+        <translation>Sprachen in den Einstellungen des Dienstes gewählt</translation>
     </message>
 </context>
 <context>

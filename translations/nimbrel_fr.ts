@@ -1081,6 +1081,10 @@
         <source>Allow</source>
         <translation>Autoriser</translation>
     </message>
+    <message>
+        <source>In %1</source>
+        <translation>Dans %1</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -1193,6 +1197,10 @@
     <message>
         <source>Style sheet for its pages:</source>
         <translation>Feuille de style pour ses pages :</translation>
+    </message>
+    <message>
+        <source>Spelling languages (none ticked: as in Settings):</source>
+        <translation>Langues de l’orthographe (aucune cochée : comme dans les réglages) :</translation>
     </message>
 </context>
 <context>
@@ -1315,6 +1323,14 @@
     <message>
         <source>Do Not Disturb</source>
         <translation>Ne pas déranger</translation>
+    </message>
+    <message>
+        <source>Service Settings…</source>
+        <translation>Réglages du service…</translation>
+    </message>
+    <message>
+        <source>Add Another Account…</source>
+        <translation>Ajouter un autre compte…</translation>
     </message>
 </context>
 <context>
@@ -1541,6 +1557,10 @@ Le paquet reste dans %2.</translation>
     <message>
         <source>Check Spelling While Typing</source>
         <translation>Vérifier l’orthographe pendant la saisie</translation>
+    </message>
+    <message>
+        <source>Languages Chosen in the Service&apos;s Settings</source>
+        <translation>Langues choisies dans les réglages du service</translation>
     </message>
 </context>
 <context>

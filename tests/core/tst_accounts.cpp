@@ -1,5 +1,6 @@
 #include "accounts/accountbook.h"
 #include "accounts/serviceaccounts.h"
+#include "browser/keptpages.h"
 #include "smalldisk.h"
 #include "testprofile.h"
 
@@ -190,6 +191,39 @@ private slots:
                                 [&](const Site &s) { return s == entry.site; }));
         }
         QCOMPARE(shown, titles);
+    }
+
+    void titleAmongAccounts_data()
+    {
+        QTest::addColumn<Accounts>("accounts");
+        QTest::addColumn<QString>("pageKey");
+        QTest::addColumn<QString>("title");
+        const ServiceAccount work{QStringLiteral("a1"), QStringLiteral("Chat"), QStringLiteral("Work")};
+        const ServiceAccount otherWork{QStringLiteral("b2"), QStringLiteral("Other"), QStringLiteral("Work")};
+        const QString chatKey = BrowserPageKey::forService(QUrl(chat.url));
+        const QString otherKey = BrowserPageKey::forService(QUrl(other.url));
+        QTest::newRow("a service without accounts names nobody") << Accounts{} << chatKey << QString();
+        QTest::newRow("an account is named") << Accounts{work} << AccountRules::pageKey(QStringLiteral("a1"))
+                                             << QStringLiteral("Chat \u2014 Work");
+        QTest::newRow("its service's own entry is named too")
+            << Accounts{work} << chatKey << QStringLiteral("Chat");
+        QTest::newRow("another service's accounts do not count")
+            << Accounts{otherWork} << chatKey << QString();
+        QTest::newRow("an account no longer listed")
+            << Accounts{} << AccountRules::pageKey(QStringLiteral("a1")) << QString();
+        QTest::newRow("no page") << Accounts{work} << QString() << QString();
+        QTest::newRow("a page that is no entry's")
+            << Accounts{work} << QStringLiteral("url-mode") << QString();
+        QTest::newRow("the other service with an account")
+            << Accounts{work, otherWork} << otherKey << QStringLiteral("Other");
+    }
+
+    void titleAmongAccounts()
+    {
+        QFETCH(Accounts, accounts);
+        QFETCH(QString, pageKey);
+        QFETCH(QString, title);
+        QCOMPARE(::titleAmongAccounts(::selectorEntries({chat, other}, accounts), pageKey), title);
     }
 
     void bookKeepsAccountsAndSettingsAcrossRuns()

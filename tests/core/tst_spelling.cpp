@@ -93,6 +93,40 @@ private slots:
         QCOMPARE(SpellingLanguages::chosen(settings, {QStringLiteral("de-DE")}, installed), expected);
     }
 
+    // A service's own languages replace the settings' choice while spelling is on; where none
+    // of them is installed, the settings' choice holds.
+    void aServicesOwnLanguages_data()
+    {
+        QTest::addColumn<std::optional<QString>>("spellCheck");
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList settings = {QStringLiteral("fr-FR")};
+        QTest::newRow("none of its own") << std::optional(QStringLiteral("On")) << QStringList() << settings;
+        QTest::newRow("its own, as installed, once each")
+            << std::optional(QStringLiteral("On"))
+            << QStringList{QStringLiteral("en-us"), QStringLiteral("de-DE"), QStringLiteral("en-US")}
+            << QStringList{QStringLiteral("en-US"), QStringLiteral("de-DE")};
+        QTest::newRow("those not installed left out")
+            << std::optional(QStringLiteral("On"))
+            << QStringList{QStringLiteral("xx-YY"), QStringLiteral("de-DE")}
+            << QStringList{QStringLiteral("de-DE")};
+        QTest::newRow("none of them installed: the settings'")
+            << std::optional(QStringLiteral("On")) << QStringList{QStringLiteral("xx-YY")} << settings;
+        QTest::newRow("spelling off stays off")
+            << std::optional(QStringLiteral("Off")) << QStringList{QStringLiteral("de-DE")} << QStringList();
+    }
+
+    void aServicesOwnLanguages()
+    {
+        QFETCH(std::optional<QString>, spellCheck);
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, expected);
+        AppSettings settings;
+        settings.SpellCheck = spellCheck;
+        settings.SpellCheckLanguages = QStringLiteral("fr-FR");
+        QCOMPARE(SpellingLanguages::chosen(settings, {QStringLiteral("de-DE")}, installed, own), expected);
+    }
+
     void namesInTheirOwnLanguage()
     {
         QCOMPARE(SpellingLanguages::displayName(QStringLiteral("de-DE")),

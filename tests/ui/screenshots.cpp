@@ -18,6 +18,7 @@
 #include "app/toolbarview.h"
 #include "background/servicebadges.h"
 #include "browser/keptpages.h"
+#include "browser/navigation.h"
 #include "browser/findbar.h"
 #include "browser/pagecapabilities.h"
 #include "browser/popupblockedbar.h"
@@ -69,6 +70,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
@@ -123,6 +125,45 @@ void shootPageGuards(MainWindow *window, const QString &folder, const QString &s
     popup->close();
 }
 
+// Settings with the services and their accounts listed (the account chosen) and an account's
+// remembered permission, and a permission prompt over the account's page naming it.
+void shootAccountInSettingsAndPrompt(MainWindow *window, const ServiceAccount &account, const QString &folder,
+                                     const QString &theme)
+{
+    SiteSelectorView &selector = *window->toolbar().selector();
+    const QList<SelectorEntry> entries = selector.entries();
+    int index = 0;
+    while (index < entries.size() && entries.at(index).accountId != account.id)
+        ++index;
+    if (index == entries.size())
+        return;
+    selector.showEntryAt(index);
+    QTest::qWait(2000);
+    // The service's address stands for the page's own here: its page need not have loaded.
+    const QUrl origin(originOf(QUrl(entries.at(index).site.url)));
+    QWebEnginePage *page = window->browser().page();
+    window->pageCapabilities().permissionStoreFor(page).remember(origin.toString(),
+                                                                 SitePermission::notifications, true);
+    window->appState().setShowSettings(true);
+    QTest::qWait(300);
+    if (auto *settings = qobject_cast<SettingsView *>(window->openDialog())) {
+        QTreeWidget *list = settings->serviceEntries();
+        if (QTreeWidgetItem *service = list->topLevelItem(0); service && service->childCount() > 0)
+            list->setCurrentItem(service->child(0));
+        save(settings, folder, QStringLiteral("accounts-in-settings-") + theme);
+        settings->reject();
+        QTest::qWait(300);
+    }
+    SitePermissionBroker &permissions = window->pageCapabilities().permissionsFor(page);
+    permissions.request(page, origin, SitePermission::location, [](SitePermissionBroker::Answer) {});
+    QTest::qWait(500);
+    if (PermissionPrompt *prompt = permissions.prompt()) {
+        save(window, folder, QStringLiteral("account-prompt-") + theme);
+        prompt->closeButton()->click();
+        QTest::qWait(300);
+    }
+}
+
 // The selector with two further accounts of the first service, and the settings of one of
 // them, in the Light and the Dark window theme. The accounts go again afterwards.
 void shootAccounts(NimbrelApp &app, MainWindow *window, const QString &folder)
@@ -157,6 +198,7 @@ void shootAccounts(NimbrelApp &app, MainWindow *window, const QString &folder)
             dialog->close();
             QTest::qWait(300);
         }
+        shootAccountInSettingsAndPrompt(window, *work, folder, windowTheme.toLower());
     }
     window->toolbar().selector()->showServiceAt(0);
     QTest::qWait(1000);

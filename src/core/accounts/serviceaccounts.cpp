@@ -219,3 +219,18 @@ std::optional<SelectorEntry> findSelectorEntry(const QList<SelectorEntry> &entri
     }
     return std::nullopt;
 }
+
+QString titleAmongAccounts(const QList<SelectorEntry> &entries, const QString &pageKey)
+{
+    if (pageKey.isEmpty())
+        return {};
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(), [&](const SelectorEntry &candidate) {
+        return selectorEntryPageKey(candidate) == pageKey;
+    });
+    if (entry == entries.cend())
+        return {};
+    const bool hasAccounts = std::any_of(entries.cbegin(), entries.cend(), [&](const SelectorEntry &other) {
+        return other.site.service == entry->site.service && !other.accountId.isEmpty();
+    });
+    return hasAccounts ? entry->title : QString();
+}

@@ -119,6 +119,11 @@ QString selectorEntryPageKey(const SelectorEntry &entry);
 // The entry `id` names among `entries`, or none.
 std::optional<SelectorEntry> findSelectorEntry(const QList<SelectorEntry> &entries, const QString &id);
 
+// The title of the entry whose page `pageKey` is ("Chat — Work", or "Chat" for the service's
+// own) when its service has further accounts, so that what asks in the page's name says which;
+// empty where the service's name alone tells (no accounts) or no entry has that page.
+QString titleAmongAccounts(const QList<SelectorEntry> &entries, const QString &pageKey);
+
 // The offered services in their order, each followed by its accounts in the order they were
 // added. Accounts of services not offered (gone from the list) are left out, not deleted:
 // they come back with the service.

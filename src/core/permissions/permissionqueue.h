@@ -20,6 +20,9 @@ struct PermissionChoice
     QString allow;
     QString deny;
     bool offerRemember = true;
+    // Whose page asks ("Chat — Work"), said above the question where one service has several
+    // accounts, so that a grant is not given to the wrong one; empty: not said.
+    QString whose;
 };
 
 // The permission questions of the pages, answered from a remembered decision at once or else

@@ -95,6 +95,20 @@ QStringList chosen(const AppSettings &settings, const QStringList &uiLanguages, 
     return languages;
 }
 
+QStringList chosen(const AppSettings &settings, const QStringList &uiLanguages, const QStringList &installed,
+                   const QStringList &own)
+{
+    if (settings.SpellCheck && !AppSettings::isOn(*settings.SpellCheck))
+        return {};
+    QStringList languages;
+    for (const QString &language : own) {
+        if (const QString found = findInstalled(language, installed);
+            !found.isEmpty() && !languages.contains(found))
+            languages.append(found);
+    }
+    return languages.isEmpty() ? chosen(settings, uiLanguages, installed) : languages;
+}
+
 QString toSetting(const QStringList &languages)
 {
     return languages.join(QLatin1Char(','));

@@ -24,6 +24,11 @@ QStringList forLocale(const QStringList &uiLanguages, const QStringList &install
 // still installed) or, until the user chose, the locale's.
 QStringList chosen(const AppSettings &settings, const QStringList &uiLanguages, const QStringList &installed);
 
+// The same for a service that chose languages of its own (`own`, empty: none): those of them
+// still installed, while spelling is on; the settings' choice where none of them is.
+QStringList chosen(const AppSettings &settings, const QStringList &uiLanguages, const QStringList &installed,
+                   const QStringList &own);
+
 // The stored form of a choice: codes separated by commas.
 QString toSetting(const QStringList &languages);
 QStringList fromSetting(const QString &setting);

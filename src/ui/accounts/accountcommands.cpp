@@ -21,18 +21,21 @@ AccountCommands::AccountCommands(Parts parts, QObject *parent)
     , m_parts(std::move(parts))
 {
     SiteSelectorView &selector = m_parts.selector;
-    connect(&selector, &SiteSelectorView::addAccountRequested, this, &AccountCommands::askToAdd);
+    connect(&selector, &SiteSelectorView::addAccountRequested, this,
+            [this](const QString &service) { askToAdd(service); });
     connect(&selector, &SiteSelectorView::renameAccountRequested, this, &AccountCommands::askToRename);
     connect(&selector, &SiteSelectorView::removeAccountRequested, this, &AccountCommands::askToRemove);
-    connect(&selector, &SiteSelectorView::serviceSettingsRequested, this, &AccountCommands::editSettings);
+    connect(&selector, &SiteSelectorView::serviceSettingsRequested, this,
+            [this](const SelectorEntry &entry) { editSettings(entry); });
     connect(&m_parts.browser.profiles(), &AccountProfiles::storageRemoved, this, &AccountCommands::removed);
 }
 
-void AccountCommands::askToAdd(const QString &service)
+void AccountCommands::askToAdd(const QString &service, QWidget *over)
 {
     if (m_dialog)
         return;
-    auto *dialog = new AccountNameDialog(service, m_parts.accounts.accounts(), QString(), &m_parts.window);
+    auto *dialog = new AccountNameDialog(service, m_parts.accounts.accounts(), QString(),
+                                         over ? over : &m_parts.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog, service] { add(service, dialog->name()); });
@@ -81,15 +84,32 @@ void AccountCommands::askToRemove(const QString &accountId)
     box->open();
 }
 
-void AccountCommands::editSettings(const SelectorEntry &entry)
+void AccountCommands::editSettings(const SelectorEntry &entry, QWidget *over)
 {
     if (m_dialog)
         return;
-    auto *dialog = new ServiceSettingsDialog(entry, m_parts.accounts, m_parts.preferences, &m_parts.window);
+    auto *dialog = new ServiceSettingsDialog(entry, m_parts.accounts, m_parts.preferences,
+                                             over ? over : &m_parts.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     m_dialog = dialog;
     dialog->open();
+}
+
+SettingsView::Services AccountCommands::inSettings()
+{
+    SiteSelectorView *selector = &m_parts.selector;
+    return {&m_parts.accounts, [selector] { return selector->entries(); },
+            [this](const SelectorEntry &entry, QWidget *over) { editSettings(entry, over); },
+            [this](const QString &service, QWidget *over) { askToAdd(service, over); },
+            [this] {
+                QList<std::pair<QString, SitePermissionStore *>> records;
+                for (const ServiceAccount &account : m_parts.accounts.accounts()) {
+                    if (SitePermissionStore *store = m_parts.browser.profiles().permissionStoreOf(account.id))
+                        records.append({AccountRules::title(account), store});
+                }
+                return records;
+            }};
 }
 
 std::optional<ServiceAccount> AccountCommands::add(const QString &service, const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/serviceaccounts.h"
+#include "settings/settingsview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,11 +31,14 @@ public:
 
     explicit AccountCommands(Parts parts, QObject *parent = nullptr);
 
-    // Ask with a dialog, then do it.
-    void askToAdd(const QString &service);
+    // Ask with a dialog, then do it. The dialogs are sheets of `over` where given (Settings),
+    // else of the window.
+    void askToAdd(const QString &service, QWidget *over = nullptr);
     void askToRename(const QString &accountId);
     void askToRemove(const QString &accountId);
-    void editSettings(const SelectorEntry &entry);
+    void editSettings(const SelectorEntry &entry, QWidget *over = nullptr);
+    // The same for Settings "Services", with each further account's site permissions.
+    SettingsView::Services inSettings();
     // The dialog now shown, if any.
     QWidget *openDialog() const { return m_dialog; }
 

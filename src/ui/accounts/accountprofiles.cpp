@@ -1,6 +1,7 @@
 #include "accounts/accountprofiles.h"
 
 #include "accounts/serviceaccounts.h"
+#include "browser/hostzoomstore.h"
 #include "permissions/sitepermissionstore.h"
 
 #include <QDir>
@@ -38,19 +39,44 @@ AccountProfiles::AccountProfiles(QWebEngineProfile &browserProfile, ProfileMaker
 
 AccountProfiles::~AccountProfiles() = default;
 
+AccountProfiles::Account *AccountProfiles::recordsOf(const QString &accountId)
+{
+    if (!AccountRules::isValidId(accountId))
+        return nullptr;
+    Account &account = m_accounts[accountId];
+    if (!account.permissions) {
+        // Each account keeps its records in its own folder, which goes with the account.
+        const QString folder = accountDataFolder(accountId);
+        const auto file = [&folder](const char *name) {
+            return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(name));
+        };
+        account.permissions = std::make_unique<SitePermissionStore>(file("permissions.json"));
+        account.zooms = std::make_unique<HostZoomStore>(file("zoom.json"));
+    }
+    return &account;
+}
+
+const AccountProfiles::Account *AccountProfiles::accountWith(const QWebEngineProfile *profile) const
+{
+    if (!profile)
+        return nullptr;
+    for (const auto &[id, account] : m_accounts) {
+        if (account.profile.get() == profile)
+            return &account;
+    }
+    return nullptr;
+}
+
 QWebEngineProfile &AccountProfiles::profileFor(const QString &accountId)
 {
-    if (accountId.isEmpty() || !AccountRules::isValidId(accountId))
+    Account *account = accountId.isEmpty() ? nullptr : recordsOf(accountId);
+    if (!account)
         return m_browserProfile;
-    if (const auto made = m_accounts.find(accountId); made != m_accounts.end())
-        return *made->second.profile;
-    const QString folder = accountDataFolder(accountId);
-    Account &account = m_accounts[accountId];
-    account.permissions = std::make_unique<SitePermissionStore>(
-        folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("permissions.json")));
-    account.profile = m_maker(AccountRules::storageName(accountId));
-    emit profileMade(accountId, account.profile.get());
-    return *account.profile;
+    if (!account->profile) {
+        account->profile = m_maker(AccountRules::storageName(accountId));
+        emit profileMade(accountId, account->profile.get());
+    }
+    return *account->profile;
 }
 
 QWebEngineProfile *AccountProfiles::existingProfile(const QString &accountId) const
@@ -64,7 +90,7 @@ QWebEngineProfile *AccountProfiles::existingProfile(const QString &accountId) co
 QString AccountProfiles::accountOf(const QWebEngineProfile *profile) const
 {
     for (const auto &[id, account] : m_accounts) {
-        if (account.profile.get() == profile)
+        if (profile && account.profile.get() == profile)
             return id;
     }
     return {};
@@ -73,18 +99,29 @@ QString AccountProfiles::accountOf(const QWebEngineProfile *profile) const
 QList<QWebEngineProfile *> AccountProfiles::profiles() const
 {
     QList<QWebEngineProfile *> all{&m_browserProfile};
-    for (const auto &[id, account] : m_accounts)
-        all.append(account.profile.get());
+    for (const auto &[id, account] : m_accounts) {
+        if (account.profile)
+            all.append(account.profile.get());
+    }
     return all;
 }
 
 SitePermissionStore *AccountProfiles::permissionStore(const QWebEngineProfile *profile) const
 {
-    for (const auto &[id, account] : m_accounts) {
-        if (account.profile.get() == profile)
-            return account.permissions.get();
-    }
-    return nullptr;
+    const Account *account = accountWith(profile);
+    return account ? account->permissions.get() : nullptr;
+}
+
+SitePermissionStore *AccountProfiles::permissionStoreOf(const QString &accountId)
+{
+    Account *account = recordsOf(accountId);
+    return account ? account->permissions.get() : nullptr;
+}
+
+HostZoomStore *AccountProfiles::zoomStore(const QWebEngineProfile *profile) const
+{
+    const Account *account = accountWith(profile);
+    return account ? account->zooms.get() : nullptr;
 }
 
 QString AccountProfiles::accountDataFolder(const QString &accountId) const
@@ -119,9 +156,11 @@ void AccountProfiles::removeStorage(const QString &accountId)
         emit storageRemoved(accountId, false);
         return;
     }
-    // The profile first, then its record: what holds the record goes with the profile.
+    // The pages on the profile first (the engine lets a profile go only after them), then the
+    // profile, then its records: what holds the records goes with the profile.
     if (const auto made = m_accounts.find(accountId); made != m_accounts.end()) {
-        emit profileGoing(accountId, made->second.profile.get());
+        if (made->second.profile)
+            emit profileGoing(accountId, made->second.profile.get());
         made->second.profile.reset();
         m_accounts.erase(made);
     }

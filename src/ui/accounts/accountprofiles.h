@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class HostZoomStore;
 class QWebEngineProfile;
 class SitePermissionStore;
 
@@ -41,6 +42,10 @@ public:
     // The permission decisions of a further account's profile; null for any other profile
     // (the browser's usual one keeps the program's main record).
     SitePermissionStore *permissionStore(const QWebEngineProfile *profile) const;
+    // The same for an account whose profile need not be made (Settings lists its decisions).
+    SitePermissionStore *permissionStoreOf(const QString &accountId);
+    // The zoom kept per host for a further account's profile; null for any other profile.
+    HostZoomStore *zoomStore(const QWebEngineProfile *profile) const;
     // The folder of the records the program keeps for the account, beside the engine's storage.
     QString accountDataFolder(const QString &accountId) const;
 
@@ -51,7 +56,8 @@ public:
     // Lets the account's profile go and deletes its storage and cache folders from disk. Every
     // page on it must be deleted first: the engine lets a profile go only after its pages, and
     // writes its cookies and storage until it has. The folders go once the engine has let go
-    // of the profile; `storageRemoved` says when, and whether they are gone.
+    // of the profile; `storageRemoved` says when, and whether they are gone. Whatever else holds
+    // a page on the profile (a pop-up window) lets it go on `profileGoing`.
     void removeStorage(const QString &accountId);
 
 signals:
@@ -68,9 +74,14 @@ private:
 
     struct Account
     {
+        // Made with the account's first page; the records are read before when wanted.
         std::unique_ptr<QWebEngineProfile> profile;
         std::unique_ptr<SitePermissionStore> permissions;
+        std::unique_ptr<HostZoomStore> zooms;
     };
+    // The account's entry with its records read; none for an id that is not valid.
+    Account *recordsOf(const QString &accountId);
+    const Account *accountWith(const QWebEngineProfile *profile) const;
 
     QWebEngineProfile &m_browserProfile;
     ProfileMaker m_maker;

@@ -76,6 +76,12 @@ double ServicePageOptions::defaultZoom(const QString &key) const
     return settings && settings->defaultZoom ? *settings->defaultZoom : 1.0;
 }
 
+QStringList ServicePageOptions::spellingLanguages(const QString &key) const
+{
+    const auto settings = settingsFor(key);
+    return settings ? settings->spellingLanguages : QStringList();
+}
+
 void ServicePageOptions::equip(const QString &key, QWebEnginePage *page)
 {
     if (const auto settings = settingsFor(key); settings && !settings->styleSheet.isEmpty())

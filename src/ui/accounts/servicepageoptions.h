@@ -28,6 +28,8 @@ public:
     bool isAlwaysOpen(const QString &key) const;
     // The zoom of a host without a zoom of its own on the page `key` names.
     double defaultZoom(const QString &key) const;
+    // The spell-checking languages chosen for the page `key` names; empty: the settings'.
+    QStringList spellingLanguages(const QString &key) const;
 
 private:
     std::optional<ServiceSettingsKey> settingsKeyFor(const QString &key) const;

@@ -8,11 +8,13 @@ class AccountBook;
 class Preferences;
 class QCheckBox;
 class QComboBox;
+class QListWidget;
 class QPlainTextEdit;
 
 // The settings of one entry of the selector (a service's own, or one of its accounts'): mute
-// its notifications, keep it always open, its default zoom and a style sheet of the user's
-// for its pages. Saved when the user says so; Cancel leaves everything as it was.
+// its notifications, keep it always open, its default zoom, its spell-checking languages and a
+// style sheet of the user's for its pages. Saved when the user says so; Cancel leaves
+// everything as it was.
 class ServiceSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     QCheckBox *alwaysOpenBox() const { return m_alwaysOpen; }
     QComboBox *zoomBox() const { return m_zoom; }
     QPlainTextEdit *styleSheetField() const { return m_styleSheet; }
+    // One checkable entry per installed dictionary, its code as Qt::UserRole; none ticked: the
+    // languages of Settings. Hidden where no dictionary is installed.
+    QListWidget *spellingLanguages() const { return m_spelling; }
 
     // Writes what the dialog shows.
     void save();
@@ -37,4 +42,5 @@ private:
     QCheckBox *m_alwaysOpen;
     QComboBox *m_zoom;
     QPlainTextEdit *m_styleSheet;
+    QListWidget *m_spelling;
 };

@@ -14,6 +14,7 @@
 #include "app/pagetools.h"
 #include "browser/zoomcontroller.h"
 #include "app/windowactions.h"
+#include "spelling/spellchecking.h"
 #include "background/donotdisturb.h"
 #include "background/mutedservices.h"
 #include "background/pageactivitywatcher.h"
@@ -239,6 +240,7 @@ void MainWindow::installAccounts(const Parts &parts)
     selector.setAccounts(&parts.accounts);
     m_accounts = new AccountCommands({*this, parts.accounts, *m_browser, selector, parts.sheets.preferences},
                                      this);
+    m_sheets->setServices(m_accounts->inSettings());
 
     m_pageOptions = new ServicePageOptions(
         parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
@@ -251,6 +253,43 @@ void MainWindow::installAccounts(const Parts &parts)
     connect(&parts.accounts, &AccountBook::settingsChanged, &m_tools->zoom(),
             &ZoomController::applyStoredFactor);
     connect(m_browser, &BrowserView::shownPageChanged, &m_tools->zoom(), &ZoomController::applyStoredFactor);
+    AccountProfiles &profiles = parts.profiles;
+    m_tools->zoom().setStores([&profiles](const QWebEnginePage *page) {
+        return page ? profiles.zoomStore(page->profile()) : nullptr;
+    });
+    connect(&profiles, &AccountProfiles::profileGoing, m_capabilities,
+            [capabilities = m_capabilities](const QString &, QWebEngineProfile *profile) {
+                capabilities->closePagesOn(profile);
+            });
+    if (SpellChecking *spelling = parts.spelling) {
+        // A further account's pages are checked as the usual profile's are, in the languages
+        // its service chose; the usual profile takes those of the service whose page it shows.
+        for (QWebEngineProfile *made : profiles.profiles())
+            spelling->addProfile(*made);
+        connect(&profiles, &AccountProfiles::profileMade, spelling,
+                [spelling](const QString &, QWebEngineProfile *made) { spelling->addProfile(*made); });
+        // The spelling outlives the window: without it, the languages of Settings hold.
+        spelling->setOwnLanguages(
+            [window = QPointer<MainWindow>(this), &profiles](const QWebEngineProfile *profile) {
+                if (!window)
+                    return QStringList();
+                const QString account = profiles.accountOf(profile);
+                BrowserView *browser = window->m_browser;
+                const bool shown = browser->page() && browser->page()->profile() == profile;
+                return window->m_pageOptions->spellingLanguages(
+                    !account.isEmpty() ? AccountRules::pageKey(account)
+                                       : (shown ? browser->keptPages().shownKey() : QString()));
+            });
+        connect(m_browser, &BrowserView::shownPageChanged, spelling, &SpellChecking::refresh);
+        connect(&parts.accounts, &AccountBook::settingsChanged, spelling, &SpellChecking::refresh);
+    }
+    // A prompt says whose page asks where a service has several accounts.
+    m_capabilities->setPageNamer([this, &selector](const QWebEnginePage *page) {
+        // A pop-up's prompt is its opener's (a sign-in page of another origin has no entry).
+        while (const QWebEnginePage *opener = PageCapabilities::openerOf(page))
+            page = opener;
+        return titleAmongAccounts(selector.entries(), m_browser->keptPages().keyOf(page));
+    });
 }
 
 QString MainWindow::serviceNameFor(const QUrl &origin) const

@@ -268,7 +268,7 @@ void PageTools::showContextMenu(const QPoint &position)
         menu->removeAction(engineSave);
     }
     if (request && in.spelling)
-        in.spelling->extendContextMenu(*menu, *request);
+        in.spelling->extendContextMenu(*menu, *request, page->profile());
     // Page inspection is always offered; the engine lists it only once the tools are open.
     if (QAction *inspect = page->action(QWebEnginePage::InspectElement); !menu->actions().contains(inspect)) {
         menu->addSeparator();

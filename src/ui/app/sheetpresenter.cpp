@@ -104,11 +104,14 @@ QDialog *SheetPresenter::makeSheet(MainWindowController::Sheet sheet)
         return new AnalyticsConsentView(m_sources.settings, m_sources.analytics, m_sources.preferences,
                                         openInBrowser(), colors, endpoints.privacyUsageDataURL(), symbols,
                                         m_window);
-    case MainWindowController::Sheet::settings:
-        return new SettingsView(
+    case MainWindowController::Sheet::settings: {
+        auto *view = new SettingsView(
             m_sources.settings, m_sources.analytics, colors,
             [open = openInBrowser(), privacy = endpoints.privacyUsageDataURL()] { open(privacy); },
             m_sources.sitePermissions, m_window, m_sources.defaultLibraryFolder, m_sources.proxy);
+        view->setServices(m_services);
+        return view;
+    }
     case MainWindowController::Sheet::olderEngine: return olderEngineNotice(resources);
     case MainWindowController::Sheet::about: break;
     }

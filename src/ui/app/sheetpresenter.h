@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindowcontroller.h"
+#include "settings/settingsview.h"
 
 #include <QDialog>
 #include <QObject>
@@ -49,6 +50,8 @@ public:
 
     // The dialog now shown over the window, if any.
     QDialog *openDialog() const { return m_dialog; }
+    // What Settings "Services" lists and does with each service and account.
+    void setServices(SettingsView::Services services) { m_services = std::move(services); }
 
 private:
     QDialog *makeSheet(MainWindowController::Sheet sheet);
@@ -63,6 +66,7 @@ private:
 
     MainWindowController &m_controller;
     Sources m_sources;
+    SettingsView::Services m_services;
     QWidget *m_window;
     QPointer<QDialog> m_dialog;
 };

@@ -38,6 +38,8 @@ namespace {
 // comes back from the prompt in that time.
 constexpr int clipboardReadWindowMs = 3000;
 
+constexpr const char *openerProperty = "nimbrelOpener";
+
 } // namespace
 
 PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &preferences, QMainWindow *window)
@@ -83,6 +85,7 @@ SitePermissionBroker &PageCapabilities::permissionsFor(const QWebEnginePage *pag
     if (SitePermissionBroker *made = m_profileBrokers.value(profile))
         return *made;
     auto *broker = new SitePermissionBroker(store, *m_gestures, this);
+    broker->setPageNamer(m_pageName);
     connect(broker, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
     m_profileBrokers.insert(profile, broker);
     // The broker holds the profile's record, which goes right after the profile.
@@ -93,6 +96,14 @@ SitePermissionBroker &PageCapabilities::permissionsFor(const QWebEnginePage *pag
 void PageCapabilities::setServiceNamer(std::function<QString(const QUrl &origin)> serviceName)
 {
     m_serviceName = std::move(serviceName);
+}
+
+void PageCapabilities::setPageNamer(std::function<QString(const QWebEnginePage *page)> whose)
+{
+    m_pageName = std::move(whose);
+    m_permissions->setPageNamer(m_pageName);
+    for (SitePermissionBroker *broker : std::as_const(m_profileBrokers))
+        broker->setPageNamer(m_pageName);
 }
 
 PageCapabilities::~PageCapabilities() = default;
@@ -191,6 +202,7 @@ PopupWindow *PageCapabilities::makePopup(QWebEngineView *opener, const QRect &re
     // A pop-up's own new-window links stay in the pop-up, as the window's stay in the window.
     QPointer<QWebEngineView> popupView(popup->view());
     QWebEnginePage *popupPage = popup->view()->page();
+    popupPage->setProperty(openerProperty, QVariant::fromValue(QPointer<QWebEnginePage>(opener->page())));
     connect(popupPage, &QWebEnginePage::newWindowRequested, popup,
             [this, popupView, popupPage](QWebEngineNewWindowRequest &r) {
                 if (popupView && r.destination() != QWebEngineNewWindowRequest::InNewDialog
@@ -311,7 +323,7 @@ bool PageCapabilities::askAndWait(QWebEnginePage *page, const QUrl &origin, cons
     auto wait = std::make_shared<Wait>();
     PermissionPrompt::Choice choice;
     if (!multiple)
-        choice = {tr("Save"), tr("Cancel"), false};
+        choice = {tr("Save"), tr("Cancel"), false, {}};
     std::weak_ptr<Wait> waiting(wait);
     permissionsFor(page).ask(page, origin, question, choice,
                              multiple ? std::optional(SitePermission::multipleDownloads) : std::nullopt,
@@ -356,6 +368,21 @@ QList<PopupWindow *> PageCapabilities::popups() const
             open.append(popup);
     }
     return open;
+}
+
+QWebEnginePage *PageCapabilities::openerOf(const QWebEnginePage *popup)
+{
+    return popup ? popup->property(openerProperty).value<QPointer<QWebEnginePage>>().data() : nullptr;
+}
+
+void PageCapabilities::closePagesOn(const QWebEngineProfile *profile)
+{
+    // A pop-up of a pop-up is its child and goes with it: each is looked at only while there.
+    const QList<QPointer<PopupWindow>> open = m_popups;
+    for (const QPointer<PopupWindow> &popup : open) {
+        if (popup && popup->view()->page()->profile() == profile)
+            delete popup.data(); // now: closing would delete it only later, after the profile
+    }
 }
 
 QStringList PageCapabilities::chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent)

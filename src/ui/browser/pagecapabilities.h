@@ -56,9 +56,17 @@ public:
     // Made here, placed by the window (in its toolbar); `serviceName` names an origin's service.
     CaptureIndicator &captureIndicator() const { return *m_captureIndicator; }
     void setServiceNamer(std::function<QString(const QUrl &origin)> serviceName);
+    // Whose page a permission prompt is for, where the prompt should say ("Chat — Work").
+    void setPageNamer(std::function<QString(const QWebEnginePage *page)> whose);
     FullScreenController &fullScreen() const { return *m_fullScreen; }
     DesktopNotifier &notifier() const { return *m_notifier; }
     QList<PopupWindow *> popups() const;
+    // The page that opened the pop-up `popup` shows, while there; null for any other page.
+    static QWebEnginePage *openerOf(const QWebEnginePage *popup);
+    // Closes at once every pop-up whose page is on `profile`, which is about to go: the engine
+    // lets a profile go only after its pages, and a pop-up writing into an account's storage
+    // would otherwise outlive the account's removal.
+    void closePagesOn(const QWebEngineProfile *profile);
     // The window comes forward: shown, restored from the task bar, raised and active.
     void bringWindowForward();
 
@@ -116,6 +124,7 @@ private:
     UserGestures *m_gestures;
     SitePermissionBroker *m_permissions;
     std::function<QString(const QUrl &)> m_serviceName;
+    std::function<QString(const QWebEnginePage *)> m_pageName;
     CaptureIndicator *m_captureIndicator;
     FullScreenController *m_fullScreen;
     DesktopNotifier *m_notifier;

@@ -66,6 +66,18 @@ void ZoomController::setDefaultFactor(std::function<double(const QWebEnginePage 
     applyStoredFactor();
 }
 
+void ZoomController::setStores(std::function<HostZoomStore *(const QWebEnginePage *page)> storeFor)
+{
+    m_storeFor = std::move(storeFor);
+    applyStoredFactor();
+}
+
+HostZoomStore &ZoomController::store() const
+{
+    HostZoomStore *own = m_storeFor ? m_storeFor(m_view.page()) : nullptr;
+    return own ? *own : m_store;
+}
+
 double ZoomController::defaultFactor() const
 {
     return m_defaultFor ? m_defaultFor(m_view.page()) : 1.0;
@@ -81,7 +93,7 @@ void ZoomController::setFactor(double factor)
     m_view.setZoomFactor(factor);
     // A factor equal to the page's default is not kept as the host's own (1 is not kept at
     // all): the host then follows the service's default zoom.
-    m_store.setFactor(m_view.url(), std::abs(factor - defaultFactor()) < 0.001 ? 1.0 : factor);
+    store().setFactor(m_view.url(), std::abs(factor - defaultFactor()) < 0.001 ? 1.0 : factor);
     m_indicator->setText(ZoomSteps::percentText(factor));
     m_indicator->adjustSize();
     m_indicator->move((m_view.width() - m_indicator->width()) / 2, 16);
@@ -92,7 +104,7 @@ void ZoomController::setFactor(double factor)
 
 void ZoomController::applyStoredFactor()
 {
-    const double stored = m_store.storedFactorFor(m_view.url()).value_or(defaultFactor());
+    const double stored = store().storedFactorFor(m_view.url()).value_or(defaultFactor());
     if (std::abs(m_view.zoomFactor() - stored) > 0.001)
         m_view.setZoomFactor(stored);
 }

@@ -24,6 +24,9 @@ public:
     // The zoom of a page whose host has no zoom of its own (a service's default zoom); 100 %
     // without one. "Actual size" goes back to it.
     void setDefaultFactor(std::function<double(const QWebEnginePage *page)> defaultFor);
+    // Where the zoom of a page on another profile than the usual one is kept (a further
+    // account's, so that its zoom is not the first account's); null: the store given above.
+    void setStores(std::function<HostZoomStore *(const QWebEnginePage *page)> storeFor);
 
     // Gives the page shown the zoom kept for its host, or its default.
     void applyStoredFactor();
@@ -40,6 +43,7 @@ protected:
 private:
     void setFactor(double factor);
     double defaultFactor() const;
+    HostZoomStore &store() const;
     void watchWheel(QObject *child);
 
     QWebEngineView &m_view;
@@ -48,4 +52,5 @@ private:
     QTimer m_hideIndicator;
     int m_wheelTravel = 0;
     std::function<double(const QWebEnginePage *)> m_defaultFor;
+    std::function<HostZoomStore *(const QWebEnginePage *)> m_storeFor;
 };

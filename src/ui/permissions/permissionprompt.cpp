@@ -47,10 +47,20 @@ PermissionPrompt::PermissionPrompt(const QString &question, QWidget *anchor, con
     column->setContentsMargins(16, 12, 12, 12);
     column->setSpacing(10);
     auto *top = new QHBoxLayout;
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    if (!choice.whose.isEmpty()) {
+        m_whose = new QLabel(tr("In %1").arg(choice.whose), this);
+        m_whose->setObjectName(QStringLiteral("permissionWhose"));
+        m_whose->setTextFormat(Qt::PlainText);
+        m_whose->setWordWrap(true);
+        text->addWidget(m_whose);
+    }
     m_question = new QLabel(question, this);
     m_question->setObjectName(QStringLiteral("permissionQuestion"));
     m_question->setWordWrap(true);
-    top->addWidget(m_question, 1);
+    text->addWidget(m_question);
+    top->addLayout(text, 1);
     m_close = new QToolButton(this);
     m_close->setIconSize(QSize(closeSymbolSize, closeSymbolSize));
     tintCloseSymbol();

@@ -29,6 +29,8 @@ public:
     {}
 
     QLabel *question() const { return m_question; }
+    // Whose page asks; null when the choice named nobody.
+    QLabel *whose() const { return m_whose; }
     QCheckBox *rememberBox() const { return m_remember; }
     QPushButton *allowButton() const { return m_allow; }
     QPushButton *denyButton() const { return m_deny; }
@@ -55,6 +57,7 @@ private:
 
     QPointer<QWidget> m_anchor;
     QLabel *m_question;
+    QLabel *m_whose = nullptr;
     QCheckBox *m_remember;
     QPushButton *m_allow;
     QPushButton *m_deny;

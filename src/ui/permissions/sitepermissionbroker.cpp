@@ -167,9 +167,17 @@ void SitePermissionBroker::viewChanged()
     m_queue->viewChanged();
 }
 
+void SitePermissionBroker::setPageNamer(std::function<QString(const QWebEnginePage *page)> whose)
+{
+    m_whose = std::move(whose);
+}
+
 void SitePermissionBroker::showPrompt(const PermissionQueue::Question &question)
 {
-    m_prompt = new PermissionPrompt(question.text, anchorOf(question.page), question.choice);
+    PermissionPrompt::Choice choice = question.choice;
+    if (m_whose) // named as it is when asked (an account may have been renamed since)
+        choice.whose = m_whose(qobject_cast<const QWebEnginePage *>(question.page.data()));
+    m_prompt = new PermissionPrompt(question.text, anchorOf(question.page), choice);
     connect(m_prompt, &PermissionPrompt::answered, this, [this](bool allowed, bool remember) {
         m_prompt = nullptr; // it closes itself
         m_queue->answer(allowed ? Answer::allowed : Answer::denied, remember);

@@ -43,6 +43,8 @@ public:
              const PermissionPrompt::Choice &choice, std::optional<SitePermission> remembered, Reply reply);
 
     PermissionPrompt *prompt() const { return m_prompt; }
+    // Whose page a prompt is for ("Chat — Work"), said in the prompt; empty names nobody.
+    void setPageNamer(std::function<QString(const QWebEnginePage *page)> whose);
 
     // Whether a request for `permission` of `origin` in `page` would be refused now without
     // asking (a capture without a gesture, a remembered denial, too many dismissals): what
@@ -73,6 +75,7 @@ private:
     SitePermissionStore &m_store;
     UserGestures &m_gestures;
     PermissionQueue *m_queue;
+    std::function<QString(const QWebEnginePage *)> m_whose;
     QPointer<PermissionPrompt> m_prompt;
     QList<QPointer<QWebEnginePage>> m_pages;
     QList<QPointer<QWebEnginePage>> m_capturesChosen;

@@ -1,5 +1,6 @@
 #include "settings/settingsview.h"
 
+#include "accounts/accountbook.h"
 #include "background/donotdisturb.h"
 #include "browser/keptpages.h"
 #include "settings/settingsdialogmodel.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,8 +102,10 @@ SettingsView::SettingsView(SettingsManager &settings, AnalyticsManager &analytic
     formColumn->addWidget(makeSpellingGroup(form));
     m_network = new NetworkSection(proxy, form);
     formColumn->addWidget(m_network);
-    if (sitePermissions)
-        formColumn->addWidget(new SitePermissionsSection(*sitePermissions, form));
+    if (sitePermissions) {
+        m_sitePermissions = new SitePermissionsSection(*sitePermissions, form);
+        formColumn->addWidget(m_sitePermissions);
+    }
     auto *groups = new GroupsScrollArea(this);
     groups->setObjectName(QStringLiteral("settingsGroups"));
     groups->setFrameShape(QFrame::NoFrame);
@@ -211,9 +215,10 @@ void SettingsView::showEvent(QShowEvent *event)
 
 QWidget *SettingsView::makeServicesGroup(QWidget *form)
 {
-    // Each open service keeps its page, and so its memory; the oldest beyond this many go.
     auto *services = new QGroupBox(tr("Services"), form);
-    auto *row = new QHBoxLayout(services);
+    auto *column = new QVBoxLayout(services);
+    // Each open service keeps its page, and so its memory; the oldest beyond this many go.
+    auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("Keep up to"), services));
     m_keptServices = new QSpinBox(services);
     m_keptServices->setObjectName(QStringLiteral("keptServices"));
@@ -221,9 +226,110 @@ QWidget *SettingsView::makeServicesGroup(QWidget *form)
     row->addWidget(m_keptServices);
     row->addWidget(new QLabel(tr("services open"), services));
     row->addStretch(1);
+    column->addLayout(row);
     connect(m_keptServices, &QSpinBox::valueChanged, this,
             [this](int count) { m_draft.KeepServicesOpen = QString::number(count); });
+
+    // Each service's own settings and its further accounts, as in the selector's menu.
+    m_serviceEntries = new QTreeWidget(services);
+    m_serviceEntries->setObjectName(QStringLiteral("serviceEntries"));
+    m_serviceEntries->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_serviceEntries->setHeaderHidden(true);
+    m_serviceEntries->setRootIsDecorated(false);
+    m_serviceEntries->setItemsExpandable(false);
+    m_serviceEntries->setIndentation(16);
+    m_serviceEntries->hide();
+    column->addWidget(m_serviceEntries);
+    m_serviceButtons = new QWidget(services);
+    auto *buttons = new QHBoxLayout(m_serviceButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    m_serviceSettings = new QPushButton(tr("Service Settings\u2026"), m_serviceButtons);
+    m_serviceSettings->setObjectName(QStringLiteral("serviceSettings"));
+    m_serviceSettings->setAutoDefault(false);
+    m_addAccount = new QPushButton(tr("Add Another Account\u2026"), m_serviceButtons);
+    m_addAccount->setObjectName(QStringLiteral("addAccount"));
+    m_addAccount->setAutoDefault(false);
+    buttons->addWidget(m_serviceSettings);
+    buttons->addWidget(m_addAccount);
+    buttons->addStretch(1);
+    m_serviceButtons->hide();
+    column->addWidget(m_serviceButtons);
+    const auto chosen = [this] {
+        const bool any = chosenService().has_value();
+        m_serviceSettings->setEnabled(any);
+        m_addAccount->setEnabled(any);
+    };
+    connect(m_serviceEntries, &QTreeWidget::currentItemChanged, this, chosen);
+    connect(m_serviceSettings, &QPushButton::clicked, this, [this] {
+        if (const auto entry = chosenService(); entry && m_services.editSettings)
+            m_services.editSettings(*entry, this);
+    });
+    connect(m_serviceEntries, &QTreeWidget::itemActivated, m_serviceSettings, &QPushButton::click);
+    connect(m_addAccount, &QPushButton::clicked, this, [this] {
+        if (const auto entry = chosenService(); entry && m_services.addAccount)
+            m_services.addAccount(entry->site.service, this);
+    });
     return services;
+}
+
+void SettingsView::setServices(Services services)
+{
+    m_services = std::move(services);
+    if (m_services.accounts)
+        connect(m_services.accounts, &AccountBook::accountsChanged, this, &SettingsView::listServices);
+    listServices();
+    if (m_sitePermissions && m_services.accountPermissions) {
+        for (const auto &[whose, store] : m_services.accountPermissions())
+            m_sitePermissions->addRecord(whose, *store);
+    }
+}
+
+void SettingsView::listServices()
+{
+    const QTreeWidgetItem *was = m_serviceEntries->currentItem();
+    const QString wasChosen = was ? was->data(0, Qt::UserRole).toString() : QString();
+    const QList<SelectorEntry> entries = m_services.entries ? m_services.entries() : QList<SelectorEntry>();
+    const QSignalBlocker quiet(m_serviceEntries);
+    m_serviceEntries->clear();
+    QTreeWidgetItem *service = nullptr;
+    QTreeWidgetItem *chosen = nullptr;
+    for (const SelectorEntry &entry : entries) {
+        // An account under its service, as the selector lists it right after the service.
+        auto *item = entry.accountId.isEmpty() || !service ? new QTreeWidgetItem(m_serviceEntries)
+                                                           : new QTreeWidgetItem(service);
+        if (entry.accountId.isEmpty())
+            service = item;
+        item->setText(0, entry.title);
+        item->setData(0, Qt::UserRole, selectorEntryPageKey(entry));
+        if (!chosen && item->data(0, Qt::UserRole).toString() == wasChosen)
+            chosen = item;
+    }
+    m_serviceEntries->expandAll();
+    const bool any = !entries.isEmpty();
+    if (any)
+        m_serviceEntries->setCurrentItem(chosen ? chosen : m_serviceEntries->topLevelItem(0));
+    m_serviceEntries->setVisible(any);
+    m_serviceButtons->setVisible(any);
+    m_serviceSettings->setEnabled(any);
+    m_addAccount->setEnabled(any);
+    if (any) { // about four entries show; the rest scroll
+        const int rows = std::min(4, int(entries.size()));
+        const int rowHeight = m_serviceEntries->sizeHintForRow(0);
+        m_serviceEntries->setFixedHeight(rows * rowHeight + 2 * m_serviceEntries->frameWidth());
+    }
+}
+
+std::optional<SelectorEntry> SettingsView::chosenService() const
+{
+    const QTreeWidgetItem *item = m_serviceEntries->currentItem();
+    if (!item || !m_services.entries)
+        return std::nullopt;
+    const QString key = item->data(0, Qt::UserRole).toString();
+    for (const SelectorEntry &entry : m_services.entries()) {
+        if (selectorEntryPageKey(entry) == key)
+            return entry;
+    }
+    return std::nullopt;
 }
 
 QWidget *SettingsView::makeLibraryGroup(QWidget *form)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "accounts/serviceaccounts.h"
 #include "settings/appsettings.h"
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
+class AccountBook;
 class AnalyticsManager;
 class NetworkSection;
 class ProxySetup;
@@ -17,8 +20,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class QTreeWidget;
 class SettingsManager;
 class SitePermissionStore;
+class SitePermissionsSection;
 
 // The settings dialog: edits a draft of the settings and stores it on "OK".
 class SettingsView : public QDialog
@@ -34,12 +39,32 @@ public:
                  QWidget *parent = nullptr, QString defaultLibraryFolder = QString(),
                  ProxySetup *proxy = nullptr);
 
+    // What "Services" lists and may do: each entry of the selector (a service, or a further
+    // account of one) with its settings, and another account for a service. The dialogs open
+    // over this one and store what they change at once, as from the selector's menu.
+    struct Services
+    {
+        AccountBook *accounts = nullptr; // its changes are listed at once
+        std::function<QList<SelectorEntry>()> entries;
+        std::function<void(const SelectorEntry &entry, QWidget *over)> editSettings;
+        std::function<void(const QString &service, QWidget *over)> addAccount;
+        // The site permissions of each further account, listed after the usual ones.
+        std::function<QList<std::pair<QString, SitePermissionStore *>>()> accountPermissions;
+    };
+    void setServices(Services services);
+
     const AppSettings &draft() const { return m_draft; }
     QCheckBox *siteListSwitch() const { return m_siteList; }
     QCheckBox *analyticsSwitch() const { return m_analytics; }
     QButtonGroup *windowTheme() const { return m_windowTheme; }
     QComboBox *dialogTheme() const { return m_dialogTheme; }
     QSpinBox *keptServices() const { return m_keptServices; }
+    // The selector's entries, each account under its service, the page key as Qt::UserRole;
+    // hidden while there are none.
+    QTreeWidget *serviceEntries() const { return m_serviceEntries; }
+    QPushButton *serviceSettingsButton() const { return m_serviceSettings; }
+    QPushButton *addAccountButton() const { return m_addAccount; }
+    SitePermissionsSection *sitePermissions() const { return m_sitePermissions; }
     QCheckBox *spellingSwitch() const { return m_spelling; }
     // One checkable entry per installed dictionary, its code as Qt::UserRole.
     QListWidget *spellingLanguages() const { return m_spellingLanguages; }
@@ -64,6 +89,8 @@ private:
     QWidget *makeBackgroundGroup(QWidget *form);
     QWidget *makeSpellingGroup(QWidget *form);
     void loadSpelling();
+    void listServices();
+    std::optional<SelectorEntry> chosenService() const;
     void loadDraft();
 
     SettingsManager &m_settingsManager;
@@ -77,6 +104,12 @@ private:
     QCheckBox *m_startAtLogin = nullptr;
     QCheckBox *m_doNotDisturb = nullptr;
     QSpinBox *m_keptServices;
+    Services m_services;
+    QTreeWidget *m_serviceEntries = nullptr;
+    QWidget *m_serviceButtons = nullptr;
+    QPushButton *m_serviceSettings = nullptr;
+    QPushButton *m_addAccount = nullptr;
+    SitePermissionsSection *m_sitePermissions = nullptr;
     QCheckBox *m_spelling;
     QListWidget *m_spellingLanguages;
     QStringList m_uiLanguages;

@@ -16,7 +16,7 @@ constexpr int visibleRows = 4;
 
 SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidget *parent)
     : QGroupBox(tr("Site permissions"), parent)
-    , m_store(store)
+    , m_records{{QString(), &store}}
 {
     setObjectName(QStringLiteral("sitePermissions"));
     auto *layout = new QVBoxLayout(this);
@@ -37,6 +37,58 @@ SitePermissionsSection::SitePermissionsSection(SitePermissionStore &store, QWidg
     rebuild();
 }
 
+void SitePermissionsSection::addRecord(const QString &whose, SitePermissionStore &store)
+{
+    m_records.append({whose, &store});
+    connect(&store, &SitePermissionStore::decisionsChanged, this, &SitePermissionsSection::rebuild);
+    rebuild();
+}
+
+QWidget *SitePermissionsSection::makeRow(QWidget *list, const SitePermissionDecision &decision,
+                                         const Record &record)
+{
+    auto *row = new QWidget(list);
+    row->setObjectName(QStringLiteral("sitePermissionRow"));
+    row->setProperty("origin", decision.origin);
+    row->setProperty("permission", permissionKey(decision.permission));
+    row->setProperty("whose", record.whose);
+    auto *grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    auto *origin = new QLabel(decision.origin, row);
+    origin->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QString said = permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
+                   + (decision.allowed ? tr("Allowed") : tr("Not allowed"));
+    if (!record.whose.isEmpty())
+        said += QStringLiteral(" \u00b7 ") + record.whose;
+    auto *what = new QLabel(said, row);
+    what->setTextFormat(Qt::PlainText);
+    what->setEnabled(false); // the secondary line in the palette's quieter colour
+    auto *remove = new QPushButton(tr("Remove"), row);
+    const QString accessible =
+        tr("Remove %1 for %2").arg(permissionTitle(decision.permission), decision.origin);
+    remove->setAccessibleName(
+        record.whose.isEmpty() ? accessible : accessible + QStringLiteral(" \u00b7 ") + record.whose);
+    grid->addWidget(origin, 0, 0);
+    grid->addWidget(what, 1, 0);
+    grid->addWidget(remove, 0, 1, 2, 1, Qt::AlignVCenter);
+    grid->setColumnStretch(0, 1);
+    const QString originKey = decision.origin;
+    const SitePermission permission = decision.permission;
+    connect(remove, &QPushButton::clicked, this, [this, store = record.store, originKey, permission] {
+        // Queued: the button that was clicked goes with the rows rebuilt after the removal.
+        QMetaObject::invokeMethod(
+            this,
+            [store, originKey, permission] {
+                if (store)
+                    store->forget(originKey, permission);
+            },
+            Qt::QueuedConnection);
+    });
+    return row;
+}
+
 void SitePermissionsSection::rebuild()
 {
     while (QLayoutItem *item = m_rows->takeAt(0)) {
@@ -44,49 +96,26 @@ void SitePermissionsSection::rebuild()
         delete item;
     }
     QWidget *list = m_rows->parentWidget();
-    const auto &decisions = m_store.decisions();
-    if (decisions.isEmpty()) {
+    int shown = 0;
+    int rowHeight = 0;
+    for (const Record &record : std::as_const(m_records)) {
+        if (!record.store)
+            continue;
+        for (const SitePermissionDecision &decision : record.store->decisions()) {
+            QWidget *row = makeRow(list, decision, record);
+            m_rows->addWidget(row);
+            rowHeight = row->sizeHint().height();
+            ++shown;
+        }
+    }
+    if (shown == 0) {
         auto *empty = new QLabel(tr("No site has a remembered permission."), list);
         empty->setObjectName(QStringLiteral("noSitePermissions"));
         empty->setEnabled(false);
         m_rows->addWidget(empty);
     }
-    int rowHeight = 0;
-    for (const SitePermissionDecision &decision : decisions) {
-        auto *row = new QWidget(list);
-        row->setObjectName(QStringLiteral("sitePermissionRow"));
-        row->setProperty("origin", decision.origin);
-        row->setProperty("permission", permissionKey(decision.permission));
-        auto *grid = new QGridLayout(row);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(0);
-        auto *origin = new QLabel(decision.origin, row);
-        origin->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *what = new QLabel(permissionTitle(decision.permission) + QStringLiteral(" \u00b7 ")
-                                    + (decision.allowed ? tr("Allowed") : tr("Not allowed")),
-                                row);
-        what->setEnabled(false); // the secondary line in the palette's quieter colour
-        auto *remove = new QPushButton(tr("Remove"), row);
-        remove->setAccessibleName(
-            tr("Remove %1 for %2").arg(permissionTitle(decision.permission), decision.origin));
-        grid->addWidget(origin, 0, 0);
-        grid->addWidget(what, 1, 0);
-        grid->addWidget(remove, 0, 1, 2, 1, Qt::AlignVCenter);
-        grid->setColumnStretch(0, 1);
-        const QString originKey = decision.origin;
-        const SitePermission permission = decision.permission;
-        connect(remove, &QPushButton::clicked, this, [this, originKey, permission] {
-            // Queued: the button that was clicked goes with the rows rebuilt after the removal.
-            QMetaObject::invokeMethod(
-                this, [this, originKey, permission] { m_store.forget(originKey, permission); },
-                Qt::QueuedConnection);
-        });
-        m_rows->addWidget(row);
-        rowHeight = row->sizeHint().height();
-    }
     m_rows->addStretch(1);
-    const int rows = std::clamp(int(decisions.size()), 1, visibleRows);
-    m_scroll->setFixedHeight(decisions.isEmpty() ? m_rows->itemAt(0)->sizeHint().height()
-                                                 : rows * rowHeight + (rows - 1) * m_rows->spacing());
+    const int rows = std::clamp(shown, 1, visibleRows);
+    m_scroll->setFixedHeight(shown == 0 ? m_rows->itemAt(0)->sizeHint().height()
+                                        : rows * rowHeight + (rows - 1) * m_rows->spacing());
 }

@@ -19,23 +19,53 @@ SpellChecking::SpellChecking(Inputs inputs, QObject *parent)
     in.personal.rebuildIfStale();
 }
 
-QStringList SpellChecking::languages() const
+QStringList SpellChecking::ownLanguages(const QWebEngineProfile *profile) const
 {
-    return SpellingLanguages::chosen(in.settings.settings(), in.uiLanguages, in.installed);
+    return m_own ? m_own(profile ? profile : &in.profile) : QStringList();
+}
+
+QStringList SpellChecking::languages(const QWebEngineProfile *profile) const
+{
+    return SpellingLanguages::chosen(in.settings.settings(), in.uiLanguages, in.installed,
+                                     ownLanguages(profile));
+}
+
+void SpellChecking::addProfile(QWebEngineProfile &profile)
+{
+    if (&profile == &in.profile || m_further.contains(&profile))
+        return;
+    m_further.append(&profile);
+    connect(&profile, &QObject::destroyed, this, [this, gone = &profile] { m_further.removeAll(gone); });
+    applyTo(profile, false);
+}
+
+void SpellChecking::setOwnLanguages(std::function<QStringList(const QWebEngineProfile *profile)> own)
+{
+    m_own = std::move(own);
+    apply(false);
 }
 
 void SpellChecking::apply(bool reloadPersonal)
 {
-    const QStringList chosen = languages();
+    applyTo(in.profile, reloadPersonal);
+    for (QWebEngineProfile *profile : std::as_const(m_further))
+        applyTo(*profile, reloadPersonal);
+}
+
+void SpellChecking::applyTo(QWebEngineProfile &profile, bool reloadPersonal)
+{
+    const QStringList chosen = languages(&profile);
     QStringList withPersonal = chosen;
     if (!chosen.isEmpty() && in.personal.hasDictionary())
         withPersonal.append(SpellingLanguages::personalDictionary());
     // The engine loads a dictionary again only when the list of languages changes, so a new
     // personal dictionary is taken by leaving it out for a moment.
     if (reloadPersonal)
-        in.profile.setSpellCheckLanguages(chosen);
-    in.profile.setSpellCheckLanguages(withPersonal);
-    in.profile.setSpellCheckEnabled(!chosen.isEmpty());
+        profile.setSpellCheckLanguages(chosen);
+    if (profile.spellCheckLanguages() != withPersonal)
+        profile.setSpellCheckLanguages(withPersonal);
+    if (profile.isSpellCheckEnabled() != !chosen.isEmpty())
+        profile.setSpellCheckEnabled(!chosen.isEmpty());
 }
 
 void SpellChecking::changeSettings(bool on, const std::optional<QStringList> &languages)
@@ -47,8 +77,11 @@ void SpellChecking::changeSettings(bool on, const std::optional<QStringList> &la
     in.settings.update(settings);
 }
 
-void SpellChecking::extendContextMenu(QMenu &menu, const QWebEngineContextMenuRequest &request)
+void SpellChecking::extendContextMenu(QMenu &menu, const QWebEngineContextMenuRequest &request,
+                                      const QWebEngineProfile *profile)
 {
+    if (!profile)
+        profile = &in.profile;
     if (!request.isContentEditable() || in.installed.isEmpty())
         return;
     const QString word = request.misspelledWord();
@@ -68,8 +101,10 @@ void SpellChecking::extendContextMenu(QMenu &menu, const QWebEngineContextMenuRe
             menu.insertSeparator(before);
     }
 
-    const bool on = in.profile.isSpellCheckEnabled();
-    const QStringList chosen = languages();
+    const bool on = profile->isSpellCheckEnabled();
+    const QStringList chosen = languages(profile);
+    // A service's own languages are chosen in its settings; the menu shows them as in force.
+    const bool ownChosen = !ownLanguages(profile).isEmpty() && on;
     QMenu *spelling = menu.addMenu(tr("Spelling"));
     spelling->setObjectName(QStringLiteral("spellingMenu"));
     QAction *check = spelling->addAction(tr("Check Spelling While Typing"));
@@ -82,6 +117,7 @@ void SpellChecking::extendContextMenu(QMenu &menu, const QWebEngineContextMenuRe
         entry->setCheckable(true);
         entry->setChecked(chosen.contains(language));
         entry->setData(language);
+        entry->setEnabled(!ownChosen);
         connect(entry, &QAction::toggled, this, [this, chosen, language](bool checked) {
             QStringList languages = chosen;
             if (checked)
@@ -90,5 +126,9 @@ void SpellChecking::extendContextMenu(QMenu &menu, const QWebEngineContextMenuRe
                 languages.removeAll(language);
             changeSettings(!languages.isEmpty(), languages);
         });
+    }
+    if (ownChosen) {
+        spelling->addSeparator();
+        spelling->addAction(tr("Languages Chosen in the Service's Settings"))->setEnabled(false);
     }
 }
