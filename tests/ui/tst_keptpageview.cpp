@@ -59,13 +59,7 @@ QByteArray servicePage(int index)
            + "</title><link rel=icon href=/icon.png></head>"
              "<body style='margin:0'><textarea id=draft style='position:absolute;left:0;top:0;width:300px;height:80px'>"
              "</textarea><script>"
-           + serverTickScript("'/tick/s" + n + "'")
-           // Every key the page is given, modifiers aside, in order; and how many keys of any kind
-           // it has been given.
-           + "window.keysSeen = []; window.keysTaken = 0;"
-             "addEventListener('keydown', e => { ++keysTaken; if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) "
-             "keysSeen.push(e.key); }, true);"
-             "</script></body></html>";
+           + serverTickScript("'/tick/s" + n + "'") + keyRecorderScript() + "</script></body></html>";
 }
 
 QByteArray iconPng()
@@ -181,20 +175,6 @@ class TestKeptPageView : public QObject
 
     // Where a person's next key goes: the widget with the keyboard focus.
     static QWidget *keyboard() { return QApplication::focusWidget(); }
-
-    // The engine ignores the keys given to a document that has just loaded, for about half a
-    // second here (a bare QWebEngineView does the same): a person has not typed into a page
-    // before it is on screen. So the test taps Shift, which the page counts but does not record
-    // as typed, until the page shown takes it.
-    bool waitUntilTakingKeys(int index)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                QTest::keyClick(keyboard(), Qt::Key_Shift);
-                return answerOf(index, QStringLiteral("keysTaken")).toInt() > 0;
-            },
-            20000);
-    }
 
     // Shows the service at `index` the way a person would: "keys" with Control and its digit,
     // "menu" by clicking its entry in the Go menu, "selector" with the arrow keys on the service
@@ -417,7 +397,7 @@ private slots:
         QTRY_VERIFY(keyboard() && browser().isAncestorOf(keyboard()));
         QTRY_VERIFY_WITH_TIMEOUT(hasFocus(1), 30000);
         QVERIFY(lacksFocus(0));
-        QVERIFY(waitUntilTakingKeys(1));
+        QVERIFY(waitUntilTakingKeys(*servicePageObject(1)));
         QTest::keyClicks(keyboard(), QStringLiteral("cd"));
         QTest::keyClick(keyboard(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(
