@@ -196,7 +196,12 @@ class TestKeptPageView : public QObject
             QMenu *menu = goMenu->menu();
             QTRY_VERIFY(menu->isVisible());
             QAction *service = m_window->serviceActions().at(index);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(service).center());
+            // A person's pointer passes over the entry before the click: newer Qt takes a
+            // press on an entry that was never under the pointer for no entry at all.
+            const QPoint entry = menu->actionGeometry(service).center();
+            QTest::mouseMove(menu, entry);
+            QTRY_COMPARE(menu->activeAction(), service);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
         } else {
             QComboBox *selector = m_window->toolbar().selector()->menu();
             const int from = selector->currentIndex();
