@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -101,10 +102,10 @@ void RecordingProxy::serve(QTcpSocket *client)
         return;
     }
     // The first byte says which protocol the client speaks; each reader takes over from there.
-    auto *first = new QMetaObject::Connection;
+    // Held by the slot itself: freed with it, also when the client goes before it says anything.
+    const auto first = std::make_shared<QMetaObject::Connection>();
     *first = connect(client, &QTcpSocket::readyRead, this, [this, client, first] {
         QObject::disconnect(*first);
-        delete first;
         if (client->peek(1) == QByteArray(1, '\x05'))
             serveSocks(client);
         else
@@ -116,7 +117,7 @@ void RecordingProxy::serveHttp(QTcpSocket *client)
 {
     auto *pending = new QByteArray;
     connect(client, &QObject::destroyed, this, [pending] { delete pending; });
-    auto *reading = new QMetaObject::Connection;
+    const auto reading = std::make_shared<QMetaObject::Connection>();
     const auto readHead = [this, client, pending, reading] {
         *pending += client->readAll();
         const qsizetype end = headEnd(*pending);
@@ -139,7 +140,6 @@ void RecordingProxy::serveHttp(QTcpSocket *client)
             return;
         }
         QObject::disconnect(*reading);
-        delete reading;
         if (method == "CONNECT") {
             record(Seen::Kind::connect, target, credentials);
             const quint16 port = quint16(target.section(QLatin1Char(':'), -1).toUInt());
@@ -178,7 +178,7 @@ void RecordingProxy::serveSocks(QTcpSocket *client)
     };
     auto *state = new State;
     connect(client, &QObject::destroyed, this, [state] { delete state; });
-    auto *reading = new QMetaObject::Connection;
+    const auto reading = std::make_shared<QMetaObject::Connection>();
     const auto read = [this, client, state, reading] {
         state->buffer += client->readAll();
         QByteArray &in = state->buffer;
@@ -240,7 +240,6 @@ void RecordingProxy::serveSocks(QTcpSocket *client)
         const quint16 port = qFromBigEndian<quint16>(in.constData() + addressEnd);
         const QByteArray rest = in.mid(addressEnd + 2);
         QObject::disconnect(*reading);
-        delete reading;
         record(Seen::Kind::socks5, host + QLatin1Char(':') + QString::number(port), state->credentials);
         client->write(QByteArray("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
         carry(client, port, rest);
