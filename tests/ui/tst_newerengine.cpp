@@ -32,6 +32,9 @@
 #include <QListWidget>
 
 using PasskeyFailure = QWebEngineWebAuthUxRequest::RequestFailureReason;
+// From 6.10 the engine stops at a passkey the key already holds and asks the user (measured on
+// 6.8 and 6.10; 6.7 and 6.9 are taken to be like 6.8).
+constexpr bool engineStopsForAKnownKey = QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 10, 0);
 #endif
 
 // What engines from Qt WebEngine 6.7 on ask the application, on real engine requests from a
@@ -284,6 +287,11 @@ private slots:
         makePasskey(QStringLiteral("ada"));
         setPasskeyRequest(QStringLiteral("excludeMade: true, allowUnknown: true"));
         click(button);
+        if (failure == PasskeyFailure::KeyAlreadyRegistered && !engineStopsForAKnownKey) {
+            waitForOutcome(button, QStringLiteral("InvalidStateError"));
+            QVERIFY(!m_window->findChild<PasskeyDialog *>());
+            QSKIP("Qt WebEngine 6.8 refuses a passkey the key already holds itself, without asking");
+        }
         QPointer<PasskeyDialog> dialog = waitForDialog<PasskeyDialog>();
         QVERIFY2(dialog, qPrintable(outcome(button)));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Passkey for localhost"));
