@@ -24,17 +24,24 @@
 
 #include <QtWebEngineCore/qtwebenginecoreversion.h>
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+#include "browser/runningwebengine.h"
 #include "permissions/passkeydialog.h"
 #include "permissions/screenpicker.h"
 #include "virtualauthenticator.h"
+
+#include <QVersionNumber>
 
 #include <QLineEdit>
 #include <QListWidget>
 
 using PasskeyFailure = QWebEngineWebAuthUxRequest::RequestFailureReason;
 // From 6.10 the engine stops at a passkey the key already holds and asks the user (measured on
-// 6.8 and 6.10; 6.7 and 6.9 are taken to be like 6.8).
-constexpr bool engineStopsForAKnownKey = QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 10, 0);
+// 6.8 and 6.10; 6.7 and 6.9 are taken to be like 6.8). The running engine decides: the Debian 13
+// root with 6.10 from backports builds against the 6.8 headers.
+static bool engineStopsForAKnownKey()
+{
+    return QVersionNumber::fromString(runningWebEngine().qtWebEngine) >= QVersionNumber(6, 10);
+}
 #endif
 
 // What engines from Qt WebEngine 6.7 on ask the application, on real engine requests from a
@@ -287,7 +294,7 @@ private slots:
         makePasskey(QStringLiteral("ada"));
         setPasskeyRequest(QStringLiteral("excludeMade: true, allowUnknown: true"));
         click(button);
-        if (failure == PasskeyFailure::KeyAlreadyRegistered && !engineStopsForAKnownKey) {
+        if (failure == PasskeyFailure::KeyAlreadyRegistered && !engineStopsForAKnownKey()) {
             waitForOutcome(button, QStringLiteral("InvalidStateError"));
             QVERIFY(!m_window->findChild<PasskeyDialog *>());
             QSKIP("Qt WebEngine 6.8 refuses a passkey the key already holds itself, without asking");
