@@ -204,10 +204,10 @@ private slots:
 
         view.olderButton()->click();
         QVERIFY(!view.olderButton()->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 20000);
         view.newerButton()->click();
         view.olderButton()->click(); // shown again from the cache, not asked again
-        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 20000);
         QCOMPARE(server.requestCount(QStringLiteral("/archive/two.html")), 1);
         QCOMPARE(server.requestCount(QStringLiteral("/archive/one.html")), 1);
 

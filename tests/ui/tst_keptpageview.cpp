@@ -199,10 +199,17 @@ class TestKeptPageView : public QObject
             // A person's pointer travels down the menu to the entry before the click. Newer Qt
             // takes a press on an entry that was never under the pointer for no entry at all,
             // and a pointer that jumped onto it in one move for one that has not moved yet.
+            // A move before the menu's window is on the screen reaches nothing, so the pointer
+            // travels again until the entry is the menu's active one.
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
             const QPoint entry = menu->actionGeometry(service).center();
-            for (int step = 1; step <= 8; ++step)
-                QTest::mouseMove(menu, QPoint(entry.x(), entry.y() * step / 8), 20);
-            QTRY_COMPARE(menu->activeAction(), service);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    for (int step = 1; step <= 8; ++step)
+                        QTest::mouseMove(menu, QPoint(entry.x(), entry.y() * step / 8), 20);
+                    return menu->activeAction() == service;
+                },
+                10000));
             QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
         } else {
             QComboBox *selector = m_window->toolbar().selector()->menu();
