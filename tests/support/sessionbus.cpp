@@ -1,40 +1,45 @@
 #include "sessionbus.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
 
 #include <csignal>
-#include <cstdlib>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
-QList<int> daemonPids;
+// Kept reachable for the process's end, which ends the daemons too.
+QProcess *daemons[2] = {};
 
 // Starts a daemon with the session bus's configuration (anyone of this user may own names)
-// and names its address in `variable`.
-bool startOwnBus(const char *variable)
+// and names its address in `variable`. The daemon stays this process's own child and ends
+// with it, also when the test is killed (a time-out): one left behind would keep whatever it
+// inherited, such as the lock a landing holds while its tests run. So it inherits nothing
+// beyond its standard streams either.
+bool startOwnBus(QProcess *&daemon, const char *variable)
 {
-    QProcess daemon;
-    // The daemon forks; what stays is its address and its process number, a line each.
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
-                  QStringLiteral("--print-pid=1")});
-    if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
+    daemon = new QProcess;
+    daemon->setChildProcessModifier([] {
+        if (close_range(3, ~0U, 0) != 0) {
+            for (int fd = 3; fd < 4096; ++fd)
+                close(fd);
+        }
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    daemon->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+    const QDeadlineTimer deadline(10000);
+    while (!daemon->canReadLine() && daemon->state() != QProcess::NotRunning && !deadline.hasExpired())
+        daemon->waitForReadyRead(int(deadline.remainingTime()));
+    const QByteArray address = daemon->readLine().trimmed();
+    if (address.isEmpty()) {
+        daemon->kill();
         return false;
-    const QList<QByteArray> lines = daemon.readAllStandardOutput().split('\n');
-    const QByteArray address = lines.value(0).trimmed();
-    const int pid = lines.value(1).trimmed().toInt();
-    if (address.isEmpty() || pid <= 0)
-        return false;
+    }
     qputenv(variable, address);
-    if (daemonPids.isEmpty())
-        std::atexit([] {
-            for (const int pid : std::as_const(daemonPids))
-                kill(pid, SIGTERM);
-        });
-    daemonPids << pid;
     return true;
 }
 
@@ -42,10 +47,10 @@ bool startOwnBus(const char *variable)
 
 bool startOwnSessionBus()
 {
-    return startOwnBus("DBUS_SESSION_BUS_ADDRESS");
+    return startOwnBus(daemons[0], "DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool startOwnSystemBus()
 {
-    return startOwnBus("DBUS_SYSTEM_BUS_ADDRESS");
+    return startOwnBus(daemons[1], "DBUS_SYSTEM_BUS_ADDRESS");
 }
