@@ -2,44 +2,51 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 
+#include "platform/endswiththisprocess.h"
+
 #include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
-// Kept reachable for the process's end, which ends the daemons too.
-QProcess *daemons[2] = {};
+// The daemons stay this process's children for as long as it runs, so that they end with it.
+QList<QProcess *> daemons;
 
 // Starts a daemon with the session bus's configuration (anyone of this user may own names)
-// and names its address in `variable`. The daemon stays this process's own child and ends
-// with it, also when the test is killed (a time-out): one left behind would keep whatever it
-// inherited, such as the lock a landing holds while its tests run. So it inherits nothing
-// beyond its standard streams either.
-bool startOwnBus(QProcess *&daemon, const char *variable)
+// and names its address in `variable`.
+bool startOwnBus(const char *variable)
 {
-    daemon = new QProcess;
-    daemon->setChildProcessModifier([] {
-        if (close_range(3, ~0U, 0) != 0) {
-            for (int fd = 3; fd < 4096; ++fd)
-                close(fd);
-        }
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-    });
-    daemon->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--print-address=1")});
+    auto *daemon = new QProcess;
+    endsWithThisProcess(*daemon);
+    daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon->start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+    // Its address and its process number come first, a line each.
+    QByteArray printed;
     const QDeadlineTimer deadline(10000);
-    while (!daemon->canReadLine() && daemon->state() != QProcess::NotRunning && !deadline.hasExpired())
-        daemon->waitForReadyRead(int(deadline.remainingTime()));
-    const QByteArray address = daemon->readLine().trimmed();
+    if (daemon->waitForStarted(10000)) {
+        while (printed.count('\n') < 2 && daemon->waitForReadyRead(int(deadline.remainingTime())))
+            printed += daemon->readAllStandardOutput();
+    }
+    const QByteArray address = printed.split('\n').value(0).trimmed();
     if (address.isEmpty()) {
         daemon->kill();
+        daemon->waitForFinished(1000);
+        delete daemon;
         return false;
     }
     qputenv(variable, address);
+    if (daemons.isEmpty())
+        std::atexit([] {
+            for (QProcess *each : std::as_const(daemons))
+                kill(pid_t(each->processId()), SIGTERM);
+        });
+    daemons << daemon;
     return true;
 }
 
@@ -47,10 +54,10 @@ bool startOwnBus(QProcess *&daemon, const char *variable)
 
 bool startOwnSessionBus()
 {
-    return startOwnBus(daemons[0], "DBUS_SESSION_BUS_ADDRESS");
+    return startOwnBus("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool startOwnSystemBus()
 {
-    return startOwnBus(daemons[1], "DBUS_SYSTEM_BUS_ADDRESS");
+    return startOwnBus("DBUS_SYSTEM_BUS_ADDRESS");
 }

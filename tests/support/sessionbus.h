@@ -1,8 +1,8 @@
 #pragma once
 
 // A session bus of the test's own: a dbus-daemon started for this process, named in
-// DBUS_SESSION_BUS_ADDRESS, stopped when the process ends, however it ends. Call it before anything asks for
-// the session bus (Qt connects once and keeps that connection). False when no daemon could start.
+// DBUS_SESSION_BUS_ADDRESS, stopped when the process ends. Call it before anything asks for the
+// session bus (Qt connects once and keeps that connection). False when no daemon could start.
 bool startOwnSessionBus();
 
 // The same for the system bus (DBUS_SYSTEM_BUS_ADDRESS): a second daemon of the test's own,
