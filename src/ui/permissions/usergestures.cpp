@@ -79,6 +79,12 @@ std::optional<qint64> UserGestures::gestureForDownload(const QWebEnginePage *pag
     return found == m_pages.end() ? std::nullopt : found->gestureForDownload(url, now());
 }
 
+std::optional<qint64> UserGestures::lastInputTime(const QWebEnginePage *page) const
+{
+    const auto found = m_pages.constFind(page);
+    return found == m_pages.cend() ? std::nullopt : found->inputTime();
+}
+
 bool UserGestures::eventFilter(QObject *watched, QEvent *event)
 {
     if (isGesture(event) && watched->isWidgetType()) {

@@ -27,6 +27,8 @@ public:
     // When the gesture a download of `url` by `page` comes on was made: the one its navigation
     // began on, else the page's gesture while it lasts. What came on one gesture shares it.
     std::optional<qint64> gestureForDownload(const QWebEnginePage *page, const QUrl &url);
+    // When the user last clicked or typed into the page's document, however long ago.
+    std::optional<qint64> lastInputTime(const QWebEnginePage *page) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
