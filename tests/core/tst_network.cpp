@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 #include <qcorotask.h>
 
 Q_DECLARE_METATYPE(ProxyChoice::Mode)
@@ -55,6 +57,44 @@ Fetched fetch(QNetworkAccessManager &network, const QUrl &url)
         return {QNetworkReply::TimeoutError, {}};
     return {reply->error(), reply->readAll()};
 }
+
+// A request's road through a proxy of the test's own: the server it is for, the proxy, and
+// the application's proxy setup on a fresh profile, with the network manager it answers for.
+struct ProxiedRoad
+{
+    TestHttpServer server;
+    RecordingProxy proxy;
+    TestProfile profile;
+    SettingsManager settings{profile.folders()};
+    SecretStore secrets{QStringLiteral("Nimbrel"), SecretStore::Backend::memoryOnly};
+    std::unique_ptr<ProxySetup> setup;
+    QNetworkAccessManager network;
+
+    // The server answers `path` with `json`. With `desktopNamesProxy`, the desktop's settings
+    // (http_proxy) name the proxy before the setup first reads them.
+    bool start(const QString &path, const QByteArray &json, bool desktopNamesProxy = false)
+    {
+        if (!server.start() || !proxy.start())
+            return false;
+        server.setResponse(path, TestHttpServer::json(json));
+        if (desktopNamesProxy)
+            qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toLatin1());
+        setup = std::make_unique<ProxySetup>(settings, secrets);
+        setup->answerSignIns(network);
+        return true;
+    }
+
+    // The user's choice, saved with the rest of the settings.
+    void choose(const ProxyChoice &choice)
+    {
+        AppSettings record = settings.settings();
+        choice.writeTo(record);
+        settings.update(record);
+    }
+
+    QUrl ownAddress(const QString &path) const { return ::ownAddress(server, path); }
+    Fetched fetch(const QUrl &url) { return ::fetch(network, url); }
+};
 
 } // namespace
 
@@ -235,26 +275,13 @@ private slots:
     // from the secret store.
     void ownRequestsFollowTheChoice()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
-        server.setResponse(QStringLiteral("/sites.json"), TestHttpServer::json("[]"));
-        RecordingProxy proxy;
-        QVERIFY(proxy.start());
-        TestProfile profile;
-        SettingsManager settings(profile.folders());
-        SecretStore secrets(QStringLiteral("Nimbrel"), SecretStore::Backend::memoryOnly);
-        ProxySetup setup(settings, secrets);
-        QNetworkAccessManager network;
-        setup.answerSignIns(network);
-        const QUrl address = ownAddress(server, QStringLiteral("/sites.json"));
+        ProxiedRoad road;
+        QVERIFY(road.start(QStringLiteral("/sites.json"), "[]"));
+        RecordingProxy &proxy = road.proxy;
+        const QUrl address = road.ownAddress(QStringLiteral("/sites.json"));
 
-        const auto choose = [&settings](const ProxyChoice &choice) {
-            AppSettings record = settings.settings();
-            choice.writeTo(record);
-            settings.update(record);
-        };
-        choose(manual(Mode::http, QStringLiteral("127.0.0.1"), proxy.port()));
-        Fetched got = fetch(network, address);
+        road.choose(manual(Mode::http, QStringLiteral("127.0.0.1"), proxy.port()));
+        Fetched got = road.fetch(address);
         QCOMPARE(got.error, QNetworkReply::NoError);
         QCOMPARE(got.body, QByteArray("[]"));
         QCOMPARE(proxy.targetsContaining(QStringLiteral("own.nimbrel.test")),
@@ -263,11 +290,11 @@ private slots:
         // A proxy that wants a sign-in gets the user name and the stored password.
         proxy.clear();
         proxy.requireSignIn(QStringLiteral("ann"), QStringLiteral("s3cret"));
-        choose(manual(Mode::http, QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("ann")));
-        QCoro::waitFor(setup.setPassword(QStringLiteral("s3cret")));
-        QCOMPARE(QCoro::waitFor(secrets.read(ProxySetting::passwordKey)),
+        road.choose(manual(Mode::http, QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("ann")));
+        QCoro::waitFor(road.setup->setPassword(QStringLiteral("s3cret")));
+        QCOMPARE(QCoro::waitFor(road.secrets.read(ProxySetting::passwordKey)),
                  std::optional(QStringLiteral("s3cret")));
-        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?signed")));
+        got = road.fetch(road.ownAddress(QStringLiteral("/sites.json?signed")));
         QCOMPARE(got.error, QNetworkReply::NoError);
         QCOMPARE(proxy.seen().last().signedInAs, QStringLiteral("ann:s3cret"));
 
@@ -277,19 +304,19 @@ private slots:
         proxy.requireSignIn(QStringLiteral("ann"), QStringLiteral("n3w"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("refused the user name and password")));
-        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?refused")));
+        got = road.fetch(road.ownAddress(QStringLiteral("/sites.json?refused")));
         QCOMPARE(got.error, QNetworkReply::ProxyAuthenticationRequiredError);
         QCOMPARE(proxy.refusedSignIns().count(QStringLiteral("ann:s3cret")), 1);
         // Once the user gives the new one, it is offered.
-        QCoro::waitFor(setup.setPassword(QStringLiteral("n3w")));
-        got = fetch(network, ownAddress(server, QStringLiteral("/sites.json?changed")));
+        QCoro::waitFor(road.setup->setPassword(QStringLiteral("n3w")));
+        got = road.fetch(road.ownAddress(QStringLiteral("/sites.json?changed")));
         QCOMPARE(got.error, QNetworkReply::NoError);
         QCOMPARE(proxy.seen().last().signedInAs, QStringLiteral("ann:n3w"));
         // A new setup (the next start) finds the password in the store. Qt's proxy, which the
         // web engine reads, never has it.
         ProxySetup::applyProcessWide(QNetworkProxy(QNetworkProxy::NoProxy));
         ProxySignIn::process().setProxy(QString(), std::nullopt);
-        ProxySetup nextStart(settings, secrets);
+        ProxySetup nextStart(road.settings, road.secrets);
         QTRY_COMPARE(ProxySignIn::process().credentials(),
                      std::optional(ProxySignIn::Credentials{QStringLiteral("ann"), QStringLiteral("n3w")}));
         QCOMPARE(QNetworkProxy::applicationProxy().hostName(), QStringLiteral("127.0.0.1"));
@@ -299,56 +326,36 @@ private slots:
 
     void ownRequestsThroughSocks5()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
-        server.setResponse(QStringLiteral("/version"), TestHttpServer::json("{}"));
-        RecordingProxy proxy;
-        QVERIFY(proxy.start());
-        TestProfile profile;
-        SettingsManager settings(profile.folders());
-        SecretStore secrets(QStringLiteral("Nimbrel"), SecretStore::Backend::memoryOnly);
-        ProxySetup setup(settings, secrets);
-        AppSettings record = settings.settings();
-        manual(Mode::socks5, QStringLiteral("127.0.0.1"), proxy.port()).writeTo(record);
-        settings.update(record);
-        QNetworkAccessManager network;
-        const Fetched got = fetch(network, ownAddress(server, QStringLiteral("/version")));
+        ProxiedRoad road;
+        QVERIFY(road.start(QStringLiteral("/version"), "{}"));
+        road.choose(manual(Mode::socks5, QStringLiteral("127.0.0.1"), road.proxy.port()));
+        const Fetched got = road.fetch(road.ownAddress(QStringLiteral("/version")));
         QCOMPARE(got.error, QNetworkReply::NoError);
         QCOMPARE(got.body, QByteArray("{}"));
-        QCOMPARE(proxy.seen().size(), 1);
-        QCOMPARE(proxy.seen().first().kind, RecordingProxy::Seen::Kind::socks5);
+        const QList<RecordingProxy::Seen> &seen = road.proxy.seen();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().kind, RecordingProxy::Seen::Kind::socks5);
         // The proxy resolves the name: nothing on this side looked it up.
-        QCOMPARE(proxy.seen().first().target, QStringLiteral("own.nimbrel.test:%1").arg(server.port()));
+        QCOMPARE(seen.first().target, QStringLiteral("own.nimbrel.test:%1").arg(road.server.port()));
     }
 
     // "No proxy" holds even where the desktop names one; the desktop's settings are the default.
     void noProxyOverridesTheDesktop()
     {
-        TestHttpServer server;
-        QVERIFY(server.start());
-        server.setResponse(QStringLiteral("/sites.json"), TestHttpServer::json("[]"));
-        RecordingProxy proxy;
-        QVERIFY(proxy.start());
-        qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()).toLatin1());
-        TestProfile profile;
-        SettingsManager settings(profile.folders());
-        SecretStore secrets(QStringLiteral("Nimbrel"), SecretStore::Backend::memoryOnly);
-        ProxySetup setup(settings, secrets);
-        QNetworkAccessManager network;
-        const QUrl address = ownAddress(server, QStringLiteral("/sites.json"));
-        QCOMPARE(fetch(network, address).error, QNetworkReply::NoError);
-        QCOMPARE(proxy.targetsContaining(QStringLiteral("own.nimbrel.test")).size(), 1);
+        ProxiedRoad road;
+        QVERIFY(road.start(QStringLiteral("/sites.json"), "[]", true));
+        const QUrl address = road.ownAddress(QStringLiteral("/sites.json"));
+        QCOMPARE(road.fetch(address).error, QNetworkReply::NoError);
+        QCOMPARE(road.proxy.targetsContaining(QStringLiteral("own.nimbrel.test")).size(), 1);
 
-        AppSettings record = settings.settings();
-        manual(Mode::none, {}, 0).writeTo(record);
-        settings.update(record);
+        road.choose(manual(Mode::none, {}, 0));
         // Asked here rather than sent: a direct request for that name would go to the resolver.
         const QList<QNetworkProxy> used = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address));
         QCOMPARE(used.size(), 1);
         QCOMPARE(used.first().type(), QNetworkProxy::NoProxy);
-        proxy.clear();
-        QCOMPARE(fetch(network, server.url(QStringLiteral("/sites.json"))).error, QNetworkReply::NoError);
-        QVERIFY(proxy.seen().isEmpty());
+        road.proxy.clear();
+        QCOMPARE(road.fetch(road.server.url(QStringLiteral("/sites.json"))).error, QNetworkReply::NoError);
+        QVERIFY(road.proxy.seen().isEmpty());
     }
 };
 

@@ -14,6 +14,7 @@ using Decisions = QList<SitePermissionDecision>;
 using Remembered = QHash<SitePermission, bool>;
 Q_DECLARE_METATYPE(PermissionVerdict)
 Q_DECLARE_METATYPE(DownloadVerdict)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 // The wording of the permission prompt and the per-origin decisions in the data folder.
 class TestSitePermissions : public QObject
@@ -246,6 +247,79 @@ private slots:
         QVERIFY(activation.isActive(7000));
         activation.reset();
         QVERIFY(!activation.isActive(3000));
+    }
+
+    // What a page did before a download of /file.bin comes at `downloadAtMs`, step by step:
+    // "input T" (a click), "navigate URL T", "redirect URL T" (the server sent the latest
+    // navigation on), "download URL T", "new document", separated by "; ". Then the gesture
+    // that download comes on.
+    void downloadsKeepTheirNavigationsGesture_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<qint64>("downloadAtMs");
+        QTest::addColumn<std::optional<qint64>>("gesture");
+        const std::optional<qint64> none;
+        const qint64 late = 1000 + UserActivation::lifespanMs + 1000;
+        QTest::newRow("clicked, answered at once") << QStringLiteral("input 1000; navigate /file.bin 1100")
+                                                   << qint64(1500) << std::optional<qint64>(1000);
+        QTest::newRow("clicked, answered late")
+            << QStringLiteral("input 1000; navigate /file.bin 1400") << late << std::optional<qint64>(1000);
+        QTest::newRow("its address had a fragment")
+            << QStringLiteral("input 1000; navigate /file.bin#part 1400") << late
+            << std::optional<qint64>(1000);
+        QTest::newRow("sent on, answered late")
+            << QStringLiteral("input 1000; navigate /export 1200; redirect /file.bin 3000") << late
+            << std::optional<qint64>(1000);
+        // Each navigation keeps its own: the later click's is not taken for it.
+        QTest::newRow("two clicks, the first's file late")
+            << QStringLiteral("input 1000; navigate /file.bin 1100; input 3000; navigate /other 3100")
+            << qint64(3500) << std::optional<qint64>(1000);
+        QTest::newRow("no click") << QStringLiteral("navigate /file.bin 1100") << qint64(1500) << none;
+        QTest::newRow("navigated after the gesture ran out")
+            << QStringLiteral("input 1000; navigate /file.bin 6100") << qint64(6200) << none;
+        QTest::newRow("another address, late")
+            << QStringLiteral("input 1000; navigate /other 1100") << late << none;
+        // A page sent on by its own script, no gesture behind it, is not the click's.
+        QTest::newRow("a gestureless navigation sent on")
+            << QStringLiteral("navigate /start 500; input 1000; redirect /file.bin 1200") << late << none;
+        QTest::newRow("used up by its download")
+            << QStringLiteral("input 1000; navigate /file.bin 1100; download /file.bin 6500") << qint64(7000)
+            << none;
+        QTest::newRow("a new document since")
+            << QStringLiteral("input 1000; navigate /file.bin 1100; new document") << late << none;
+        QTest::newRow("the server took too long") << QStringLiteral("input 1000; navigate /file.bin 1100")
+                                                  << qint64(1101 + UserActivation::navigationHoldMs) << none;
+        // Without a navigation, only the gesture itself counts (a generated file).
+        QTest::newRow("no navigation, within the gesture")
+            << QStringLiteral("input 1000") << qint64(5900) << std::optional<qint64>(1000);
+        QTest::newRow("no navigation, after it") << QStringLiteral("input 1000") << late << none;
+    }
+
+    void downloadsKeepTheirNavigationsGesture()
+    {
+        QFETCH(QString, steps);
+        QFETCH(qint64, downloadAtMs);
+        QFETCH(std::optional<qint64>, gesture);
+        const QUrl page(QStringLiteral("https://chat.example/c"));
+        UserActivation activation;
+        for (const QString &step : steps.split(QStringLiteral("; "))) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const qint64 at = words.last().toLongLong();
+            const QUrl address = page.resolved(QUrl(words.value(1)));
+            if (words.first() == QLatin1String("input"))
+                activation.noteInput(at);
+            else if (words.first() == QLatin1String("navigate") || words.first() == QLatin1String("redirect"))
+                activation.noteNavigation(address, words.first() == QLatin1String("redirect"), at);
+            else if (words.first() == QLatin1String("download"))
+                activation.gestureForDownload(address, at);
+            else if (step == QLatin1String("new document"))
+                activation.reset();
+            else
+                QFAIL(qPrintable(step));
+        }
+        QCOMPARE(
+            activation.gestureForDownload(page.resolved(QUrl(QStringLiteral("/file.bin"))), downloadAtMs),
+            gesture);
     }
 
     // A screen-sharing grant an earlier version kept is dropped when the file is read, and none

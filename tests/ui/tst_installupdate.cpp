@@ -54,6 +54,11 @@ struct UpdateRun
                            {200, package(), "application/vnd.debian.binary-package", {}, 300, false});
         app = makeTestApp(profile, server, Platform::forLinux());
         app->showMainWindow();
+        // The update's road starts on a quiet application: the first page of a new profile and
+        // the checks after it share the one thread with the download, and on a loaded machine
+        // they took the download from under a second to over six.
+        if (!waitForStartUp(*app))
+            return false;
         WhatsNewContext update;
         update.isAppUpdate = update.hasAppUpdate = true;
         update.downloadURL = server.url(packagePath);

@@ -20,6 +20,7 @@
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
+#include "permissions/useractivation.h"
 #include "services/siteselectorview.h"
 #include "sessionbus.h"
 #include "testapp.h"
@@ -45,6 +46,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -144,8 +146,8 @@ class TestPageCapabilities : public QObject
 
     // Answers the next prompt with `button` of it from a timer: a download's prompt is
     // awaited inside the engine's signal, where the test's own code does not run. The
-    // question it asked lands in `question`.
-    void answerNextPrompt(bool allow, QString *question)
+    // question it asked lands in `question`. The timer goes once it has answered.
+    QTimer *answerNextPrompt(bool allow, QString *question)
     {
         auto *poll = new QTimer(this);
         poll->start(50);
@@ -160,6 +162,7 @@ class TestPageCapabilities : public QObject
                         + (prompt->rememberBox()->isVisible() ? QStringLiteral("|remember") : QString());
             QTest::mouseClick(allow ? prompt->allowButton() : prompt->denyButton(), Qt::LeftButton);
         });
+        return poll;
     }
 
     // Chooses Share in our screen picker, with the engine's first screen chosen.
@@ -654,6 +657,52 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(list.rowCount(), 4);
         QCOMPARE(visiblePrompts(), 0);
+    }
+
+    // A link's file whose server answers only after the click's gesture has run out is still
+    // the click's: saved unasked, also when the server sent the link on first. A navigation
+    // that the page's script began on its own is asked for.
+    void lateFileKeepsItsClick_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("answered late") << QStringLiteral("/late.bin") << true;
+        QTest::newRow("sent on, answered late") << QStringLiteral("/moved") << true;
+        QTest::newRow("the script's own") << QStringLiteral("/late.bin") << false;
+    }
+
+    void lateFileKeepsItsClick()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, clicked);
+        TestHttpServer::Response late{200, "came late", "application/octet-stream", {}, 0, false};
+        late.headers.insert("Content-Disposition", "attachment; filename=\"late.bin\"");
+        late.delayMs = int(UserActivation::lifespanMs) + 1500;
+        m_server.setResponse(QStringLiteral("/late.bin"), late);
+        m_server.setResponse(QStringLiteral("/moved"), TestHttpServer::redirect("/late.bin"));
+        m_server.clearRequests();
+        startApp();
+        DownloadListModel &list = m_app->downloads().list();
+        // A question, should one come, is refused and kept here.
+        QString asked;
+        const QPointer<QTimer> answering = answerNextPrompt(false, &asked);
+        const auto stopAnswering = qScopeGuard([&answering] { delete answering.data(); });
+        js(QStringLiteral("document.getElementById('dl').href = '%1'").arg(path));
+        if (clicked)
+            click(QStringLiteral("dl"));
+        else
+            js(QStringLiteral("location.href = document.getElementById('dl').href"));
+        if (clicked) {
+            QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 1, 20000);
+            QCOMPARE(list.items().first().fileName, QStringLiteral("late.bin"));
+            QCOMPARE(asked, QString());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                asked, promptHost(QUrl(origin())) + QStringLiteral(" wants to download late.bin|Save|Cancel"),
+                20000);
+            QCOMPARE(list.rowCount(), 0);
+        }
+        QCOMPARE(m_server.requestCount(QStringLiteral("/late.bin")), 1);
     }
 
     void quitWithARunningDownloadAsks()

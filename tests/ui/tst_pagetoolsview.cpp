@@ -319,9 +319,11 @@ private slots:
         QCOMPARE(failed->state, State::failed);
         QCOMPARE(failed->failureReason, QStringLiteral("The transfer stopped before the file was complete"));
         const int id = failed->id;
-        // Nothing under the final name, and nothing half-written beside it.
+        // Nothing under the final name, and nothing half-written beside it once the engine has
+        // let go of its part, which it removes on its own file thread a moment after the failure.
         QVERIFY(!QFileInfo::exists(QDir(downloadsFolder()).filePath(QStringLiteral("cut.bin"))));
-        QCOMPARE(QDir(downloadsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(downloadsFolder()).entryList(QDir::Files | QDir::Hidden),
+                                  QStringList(), 5000);
 
         DownloadRow *row = rowFor(id);
         QVERIFY(row);

@@ -274,7 +274,8 @@ bool PageCapabilities::allowDownload(QWebEngineDownloadRequest &request)
     const QUrl pageOrigin(originOf(page->url()));
     const QUrl from(downloadOrigin(request.url(), page->url()));
     GestureDownloads &onGesture = m_downloads[page];
-    if (const auto gesture = m_gestures->gestureTime(page); gesture != onGesture.gesture)
+    if (const auto gesture = m_gestures->gestureForDownload(page, request.url());
+        gesture != onGesture.gesture)
         onGesture = {gesture, 0};
     if (!m_downloadsWatched.contains(page)) {
         m_downloadsWatched.insert(page);

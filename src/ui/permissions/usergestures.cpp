@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -56,6 +57,13 @@ void UserGestures::watch(QWebEnginePage *page)
                     m_pages[page].reset();
                 shown = url;
             });
+    // Only noted: whoever decides on the navigation does so on its own.
+    connect(page, &QWebEnginePage::navigationRequested, this,
+            [this, page](const QWebEngineNavigationRequest &request) {
+                m_pages[page].noteNavigation(
+                    request.url(),
+                    request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation, now());
+            });
     connect(page, &QObject::destroyed, this, [this, page] { m_pages.remove(page); });
 }
 
@@ -65,12 +73,10 @@ bool UserGestures::hasGesture(const QWebEnginePage *page) const
     return found != m_pages.cend() && found->isActive(now());
 }
 
-std::optional<qint64> UserGestures::gestureTime(const QWebEnginePage *page) const
+std::optional<qint64> UserGestures::gestureForDownload(const QWebEnginePage *page, const QUrl &url)
 {
-    const auto found = m_pages.constFind(page);
-    if (found == m_pages.cend() || !found->isActive(now()))
-        return std::nullopt;
-    return found->inputTime();
+    const auto found = m_pages.find(page);
+    return found == m_pages.end() ? std::nullopt : found->gestureForDownload(url, now());
 }
 
 std::optional<qint64> UserGestures::lastInputTime(const QWebEnginePage *page) const

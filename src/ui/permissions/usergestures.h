@@ -24,8 +24,9 @@ public:
     // `page` is followed: its gesture is reset when it shows another document.
     void watch(QWebEnginePage *page);
     bool hasGesture(const QWebEnginePage *page) const;
-    // When the page's gesture was made, while it lasts: what came on one gesture shares it.
-    std::optional<qint64> gestureTime(const QWebEnginePage *page) const;
+    // When the gesture a download of `url` by `page` comes on was made: the one its navigation
+    // began on, else the page's gesture while it lasts. What came on one gesture shares it.
+    std::optional<qint64> gestureForDownload(const QWebEnginePage *page, const QUrl &url);
     // When the user last clicked or typed into the page's document, however long ago.
     std::optional<qint64> lastInputTime(const QWebEnginePage *page) const;
 
