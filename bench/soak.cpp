@@ -1,10 +1,16 @@
 // A working day against eight live services, compressed into SOAK_MINUTES (30 by default): the
 // window is switched between them by Control+1 … Control+8 every few seconds, with two quiet
 // spells in which nothing is switched, and hidden pages are frozen and discarded by the application's
-// own rules. Every minute the memory (PSS) of the whole process tree, its renderers, open files
-// and threads are read. Prints the curve as a table with its verdicts (the memory growth after the
-// first five minutes from a line fitted through the samples), and writes it with a
-// PNG plot (gnuplot) into the folder given as the first argument. Run by `make soak`.
+// own rules. Every minute the memory of the whole process tree (PSS, and the part of it the
+// processes allocated themselves, split between the application's own process, its renderers and
+// the engine's other helpers), its renderers, open files and threads are read. Prints the curve as
+// a table with its verdicts (the growth of the allocated memory after the first five minutes from
+// a line fitted through the samples), and writes it with a PNG plot (gnuplot) into the folder given
+// as the first argument. Run by `make soak`.
+//
+// The verdict is on the allocated memory, not on the whole PSS: most of the PSS is the engine's
+// library pages, whose share moves by a hundred MiB with what other programs on the machine map
+// (and with what the kernel evicts from them) while the tree's own heaps stay flat.
 //
 // Each service is a page of its own origin that keeps working while it runs: a clock ticking
 // four times a second, a document that grows by a line every five seconds, and every minute an
@@ -105,6 +111,11 @@ struct Sample
     int minute = 0;
     qint64 pssKiB = 0;
     qint64 privateKiB = 0;
+    // Of the allocated memory: the application's own process and its renderers; the rest is the
+    // engine's other helpers (the zygotes, a GPU or utility process).
+    qint64 allocatedKiB = 0;
+    qint64 programKiB = 0;
+    qint64 renderersKiB = 0;
     int renderers = 0;
     int openFiles = 0;
     int threads = 0;
@@ -166,9 +177,17 @@ public:
 
     Sample sample(int minute) const
     {
+        qint64 renderersKiB = 0;
+        for (int pid : ProcessTree::descendants(ownPid())) {
+            if (ProcessTree::isRenderer(pid))
+                renderersKiB += ProcessTree::ownAllocatedKiB(pid);
+        }
         return {minute,
                 ProcessTree::pssKiB(ownPid()),
                 ProcessTree::privateKiB(ownPid()),
+                ProcessTree::allocatedKiB(ownPid()),
+                ProcessTree::ownAllocatedKiB(ownPid()),
+                renderersKiB,
                 ProcessTree::rendererCount(ownPid()),
                 ProcessTree::openFiles(ownPid()),
                 ProcessTree::threads(ownPid())};
@@ -241,12 +260,17 @@ void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
     QFile out(table);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    out.write("# minute\tPSS MiB\tprivate MiB\trenderers\topen files\tthreads\n");
+    out.write("# minute\tPSS MiB\tprivate MiB\tallocated MiB\tof it program MiB\tof it renderers MiB\t"
+              "of it other helpers MiB\trenderers\topen files\tthreads\n");
     for (const Sample &s : samples)
-        out.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+        out.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
                       .arg(s.minute)
                       .arg(s.pssKiB / 1024.0, 0, 'f', 1)
                       .arg(s.privateKiB / 1024.0, 0, 'f', 1)
+                      .arg(s.allocatedKiB / 1024.0, 0, 'f', 1)
+                      .arg(s.programKiB / 1024.0, 0, 'f', 1)
+                      .arg(s.renderersKiB / 1024.0, 0, 'f', 1)
+                      .arg((s.allocatedKiB - s.programKiB - s.renderersKiB) / 1024.0, 0, 'f', 1)
                       .arg(s.renderers)
                       .arg(s.openFiles)
                       .arg(s.threads)
@@ -270,12 +294,15 @@ void writeTableAndPlot(const QList<Sample> &samples, const QString &folder)
                                "set y2range [0:%3]\n"
                                "set ytics nomirror\n"
                                "set y2tics\n"
-                               "set key bottom right\n"
+                               "set key below\n"
                                "set grid\n"
                                "set arrow from %4, graph 0 to %4, graph 1 nohead dashtype 2\n"
-                               "plot '%5' using 1:2 with linespoints linewidth 2 title 'PSS (MiB)', "
+                               "plot '%5' using 1:2 with linespoints title 'PSS (MiB)', "
                                "'' using 1:3 with linespoints title 'private (MiB)', "
-                               "'' using 1:4 axes x1y2 with steps title 'renderers'\n")
+                               "'' using 1:4 with linespoints linewidth 2 title 'allocated (MiB)', "
+                               "'' using 1:5 with lines title 'allocated: program', "
+                               "'' using 1:6 with lines title 'allocated: renderers', "
+                               "'' using 1:8 axes x1y2 with steps title 'renderers'\n")
                                .arg(plot)
                                .arg(samples.isEmpty() ? 0 : samples.constLast().minute)
                                .arg(maxOf(samples, &Sample::renderers, 0, 1 << 30) + 2)
@@ -314,10 +341,14 @@ int main(int argc, char *argv[])
     clock.start();
     const qint64 endMs = qint64(minutes) * 60000;
     QList<Sample> samples{soak.sample(0)};
-    std::printf("minute  PSS MiB  private MiB  renderers  open files  threads\n");
+    std::printf(
+        "minute  PSS MiB  private MiB  allocated MiB (program renderers helpers)  renderers  open files  "
+        "threads\n");
     const auto print = [](const Sample &s) {
-        std::printf("%6d  %7.1f  %11.1f  %9d  %10d  %7d\n", s.minute, s.pssKiB / 1024.0,
-                    s.privateKiB / 1024.0, s.renderers, s.openFiles, s.threads);
+        std::printf("%6d  %7.1f  %11.1f  %13.1f (%7.1f %9.1f %7.1f)  %9d  %10d  %7d\n", s.minute,
+                    s.pssKiB / 1024.0, s.privateKiB / 1024.0, s.allocatedKiB / 1024.0, s.programKiB / 1024.0,
+                    s.renderersKiB / 1024.0, (s.allocatedKiB - s.programKiB - s.renderersKiB) / 1024.0,
+                    s.renderers, s.openFiles, s.threads);
         std::fflush(stdout);
     };
     print(samples.constLast());
@@ -350,6 +381,9 @@ int main(int argc, char *argv[])
     }
 
     const int warmUp = std::min(warmUpMinutes, minutes / 2);
+    const Trend allocated = trendOf(samples, &Sample::allocatedKiB, warmUp);
+    const Trend program = trendOf(samples, &Sample::programKiB, warmUp);
+    const Trend renderers = trendOf(samples, &Sample::renderersKiB, warmUp);
     const Trend pss = trendOf(samples, &Sample::pssKiB, warmUp);
     const Trend own = trendOf(samples, &Sample::privateKiB, warmUp);
     const int last = samples.constLast().minute;
@@ -365,14 +399,20 @@ int main(int argc, char *argv[])
     const auto [threadCount, threadsBounded] = bounded(&Sample::threads);
     std::printf("switches: %d by keyboard, %d of them not reported shown within %d ms\n", switches,
                 switchesUnseen, switchEveryMs);
-    std::printf(
-        "PSS from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %% (target < %.0f %%) %s; "
-        "most %.1f MiB\n",
-        warmUp, pss.start / 1024, pss.end / 1024, pss.growth() * 100, growthTarget * 100,
-        pss.growth() < growthTarget ? "ok" : "OVER", pss.most / 1024.0);
-    std::printf(
-        "private memory from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %%; most %.1f MiB\n",
-        warmUp, own.start / 1024, own.end / 1024, own.growth() * 100, own.most / 1024.0);
+    std::printf("allocated memory from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %% "
+                "(target < %.0f %%) %s; most %.1f MiB\n",
+                warmUp, allocated.start / 1024, allocated.end / 1024, allocated.growth() * 100,
+                growthTarget * 100, allocated.growth() < growthTarget ? "ok" : "OVER",
+                allocated.most / 1024.0);
+    const auto printTrend = [warmUp](const char *what, const Trend &trend) {
+        std::printf(
+            "%s from minute %d on, fitted line: %.1f MiB to %.1f MiB -> growth %.1f %%; most %.1f MiB\n",
+            what, warmUp, trend.start / 1024, trend.end / 1024, trend.growth() * 100, trend.most / 1024.0);
+    };
+    printTrend("  of it the program's own", program);
+    printTrend("  of it the renderers'", renderers);
+    printTrend("PSS (moves with what other programs map)", pss);
+    printTrend("private memory", own);
     std::printf("renderers: at most %d (bound %d: %d kept, the shown page, the analytics page) %s\n",
                 mostRenderers, renderersAllowed, soak.keptLimit(),
                 mostRenderers <= renderersAllowed ? "ok" : "OVER");
@@ -381,7 +421,7 @@ int main(int argc, char *argv[])
                 filesBounded ? "ok" : "GROWING", threadCount,
                 maxOf(samples, &Sample::threads, half + 1, last), threadsBounded ? "ok" : "GROWING");
     writeTableAndPlot(samples, folder);
-    const bool met = pss.growth() < growthTarget && mostRenderers <= renderersAllowed && filesBounded
+    const bool met = allocated.growth() < growthTarget && mostRenderers <= renderersAllowed && filesBounded
                      && threadsBounded;
     return met ? 0 : 1;
 }

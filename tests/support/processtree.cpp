@@ -89,6 +89,19 @@ qint64 privateKiB(int pid)
     return total;
 }
 
+qint64 ownAllocatedKiB(int pid)
+{
+    return field(pid, "smaps_rollup", "Pss_Anon:") + field(pid, "smaps_rollup", "Pss_Shmem:");
+}
+
+qint64 allocatedKiB(int pid)
+{
+    qint64 total = 0;
+    for (int p : descendants(pid))
+        total += ownAllocatedKiB(p);
+    return total;
+}
+
 int openFiles(int pid)
 {
     int total = 0;

@@ -29,6 +29,11 @@ qint64 pssKiB(int pid);
 // The memory no other process shares (Private_Clean + Private_Dirty), in KiB: unlike PSS it
 // does not move when other programs map the same libraries.
 qint64 privateKiB(int pid);
+// The memory the processes allocated themselves (Pss_Anon + Pss_Shmem), in KiB: the proportional
+// share of their heaps, stacks and shared-memory buffers. Pages they share among themselves (a
+// renderer forked from the zygote) count once, and unlike PSS it does not move when other
+// programs on the machine map the same libraries.
+qint64 allocatedKiB(int pid);
 int openFiles(int pid);
 int threads(int pid);
 
@@ -40,5 +45,7 @@ int rendererCount(int pid);
 bool isRenderer(int pid);
 // The proportional resident memory of the process alone, without what it started, in KiB.
 qint64 ownPssKiB(int pid);
+// The memory the process alone allocated, as allocatedKiB counts it.
+qint64 ownAllocatedKiB(int pid);
 
 } // namespace ProcessTree
