@@ -170,6 +170,15 @@ public:
         QTest::keyClick(target, Qt::Key(Qt::Key_1 + index), Qt::ControlModifier);
     }
 
+    // The services' servers keep every request they answered, in this very process: over a day
+    // that log would grow the memory measured here by a few MiB that are not the application's.
+    // Only the count of "shown" reports is read, and only between a switch and its report.
+    void forgetRequests()
+    {
+        for (const auto &server : m_servers)
+            server->clearRequests();
+    }
+
     // Whether the page at `index` said it was shown after it was asked for.
     int shownCount(int index) const { return m_servers.at(index)->requestCount(QStringLiteral("/shown")); }
 
@@ -377,6 +386,7 @@ int main(int argc, char *argv[])
         if (minute > samples.constLast().minute) {
             samples.append(soak.sample(minute));
             print(samples.constLast());
+            soak.forgetRequests();
         }
     }
 
