@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # Minutes the working day of `make soak` is compressed into.
 SOAK_MINUTES ?= 30
 
-.PHONY: run test bench soak build package deps configure clean test-debian13 package-debian13 bench-debian13 test-sanitize test-sanitize-core fuzz format format-check
+.PHONY: run test bench soak build package deps configure clean test-debian13 package-debian13 bench-debian13 test-package-debian12 test-sanitize test-sanitize-core fuzz format format-check
 
 deps:
 	@scripts/install-deps
@@ -47,6 +47,13 @@ package-debian13:
 
 bench-debian13:
 	@scripts/debian13 $(QT) make -C /src bench BUILD_DIR=$(DEBIAN13_BUILD) JOBS=$(JOBS)
+
+# The Debian 12 package of this machine's build installed with apt into a Debian 12 root that
+# has never had it nor any Qt (scripts/debian-root 12 run), and started there; BUILD_DIR is a
+# folder inside this tree, as the root sees the tree at /src.
+test-package-debian12: package
+	@deb=$$(cd $(BUILD_DIR) && ls -t nimbrel_*.deb | head -n1) && \
+	  scripts/debian-root 12 run /src/tests/scripts/package-apt-installs /src/$(BUILD_DIR) /src /src/$(BUILD_DIR)/$$deb
 
 bench: build
 	@scripts/install-deps --bench

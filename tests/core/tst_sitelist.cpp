@@ -61,6 +61,13 @@ private slots:
             QCOMPARE(SiteIconStore(folder).load(name), "png:" + name.toUtf8());
         }
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), names.size());
+
+        // Removed one by one: the others stay; one not there is removed already.
+        QVERIFY(store.remove(names.at(1)));
+        QVERIFY(store.load(names.at(1)).isEmpty());
+        QCOMPARE(SiteIconStore(folder).load(names.at(0)), "png:" + names.at(0).toUtf8());
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), names.size() - 1);
+        QVERIFY(store.remove(names.at(1)));
     }
 
     void badgeLetters_data()

@@ -203,6 +203,34 @@ private slots:
         QVERIFY(!dismissals.tooOften(a, SitePermission::camera));
     }
 
+    // Turned down, a question waits for the user's next input to the page; the input that
+    // came before the refusal (the click that started it) does not count, nor does a page
+    // whose input was forgotten with its document.
+    void askAfterRefusal_data()
+    {
+        // Input times in ms; -1 for none.
+        QTest::addColumn<qint64>("inputAtRefusal");
+        QTest::addColumn<qint64>("inputNow");
+        QTest::addColumn<bool>("mayAsk");
+        QTest::newRow("no input since") << qint64(1000) << qint64(1000) << false;
+        QTest::newRow("a click since") << qint64(1000) << qint64(1001) << true;
+        QTest::newRow("never any input") << qint64(-1) << qint64(-1) << false;
+        QTest::newRow("first input after") << qint64(-1) << qint64(5) << true;
+        QTest::newRow("input forgotten with the document") << qint64(1000) << qint64(-1) << false;
+    }
+
+    void askAfterRefusal()
+    {
+        QFETCH(qint64, inputAtRefusal);
+        QFETCH(qint64, inputNow);
+        QFETCH(bool, mayAsk);
+        const auto input = [](qint64 ms) { return ms < 0 ? std::nullopt : std::optional<qint64>(ms); };
+        AskAfterRefusal rule;
+        QVERIFY(rule.mayAsk(input(inputAtRefusal)));
+        rule.refused(input(inputAtRefusal));
+        QCOMPARE(rule.mayAsk(input(inputNow)), mayAsk);
+    }
+
     void activationLasts()
     {
         UserActivation activation;

@@ -1,41 +1,53 @@
 #include "sessionbus.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
 
+#include "platform/endswiththisprocess.h"
+
 #include <csignal>
 #include <cstdlib>
 
 namespace {
 
-QList<int> daemonPids;
+// The daemons stay this process's children for as long as it runs, so that they end with it.
+QList<QProcess *> daemons;
 
 // Starts a daemon with `configuration` (a --session or --config-file argument); its address, or
-// empty. It is stopped when the process ends.
+// empty.
 QByteArray startDaemon(const QString &configuration)
 {
-    QProcess daemon;
-    // The daemon forks; what stays is its address and its process number, a line each.
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {configuration, QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
-                  QStringLiteral("--print-pid=1")});
-    if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
+    auto *daemon = new QProcess;
+    endsWithThisProcess(*daemon);
+    daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon->start(QStringLiteral("dbus-daemon"),
+                  {configuration, QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                   QStringLiteral("--print-pid=1")});
+    // Its address and its process number come first, a line each.
+    QByteArray printed;
+    const QDeadlineTimer deadline(10000);
+    if (daemon->waitForStarted(10000)) {
+        while (printed.count('\n') < 2 && daemon->waitForReadyRead(int(deadline.remainingTime())))
+            printed += daemon->readAllStandardOutput();
+    }
+    const QByteArray address = printed.split('\n').value(0).trimmed();
+    if (address.isEmpty()) {
+        daemon->kill();
+        daemon->waitForFinished(1000);
+        delete daemon;
         return {};
-    const QList<QByteArray> lines = daemon.readAllStandardOutput().split('\n');
-    const QByteArray address = lines.value(0).trimmed();
-    const int pid = lines.value(1).trimmed().toInt();
-    if (address.isEmpty() || pid <= 0)
-        return {};
-    if (daemonPids.isEmpty())
+    }
+    if (daemons.isEmpty())
         std::atexit([] {
-            for (const int pid : std::as_const(daemonPids))
-                kill(pid, SIGTERM);
+            for (QProcess *each : std::as_const(daemons))
+                kill(pid_t(each->processId()), SIGTERM);
         });
-    daemonPids << pid;
+    daemons << daemon;
     return address;
 }
 

@@ -76,6 +76,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -95,11 +96,47 @@ void save(QWidget *widget, const QString &folder, const QString &name, QWidget *
     std::printf("%s\n", qPrintable(file));
 }
 
+// Runs `shoot` in the Light and then the Dark window theme, with the theme's name in lower case
+// for the file names, once the window has taken it; `alsoSet` changes other settings with it.
+void inLightAndDark(NimbrelApp &app, const std::function<void(const QString &theme)> &shoot,
+                    const std::function<void(AppSettings &)> &alsoSet = {}, int settleMs = 500)
+{
+    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        AppSettings settings = app.settingsManager().settings();
+        settings.AppTheme = windowTheme;
+        if (alsoSet)
+            alsoSet(settings);
+        app.settingsManager().update(settings);
+        QTest::qWait(settleMs);
+        shoot(windowTheme.toLower());
+    }
+}
+
+// The dialogs in the dialog theme of the window theme's name: they show its colours.
+void dialogsLikeTheWindow(AppSettings &settings)
+{
+    settings.DialogTheme = settings.AppTheme.toLower();
+}
+
+void standardDialogs(AppSettings &settings)
+{
+    settings.DialogTheme = QStringLiteral("default");
+}
+
 TestHttpServer::Response attachment(const QByteArray &fileName, int size)
 {
     TestHttpServer::Response response{200, QByteArray(size, 'x'), "application/octet-stream", {}, 0, false};
     response.headers.insert("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
     return response;
+}
+
+// The window with the service selector's list open.
+void shootServiceList(MainWindow *window, const QString &folder, const QString &name)
+{
+    QComboBox *services = window->toolbar().selector()->menu();
+    services->showPopup();
+    save(window, folder, name, services->view()->window());
+    services->hidePopup();
 }
 
 // What guards a page: the capture indicator in the toolbar, the bar of a blocked pop-up and a
@@ -177,29 +214,24 @@ void shootAccounts(NimbrelApp &app, MainWindow *window, const QString &folder)
     if (!work || !home)
         return;
     QTest::qWait(3000); // the new accounts' pages load
-    app.accounts().setSettings({service, work->id},
-                               {1.25, true, QStringLiteral("body { font-size: 110%; }"), {}});
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        QComboBox *services = window->toolbar().selector()->menu();
-        services->showPopup();
-        save(window, folder, QStringLiteral("accounts-") + windowTheme.toLower(), services->view()->window());
-        services->hidePopup();
+    app.accounts().setSettings({service, work->id}, {1.25,
+                                                     true,
+                                                     QStringLiteral("body { font-size: 110%; }"),
+                                                     {QStringLiteral("de-DE"), QStringLiteral("en-US")}});
+    inLightAndDark(app, [&](const QString &theme) {
+        shootServiceList(window, folder, QStringLiteral("accounts-") + theme);
         const QList<SelectorEntry> entries = window->toolbar().selector()->entries();
         for (const SelectorEntry &entry : entries) {
             if (entry.accountId == work->id)
                 window->accounts().editSettings(entry);
         }
         if (QWidget *dialog = window->accounts().openDialog()) {
-            save(dialog, folder, QStringLiteral("service-settings-") + windowTheme.toLower());
+            save(dialog, folder, QStringLiteral("service-settings-") + theme);
             dialog->close();
             QTest::qWait(300);
         }
-        shootAccountInSettingsAndPrompt(window, *work, folder, windowTheme.toLower());
-    }
+        shootAccountInSettingsAndPrompt(window, *work, folder, theme);
+    });
     window->toolbar().selector()->showServiceAt(0);
     QTest::qWait(1000);
     window->accounts().remove(work->id);
@@ -232,22 +264,19 @@ void shootLibrary(NimbrelApp &app, MainWindow *window, const QString &folder)
     };
     for (const SavedConversation &conversation : saved)
         app.library().save(conversation);
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        // The dialog theme of the same name: the window shows the dialog theme's colours.
-        settings.DialogTheme = windowTheme.toLower();
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        window->library().showLibrary();
-        LibraryView *library = window->library().view();
-        library->searchField()->setText(QStringLiteral("borrow"));
-        library->search();
-        library->results()->setCurrentRow(0);
-        save(library, folder, QStringLiteral("library-") + windowTheme.toLower());
-        library->close();
-        QTest::qWait(300);
-    }
+    inLightAndDark(
+        app,
+        [&](const QString &theme) {
+            window->library().showLibrary();
+            LibraryView *library = window->library().view();
+            library->searchField()->setText(QStringLiteral("borrow"));
+            library->search();
+            library->results()->setCurrentRow(0);
+            save(library, folder, QStringLiteral("library-") + theme);
+            library->close();
+            QTest::qWait(300);
+        },
+        dialogsLikeTheWindow);
 }
 
 // The downloads list with one finished and one running download, the find bar with a count
@@ -348,12 +377,8 @@ int shootInLanguage(const QString &folder)
     MainWindow *window = app.mainWindow();
     window->move(0, 0);
     QTest::qWait(6000);
-    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = theme;
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme.toLower();
+    inLightAndDark(app, [&](const QString &theme) {
+        const QString suffix = QLatin1Char('-') + language + QLatin1Char('-') + theme;
         shootSpelling(window, folder, QStringLiteral("spelling") + suffix);
         loadAndWait(window, app.endpoints().registrationPageURL());
         QMenu *view = window->menuBar()->actions().value(2)->menu();
@@ -370,7 +395,7 @@ int shootInLanguage(const QString &folder)
             dialog->reject();
             QTest::qWait(300);
         }
-    }
+    });
     return 0;
 }
 
@@ -436,13 +461,9 @@ void shootCompare(NimbrelApp &app, MainWindow *window, const QString &folder)
     bar.sendButton()->click();
     QTest::qWait(8000);
     bar.field()->setPlainText(QStringLiteral("And how do I remember its sizes?"));
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        app.settingsManager().update(settings);
-        QTest::qWait(800);
-        save(window, folder, QStringLiteral("compare-") + windowTheme.toLower());
-    }
+    inLightAndDark(
+        app, [&](const QString &theme) { save(window, folder, QStringLiteral("compare-") + theme); }, {},
+        800);
     window->actions().compare()->trigger();
 }
 
@@ -503,13 +524,7 @@ int main(int argc, char *argv[])
         [&] { return downloads.rowCount() == 2 && downloads.items().first().receivedBytes > 0; }, 20000);
     saveWhenAsked.stop();
     QTest::qWait(1500); // a speed to show
-    for (const QString &theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = theme;
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        shootPageTools(window, folder, theme.toLower());
-    }
+    inLightAndDark(app, [&](const QString &theme) { shootPageTools(window, folder, theme); });
     {
         AppSettings settings = app.settingsManager().settings();
         settings.AppTheme = QStringLiteral("System");
@@ -549,35 +564,34 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitFor([&] { return app.pushDeviceManager().pending().size() == 3; }, 10000))
         std::fprintf(stderr, "screenshots: the notifications did not come\n");
 
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.DialogTheme = QStringLiteral("default");
-        settings.AppTheme = windowTheme;
-        app.settingsManager().update(settings);
-        const QString suffix = QLatin1Char('-') + windowTheme.toLower();
+    inLightAndDark(
+        app,
+        [&](const QString &theme) {
+            const QString suffix = QLatin1Char('-') + theme;
 
-        window->appState().setShowNotifications(true);
-        QTest::qWait(300);
-        if (auto *notifications = qobject_cast<NotificationsView *>(window->openDialog())) {
-            save(notifications, folder, QStringLiteral("notifications-list") + suffix);
-            notifications->select(app.pushDeviceManager().pending().at(1));
-            save(notifications, folder, QStringLiteral("notifications-detail") + suffix);
-            notifications->reject();
+            window->appState().setShowNotifications(true);
             QTest::qWait(300);
-        }
-        window->appState().setShowOlderEngineNotice(true);
-        QTest::qWait(300);
-        if (QDialog *notice = window->openDialog()) {
-            save(notice, folder, QStringLiteral("older-engine") + suffix);
-            notice->reject();
+            if (auto *notifications = qobject_cast<NotificationsView *>(window->openDialog())) {
+                save(notifications, folder, QStringLiteral("notifications-list") + suffix);
+                notifications->select(app.pushDeviceManager().pending().at(1));
+                save(notifications, folder, QStringLiteral("notifications-detail") + suffix);
+                notifications->reject();
+                QTest::qWait(300);
+            }
+            window->appState().setShowOlderEngineNotice(true);
             QTest::qWait(300);
-        }
+            if (QDialog *notice = window->openDialog()) {
+                save(notice, folder, QStringLiteral("older-engine") + suffix);
+                notice->reject();
+                QTest::qWait(300);
+            }
 
-        // After a navigation (Back enabled, Forward not), a page that cannot be opened.
-        loadAndWait(window, app.endpoints().helpPageURL());
-        loadAndWait(window, refusedAddress());
-        save(window, folder, QStringLiteral("main-window-failed") + suffix);
-    }
+            // After a navigation (Back enabled, Forward not), a page that cannot be opened.
+            loadAndWait(window, app.endpoints().helpPageURL());
+            loadAndWait(window, refusedAddress());
+            save(window, folder, QStringLiteral("main-window-failed") + suffix);
+        },
+        standardDialogs);
 
     // What pages may do: the permission prompt over the page and the Settings list of the
     // remembered decisions, in the light and the dark window theme, over a page that loaded.
@@ -588,66 +602,57 @@ int main(int argc, char *argv[])
                                    false);
     app.sitePermissions().remember(QStringLiteral("https://assistant.example.org"),
                                    SitePermission::clipboardRead, true);
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        settings.DialogTheme = QStringLiteral("default");
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        const QString suffix = QLatin1Char('-') + windowTheme.toLower();
-        SitePermissionBroker &permissions = window->pageCapabilities().permissions();
-        permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone,
-                            [](SitePermissionBroker::Answer) {});
-        if (PermissionPrompt *prompt = permissions.prompt()) {
-            save(window, folder, QStringLiteral("permission-prompt") + suffix);
-            prompt->closeButton()->click();
-        }
-        shootPageGuards(window, folder, suffix);
-        window->appState().setShowSettings(true);
-        QTest::qWait(300);
-        if (QDialog *dialog = window->openDialog()) {
-            save(dialog, folder, QStringLiteral("site-permissions") + suffix);
-            dialog->reject();
+    inLightAndDark(
+        app,
+        [&](const QString &theme) {
+            const QString suffix = QLatin1Char('-') + theme;
+            SitePermissionBroker &permissions = window->pageCapabilities().permissions();
+            permissions.request(window->browser().page(), window->browser().url(), SitePermission::microphone,
+                                [](SitePermissionBroker::Answer) {});
+            if (PermissionPrompt *prompt = permissions.prompt()) {
+                save(window, folder, QStringLiteral("permission-prompt") + suffix);
+                prompt->closeButton()->click();
+            }
+            shootPageGuards(window, folder, suffix);
+            window->appState().setShowSettings(true);
             QTest::qWait(300);
-        }
-        // The Network section while a manual HTTP proxy with a sign-in is typed in (nothing is
-        // stored: the dialog is cancelled).
-        window->appState().setShowSettings(true);
-        QTest::qWait(300);
-        if (auto *dialog = qobject_cast<SettingsView *>(window->openDialog())) {
-            NetworkSection &network = *dialog->network();
-            QTest::keyClick(network.mode(), Qt::Key_Down);
-            QTest::keyClick(network.mode(), Qt::Key_Down);
-            QTest::keyClicks(network.host(), QStringLiteral("proxy.example.com"));
-            network.port()->setValue(3128);
-            QTest::keyClicks(network.user(), QStringLiteral("ann"));
-            QTest::keyClicks(network.password(), QStringLiteral("not shown"));
-            save(dialog, folder, QStringLiteral("network-settings") + suffix);
-            dialog->reject();
+            if (QDialog *dialog = window->openDialog()) {
+                save(dialog, folder, QStringLiteral("site-permissions") + suffix);
+                dialog->reject();
+                QTest::qWait(300);
+            }
+            // The Network section while a manual HTTP proxy with a sign-in is typed in (nothing is
+            // stored: the dialog is cancelled).
+            window->appState().setShowSettings(true);
             QTest::qWait(300);
-        }
-        // Quit & Install where no software installer takes the package: its place and the
-        // command that installs it.
-        ManualInstallView install(
-            QStringLiteral("/home/user/.local/share/Kestmoor/Nimbrel/Updates/nimbrel_0.76.0_amd64.deb"),
-            app.themeManager().dialogColors(settings.DialogTheme), window);
-        install.setWindowModality(Qt::WindowModal);
-        install.open();
-        save(&install, folder, QStringLiteral("manual-install") + suffix);
-        install.close();
-    }
+            if (auto *dialog = qobject_cast<SettingsView *>(window->openDialog())) {
+                NetworkSection &network = *dialog->network();
+                QTest::keyClick(network.mode(), Qt::Key_Down);
+                QTest::keyClick(network.mode(), Qt::Key_Down);
+                QTest::keyClicks(network.host(), QStringLiteral("proxy.example.com"));
+                network.port()->setValue(3128);
+                QTest::keyClicks(network.user(), QStringLiteral("ann"));
+                QTest::keyClicks(network.password(), QStringLiteral("not shown"));
+                save(dialog, folder, QStringLiteral("network-settings") + suffix);
+                dialog->reject();
+                QTest::qWait(300);
+            }
+            // Quit & Install where no software installer takes the package: its place and the
+            // command that installs it.
+            ManualInstallView install(
+                QStringLiteral("/home/user/.local/share/Kestmoor/Nimbrel/Updates/nimbrel_0.76.0_amd64.deb"),
+                app.themeManager().dialogColors(app.settingsManager().settings().DialogTheme), window);
+            install.setWindowModality(Qt::WindowModal);
+            install.open();
+            save(&install, folder, QStringLiteral("manual-install") + suffix);
+            install.close();
+        },
+        standardDialogs);
 
     // The service list, each service with its icon: a letter until it has been visited.
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        QComboBox *services = window->toolbar().selector()->menu();
-        services->showPopup();
-        save(window, folder, QStringLiteral("services-") + windowTheme.toLower(), services->view()->window());
-        services->hidePopup();
-    }
+    inLightAndDark(app, [&](const QString &theme) {
+        shootServiceList(window, folder, QStringLiteral("services-") + theme);
+    });
     shootLibrary(app, window, folder);
     shootAccounts(app, window, folder);
 
@@ -662,17 +667,9 @@ int main(int argc, char *argv[])
                 window->badges().notificationArrived(key);
         }
     }
-    for (const QString &windowTheme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        AppSettings settings = app.settingsManager().settings();
-        settings.AppTheme = windowTheme;
-        app.settingsManager().update(settings);
-        QTest::qWait(500);
-        QComboBox *services = window->toolbar().selector()->menu();
-        services->showPopup();
-        save(window, folder, QStringLiteral("services-activity-") + windowTheme.toLower(),
-             services->view()->window());
-        services->hidePopup();
-    }
+    inLightAndDark(app, [&](const QString &theme) {
+        shootServiceList(window, folder, QStringLiteral("services-activity-") + theme);
+    });
     shootCompare(app, window, folder);
     return 0;
 }

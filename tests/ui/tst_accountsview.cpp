@@ -9,7 +9,10 @@
 #include "app/nimbrelapp.h"
 #include "app/pagetools.h"
 #include "browser/zoomcontroller.h"
+#include "compare/comparemode.h"
+#include "compare/comparepane.h"
 #include "app/toolbarview.h"
+#include "app/windowactions.h"
 #include "browser/browserview.h"
 #include "browser/keptpages.h"
 #include "browser/keptpageset.h"
@@ -26,6 +29,7 @@
 #include "permissions/sitepermissionbroker.h"
 #include "sessionbus.h"
 #include "permissions/sitepermissionstore.h"
+#include "services/siteiconstore.h"
 #include "services/siteselectorview.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
@@ -38,6 +42,8 @@
 #include "webenginetestmain.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +79,12 @@ void prepareEnvironment()
     }
 }
 
+// A text field with a word on each line, each line 30 pixels high from the top at 300.
+const QByteArray wordsField =
+    "<textarea id=words spellcheck=true style='position: absolute; left: 0; top: 300px; width: 300px;"
+    " height: 60px; margin: 0; padding: 0; border: 0; font: 20px/30px monospace; resize: none'>"
+    "house\nrecieve</textarea>";
+
 // A service page that shows what it holds: its cookie and its local storage, and keeps asking
 // the server for a tick, so that a frozen page shows as silence there.
 const QByteArray chatPage =
@@ -80,13 +92,14 @@ const QByteArray chatPage =
         "<html><head><title>Chat</title></head><body>"
         "<p id=held></p><a id=next href=/chat/next>next</a>"
         "<a id=file href=/notes.txt style='display:block;width:200px;height:40px'>file</a>"
-        "<textarea id=words spellcheck=true style='position: absolute; left: 0; top: 300px; width: 300px;"
-        " height: 60px; margin: 0; padding: 0; border: 0; font: 20px/30px monospace; resize: none'>"
-        "house\nrecieve</textarea>"
-        "<button id=popup style='display:block;width:200px;height:40px'"
-        " onclick=\"window.open('/signin', 'signin', 'width=400,height=400')\">sign in</button><script>"
-        "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
-        "function notify(title) { new Notification(title, {body: 'Body of ' + title}); }")
+        + wordsField
+        + "<button id=popup style='display:block;width:200px;height:40px'"
+          " onclick=\"window.open('/signin', 'signin', 'width=400,height=400')\">sign in</button><script>"
+          "held.textContent = 'cookie=' + document.cookie + ' stored=' + localStorage.getItem('who');"
+          // The icon of the user signed in, as a service showing a workspace's icon does.
+          "if (localStorage.getItem('icon')) { const icon = document.createElement('link'); icon.rel = 'icon';"
+          "  icon.href = '/icons/' + localStorage.getItem('icon') + '.png'; document.head.appendChild(icon); }"
+          "function notify(title) { new Notification(title, {body: 'Body of ' + title}); }")
     + serverTickScript("'/tick?' + (localStorage.getItem('who') || 'none')") + "</script></body></html>";
 
 // A pop-up as a hostile page writes it: it keeps writing cookies, local storage and a
@@ -105,6 +118,20 @@ const QByteArray signInPage =
     "if (!location.search) window.open('/signin?inner', 'inner', 'width=300,height=300');"
     "window.onbeforeunload = e => { e.preventDefault(); return 'stay'; };"
     "</script></body></html>";
+
+QByteArray pngOf(const QColor &colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+const QColor workIconColour(0x20, 0x50, 0xd0);
+const QColor ownIconColour(0xd0, 0x30, 0x30);
 
 } // namespace
 
@@ -233,6 +260,20 @@ class TestAccountsView : public QObject
         return seen;
     }
 
+    // Spelling on in Settings, in English only, with the window in front to type in.
+    void spellInEnglish()
+    {
+        SpellChecking &spelling = m_app->spellChecking();
+        QVERIFY(spelling.installed().contains(QStringLiteral("en-US")));
+        QVERIFY(spelling.installed().contains(QStringLiteral("de-DE")));
+        AppSettings settings = m_app->settingsManager().settings();
+        settings.SpellCheck = QStringLiteral("On");
+        settings.SpellCheckLanguages = QStringLiteral("en-US");
+        m_app->settingsManager().update(settings);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
     QString held(const QString &key) const
     {
         return runPageScript(*pageOf(key), QStringLiteral("held.textContent")).toString();
@@ -254,6 +295,18 @@ class TestAccountsView : public QObject
         QTest::keyClick(keyboard ? keyboard : m_window, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
     }
 
+    // A real click into the element `id` of `page`, the page shown, as a person gives it.
+    bool clickInto(QWebEnginePage &page, const QString &id)
+    {
+        m_window->activateWindow();
+        const auto at = elementCentre(page, id);
+        if (!QTest::qWaitForWindowActive(m_window) || !at
+            || !QTest::qWaitFor([this] { return browser().focusProxy() != nullptr; }))
+            return false;
+        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *at);
+        return true;
+    }
+
     bool reloadShown()
     {
         QSignalSpy loaded(browser().page(), &QWebEnginePage::loadFinished);
@@ -273,8 +326,14 @@ private slots:
         m_services.setResponse(QStringLiteral("/chat"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/chat/next"), TestHttpServer::html(chatPage));
         m_services.setResponse(QStringLiteral("/signin"), TestHttpServer::html(signInPage));
-        m_services.setResponse(QStringLiteral("/other"), TestHttpServer::html("<title>Other</title>"));
+        m_services.setResponse(QStringLiteral("/other"),
+                               TestHttpServer::html("<html><head><title>Other</title></head><body>"
+                                                    + wordsField + "</body></html>"));
         m_services.setResponse(QStringLiteral("/tick"), TestHttpServer::noContent());
+        m_services.setResponse(QStringLiteral("/icons/work.png"),
+                               {200, pngOf(workIconColour), "image/png", {}, 0, false});
+        m_services.setResponse(QStringLiteral("/icons/own.png"),
+                               {200, pngOf(ownIconColour), "image/png", {}, 0, false});
         TestHttpServer::Response file{200, "notes", "application/octet-stream", {}, 0, false};
         file.headers.insert("Content-Disposition", "attachment; filename=\"notes.txt\"");
         m_services.setResponse(QStringLiteral("/notes.txt"), file);
@@ -402,14 +461,8 @@ private slots:
         startApp();
         const QString work = addAccount(QStringLiteral("Work"));
         QVERIFY(!work.isEmpty());
-        QWebEnginePage *page = pageOf(AccountRules::pageKey(work));
         // A real click on the link: a download the user asked for.
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        const auto at = elementCentre(*page, QStringLiteral("file"));
-        QVERIFY(at);
-        QTRY_VERIFY(browser().focusProxy());
-        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *at);
+        QVERIFY(clickInto(*pageOf(AccountRules::pageKey(work)), QStringLiteral("file")));
         DownloadListModel &list = m_app->downloads().list();
         QTRY_VERIFY_WITH_TIMEOUT(
             !list.items().isEmpty() && list.items().first().state == DownloadItem::State::finished, 20000);
@@ -423,14 +476,65 @@ private slots:
         // The service's own downloads name no account.
         pressControlDigit(1);
         QTRY_COMPARE(browser().page(), pageOf(chatKey()));
-        const auto ownAt = elementCentre(*pageOf(chatKey()), QStringLiteral("file"));
-        QVERIFY(ownAt);
         const qsizetype before = list.items().size();
-        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *ownAt);
+        QVERIFY(clickInto(*pageOf(chatKey()), QStringLiteral("file")));
         QTRY_VERIFY_WITH_TIMEOUT(list.items().size() > before
                                      && list.items().first().state == DownloadItem::State::finished,
                                  20000);
         QCOMPARE(list.items().first().account, QString());
+    }
+
+    // Each entry's icon is the one its own pages show: the service's first account and a
+    // further one signed in as different users, each with its own icon, the account's with its
+    // mark on it; an account whose pages have shown none has a letter, not another's icon; and
+    // a removed account's icon goes with it.
+    void eachAccountShowsTheIconOfItsOwnPages()
+    {
+        startApp();
+        const QString iconsFolder = m_profile->nimbrelData() + QStringLiteral("/icons");
+        const auto signInWithIcon = [&](const QString &key, const QString &icon) {
+            runPageScript(*pageOf(key), QStringLiteral("localStorage.setItem('icon', '%1')").arg(icon));
+            return reloadShown()
+                   && QTest::qWaitFor([&] { return !SiteIconStore(iconsFolder).load(key).isEmpty(); }, 10000);
+        };
+        QVERIFY(signInWithIcon(chatKey(), QStringLiteral("own")));
+        const QString work = addAccount(QStringLiteral("Work"));
+        QVERIFY(!work.isEmpty());
+        QVERIFY(signInWithIcon(AccountRules::pageKey(work), QStringLiteral("work")));
+        const QString home = addAccount(QStringLiteral("Home"));
+        QVERIFY(!home.isEmpty());
+
+        // Away from the account's mark (lower left) and an activity dot (upper right).
+        const auto colourAt = [this](const QString &title, QPoint at = {4, 3}) {
+            const QComboBox *menu = selector().menu();
+            const int row = menu->findText(title);
+            return row < 0 ? QColor() : menu->itemIcon(row).pixmap(16, 16).toImage().pixelColor(at);
+        };
+        const auto showsOwnIcons = [&] {
+            QTRY_COMPARE(colourAt(QStringLiteral("Chat")), ownIconColour);
+            QTRY_COMPARE(colourAt(QStringLiteral("Chat \u2014 Work")), workIconColour);
+            QVERIFY(colourAt(QStringLiteral("Chat \u2014 Work"), {3, 13}) != workIconColour);
+            const QColor homeColour = colourAt(QStringLiteral("Chat \u2014 Home"));
+            QVERIFY(homeColour.isValid());
+            QVERIFY(homeColour != ownIconColour && homeColour != workIconColour);
+        };
+        showsOwnIcons();
+        if (QTest::currentTestFailed())
+            return;
+
+        // From the data folder at the next start, before any account's page has loaded.
+        restartApp();
+        QVERIFY(!pageOf(AccountRules::pageKey(work)));
+        showsOwnIcons();
+        if (QTest::currentTestFailed())
+            return;
+
+        QSignalSpy removed(&m_window->accounts(), &AccountCommands::removed);
+        QVERIFY(m_window->accounts().remove(work));
+        QVERIFY(removed.wait(10000));
+        QVERIFY(SiteIconStore(iconsFolder).load(AccountRules::pageKey(work)).isEmpty());
+        QCOMPARE(colourAt(QStringLiteral("Chat")), ownIconColour);
+        QVERIFY(!SiteIconStore(iconsFolder).load(chatKey()).isEmpty());
     }
 
     void anUnreadableAccountsFileChangesNothing()
@@ -682,12 +786,7 @@ private slots:
         const QString work = addAccount(QStringLiteral("Work"));
         QVERIFY(!work.isEmpty());
         QWebEnginePage *page = pageOf(AccountRules::pageKey(work));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
-        const auto at = elementCentre(*page, QStringLiteral("popup"));
-        QVERIFY(at);
-        QTRY_VERIFY(browser().focusProxy());
-        QTest::mouseClick(browser().focusProxy(), Qt::LeftButton, {}, *at);
+        QVERIFY(clickInto(*page, QStringLiteral("popup")));
         QTRY_COMPARE_WITH_TIMEOUT(capabilities().popups().size(), 1, 10000);
         QPointer<PopupWindow> signIn = capabilities().popups().first();
         QWebEnginePage *signInPage = signIn->view()->page();
@@ -747,15 +846,7 @@ private slots:
     void eachEntryIsCheckedInTheLanguagesItChose()
     {
         startApp();
-        SpellChecking &spelling = m_app->spellChecking();
-        QVERIFY(spelling.installed().contains(QStringLiteral("en-US")));
-        QVERIFY(spelling.installed().contains(QStringLiteral("de-DE")));
-        AppSettings settings = m_app->settingsManager().settings();
-        settings.SpellCheck = QStringLiteral("On");
-        settings.SpellCheckLanguages = QStringLiteral("en-US");
-        m_app->settingsManager().update(settings);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        spellInEnglish();
         QCOMPARE(misspeltAt(1), QStringLiteral("recieve"));
         QCOMPARE(misspeltAt(0, false), QString());
 
@@ -799,6 +890,56 @@ private slots:
         QTRY_VERIFY(usual->spellCheckLanguages().contains(QStringLiteral("de-DE")));
         QVERIFY(reloadShown());
         QCOMPARE(misspeltAt(0), QStringLiteral("house"));
+    }
+
+    // The services' own entries share the usual profile, whose one list of languages follows
+    // the page in front: in Compare the pane with the focus, so that wherever the user types,
+    // the service's own languages check it. Each field is checked first once its pane is in
+    // front: the engine checks a field again only when its text changes.
+    void inCompareThePaneWithTheFocusHasItsLanguages()
+    {
+        startApp();
+        spellInEnglish();
+        if (QTest::currentTestFailed())
+            return;
+        m_app->accounts().setSettings({QStringLiteral("Chat"), QString()},
+                                      {std::nullopt, false, {}, {QStringLiteral("de-DE")}});
+        QWebEngineProfile *usual = pageOf(chatKey())->profile();
+        QTRY_VERIFY(usual->spellCheckLanguages().contains(QStringLiteral("de-DE")));
+        m_window->actions().compare()->trigger();
+        CompareMode &compare = m_window->compare();
+        QVERIFY(compare.isActive());
+        const QString otherKey = BrowserPageKey::forService(m_services.url(QStringLiteral("/other")));
+        QTRY_VERIFY_WITH_TIMEOUT(pageOf(otherKey)
+                                     && pageOf(otherKey)->url() == m_services.url(QStringLiteral("/other"))
+                                     && !pageOf(otherKey)->isLoading(),
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            runPageScript(*pageOf(otherKey), QStringLiteral("document.readyState")).toString(),
+            QStringLiteral("complete"), 20000);
+        QCOMPARE(browser().page(), pageOf(chatKey()));
+
+        struct Turn
+        {
+            QString key;
+            QString language;
+            QString misspelt; // on the first line; "recieve" on the second is in neither
+        };
+        const QList<Turn> turns{{otherKey, QStringLiteral("en-US"), QString()},
+                                {chatKey(), QStringLiteral("de-DE"), QStringLiteral("house")}};
+        for (const Turn &turn : turns) {
+            // A click into the field of the pane beside: its service comes in front.
+            QWebEngineView *view = compare.paneOf(turn.key)->view();
+            QVERIFY(view != &browser());
+            const auto field = elementCentre(*pageOf(turn.key), QStringLiteral("words"));
+            QVERIFY(field);
+            QTRY_VERIFY(view->focusProxy());
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, *field);
+            QTRY_COMPARE(browser().page(), pageOf(turn.key));
+            QTRY_COMPARE(usual->spellCheckLanguages(), QStringList{turn.language});
+            QCOMPARE(misspeltAt(1), QStringLiteral("recieve"));
+            QCOMPARE(misspeltAt(0, !turn.misspelt.isEmpty()), turn.misspelt);
+        }
     }
 
     // Settings "Services" lists every entry, each account under its service, and reaches each

@@ -269,6 +269,9 @@ private slots:
         QCOMPARE(m_window->browser().page(), after);
         QTRY_VERIFY(QApplication::focusWidget()
                     && m_window->browser().isAncestorOf(QApplication::focusWidget()));
+        // The page has moved into the window's own view: newer engines drop a key that comes
+        // in the same instant, as they do right after a switch.
+        QVERIFY(waitUntilTakingKeys(*after));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
         typedAfter.append(QStringLiteral("e"));
         QTRY_COMPARE_WITH_TIMEOUT(keysSeenBy(*after), typedAfter, 10000);

@@ -196,10 +196,12 @@ class TestKeptPageView : public QObject
             QMenu *menu = goMenu->menu();
             QTRY_VERIFY(menu->isVisible());
             QAction *service = m_window->serviceActions().at(index);
-            // A person's pointer passes over the entry before the click: newer Qt takes a
-            // press on an entry that was never under the pointer for no entry at all.
+            // A person's pointer travels down the menu to the entry before the click. Newer Qt
+            // takes a press on an entry that was never under the pointer for no entry at all,
+            // and a pointer that jumped onto it in one move for one that has not moved yet.
             const QPoint entry = menu->actionGeometry(service).center();
-            QTest::mouseMove(menu, entry);
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(menu, QPoint(entry.x(), entry.y() * step / 8), 20);
             QTRY_COMPARE(menu->activeAction(), service);
             QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
         } else {

@@ -150,6 +150,17 @@ return Object.assign({found: true, enabled}, place(button));
 })())JS");
 }
 
+QString ComposerScripts::keysTaken()
+{
+    return QStringLiteral(R"JS((() => {
+if (!window.nimbrelKeysTaken) {
+  window.nimbrelKeysTaken = {count: 0};
+  addEventListener('keydown', () => ++window.nimbrelKeysTaken.count, true);
+}
+return window.nimbrelKeysTaken.count;
+})())JS");
+}
+
 QList<TypingStep> typingSteps(const QString &prompt)
 {
     QString text = prompt;

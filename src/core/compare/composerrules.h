@@ -47,6 +47,9 @@ QString composerHasFocus();
 // Where the send button of `selector` is, and whether it can be pressed: {found, enabled, x, y,
 // width, height}.
 QString locateSendButton(const QString &selector);
+// How many keys the page has taken since the first call, counted by a listener of our own world;
+// what was pressed is not kept.
+QString keysTaken();
 } // namespace ComposerScripts
 
 // How a prompt is typed: each line committed as text, the lines parted by Shift+Enter (a new line

@@ -56,3 +56,16 @@ bool PromptDismissals::tooOften(const QString &origin, SitePermission permission
 {
     return m_counts.value(keyOf(origin, permission)) >= limit;
 }
+
+void AskAfterRefusal::refused(std::optional<qint64> lastInputMs)
+{
+    m_refused = true;
+    m_inputAtRefusal = lastInputMs;
+}
+
+bool AskAfterRefusal::mayAsk(std::optional<qint64> lastInputMs) const
+{
+    if (!m_refused)
+        return true;
+    return lastInputMs && (!m_inputAtRefusal || *lastInputMs > *m_inputAtRefusal);
+}

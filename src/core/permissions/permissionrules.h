@@ -52,3 +52,18 @@ private:
 
     QHash<QString, int> m_counts;
 };
+
+// A question of a page's that the user turned down (the passkey dialog, cancelled) is put again
+// only after the user's next click or key press in the page. The question is window-modal: a
+// page that asks again on every refusal would otherwise keep the user from everything else in
+// the window. Input times are the page's last input, none before its first.
+class AskAfterRefusal
+{
+public:
+    void refused(std::optional<qint64> lastInputMs);
+    bool mayAsk(std::optional<qint64> lastInputMs) const;
+
+private:
+    bool m_refused = false;
+    std::optional<qint64> m_inputAtRefusal;
+};

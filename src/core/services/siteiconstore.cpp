@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 SiteIconStore::SiteIconStore(QString folder)
     : m_folder(std::move(folder))
@@ -27,6 +28,14 @@ bool SiteIconStore::save(const QString &service, const QByteArray &png) const
     if (m_folder.isEmpty() || png.isEmpty() || !makeFolder(m_folder))
         return false;
     return writeFileAtomically(pathFor(service), png);
+}
+
+bool SiteIconStore::remove(const QString &service) const
+{
+    if (m_folder.isEmpty())
+        return true;
+    const QString path = pathFor(service);
+    return QFile::remove(path) || !QFile::exists(path);
 }
 
 QString siteBadgeLetter(const QString &service)

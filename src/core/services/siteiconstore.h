@@ -17,6 +17,8 @@ public:
     QByteArray load(const QString &service) const;
     // Replaces the stored icon atomically; false when nothing was written.
     bool save(const QString &service, const QByteArray &png) const;
+    // Deletes the stored icon; true when none is left.
+    bool remove(const QString &service) const;
 
 private:
     QString m_folder;

@@ -1,6 +1,7 @@
 #include "accounts/accounticon.h"
 
 #include "services/siteiconstore.h"
+#include "services/siteicons.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -44,4 +45,10 @@ QIcon accountIcon(const QIcon &serviceIcon, const QString &accountName)
     for (const int size : {16, 22, 24, 32, 48, 64})
         marked.addPixmap(markedPixmap(serviceIcon, size, accountName));
     return marked;
+}
+
+QIcon selectorEntryIcon(SiteIcons &icons, const SelectorEntry &entry)
+{
+    const QIcon own = icons.icon(selectorEntryPageKey(entry), entry.site.service);
+    return entry.accountId.isEmpty() ? own : accountIcon(own, entry.accountName);
 }

@@ -3,8 +3,7 @@
 #include "accounts/accountbook.h"
 #include "background/mutedservices.h"
 #include "browser/zoomsteps.h"
-#include "spelling/enginedictionaries.h"
-#include "spelling/spellinglanguages.h"
+#include "spelling/spellinglanguagelist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,7 +27,7 @@ ServiceSettingsDialog::ServiceSettingsDialog(const SelectorEntry &entry, Account
     , m_alwaysOpen(new QCheckBox(tr("Keep it always open"), this))
     , m_zoom(new QComboBox(this))
     , m_styleSheet(new QPlainTextEdit(this))
-    , m_spelling(new QListWidget(this))
+    , m_spelling(new SpellingLanguageList(3, this))
 {
     setObjectName(QStringLiteral("serviceSettingsDialog"));
     setWindowTitle(tr("Settings of %1").arg(entry.title));
@@ -68,19 +66,10 @@ ServiceSettingsDialog::ServiceSettingsDialog(const SelectorEntry &entry, Account
     auto *spellingLabel = new QLabel(tr("Spelling languages (none ticked: as in Settings):"), this);
     spellingLabel->setWordWrap(true);
     layout->addWidget(spellingLabel);
-    m_spelling->setObjectName(QStringLiteral("spellingLanguages"));
-    for (const QString &language : SpellingLanguages::installedIn(EngineDictionaries::current().path)) {
-        auto *item = new QListWidgetItem(SpellingLanguages::displayName(language), m_spelling);
-        item->setData(Qt::UserRole, language);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(current.spellingLanguages.contains(language) ? Qt::Checked : Qt::Unchecked);
-    }
+    m_spelling->tick(current.spellingLanguages);
     if (m_spelling->count() == 0) {
         spellingLabel->hide();
         m_spelling->hide();
-    } else { // about three entries show; the rest scroll
-        m_spelling->setFixedHeight(m_spelling->sizeHintForRow(0) * std::min(3, m_spelling->count())
-                                   + 2 * m_spelling->frameWidth());
     }
     layout->addWidget(m_spelling);
 
@@ -110,14 +99,8 @@ void ServiceSettingsDialog::save()
     const QVariant zoom = m_zoom->currentData();
     settings.defaultZoom = zoom.isValid() ? std::optional(zoom.toDouble()) : std::nullopt;
     settings.styleSheet = m_styleSheet->toPlainText().left(AccountRules::maxStyleSheetLength);
-    QStringList offered;
-    QStringList spelling;
-    for (int row = 0; row < m_spelling->count(); ++row) {
-        const QString language = m_spelling->item(row)->data(Qt::UserRole).toString();
-        offered.append(language);
-        if (m_spelling->item(row)->checkState() == Qt::Checked)
-            spelling.append(language);
-    }
+    const QStringList offered = m_spelling->offered();
+    QStringList spelling = m_spelling->ticked();
     // A chosen language whose dictionary is not installed now stays chosen, for when it is.
     for (const QString &language : std::as_const(settings.spellingLanguages)) {
         if (!offered.contains(language) && !spelling.contains(language))

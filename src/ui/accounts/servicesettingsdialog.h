@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/serviceaccounts.h"
+#include "spelling/spellinglanguagelist.h"
 
 #include <QDialog>
 
@@ -8,7 +9,6 @@ class AccountBook;
 class Preferences;
 class QCheckBox;
 class QComboBox;
-class QListWidget;
 class QPlainTextEdit;
 
 // The settings of one entry of the selector (a service's own, or one of its accounts'): mute
@@ -29,7 +29,7 @@ public:
     QPlainTextEdit *styleSheetField() const { return m_styleSheet; }
     // One checkable entry per installed dictionary, its code as Qt::UserRole; none ticked: the
     // languages of Settings. Hidden where no dictionary is installed.
-    QListWidget *spellingLanguages() const { return m_spelling; }
+    SpellingLanguageList *spellingLanguages() const { return m_spelling; }
 
     // Writes what the dialog shows.
     void save();
@@ -42,5 +42,5 @@ private:
     QCheckBox *m_alwaysOpen;
     QComboBox *m_zoom;
     QPlainTextEdit *m_styleSheet;
-    QListWidget *m_spelling;
+    SpellingLanguageList *m_spelling;
 };

@@ -2,6 +2,7 @@
 
 #include "accounts/accountbook.h"
 #include "accounts/accountcommands.h"
+#include "accounts/accounticon.h"
 #include "accounts/accountprofiles.h"
 #include "accounts/servicepageoptions.h"
 #include "analytics/analyticsmanager.h"
@@ -241,6 +242,9 @@ void MainWindow::installAccounts(const Parts &parts)
     m_accounts = new AccountCommands({*this, parts.accounts, *m_browser, selector, parts.sheets.preferences},
                                      this);
     m_sheets->setServices(m_accounts->inSettings());
+    // The icon its pages showed goes with the account.
+    connect(m_accounts, &AccountCommands::removed, m_icons,
+            [icons = m_icons](const QString &accountId) { icons->forget(AccountRules::pageKey(accountId)); });
 
     m_pageOptions = new ServicePageOptions(
         parts.accounts, m_browser->keptPages(), [&selector] { return selector.entries(); }, this);
@@ -263,7 +267,9 @@ void MainWindow::installAccounts(const Parts &parts)
             });
     if (SpellChecking *spelling = parts.spelling) {
         // A further account's pages are checked as the usual profile's are, in the languages
-        // its service chose; the usual profile takes those of the service whose page it shows.
+        // it chose. The services' own entries share the usual profile and its one list: it takes
+        // the languages of the page in front (in Compare the pane with the focus), where the user
+        // types, and the engine checks a field as it gets the focus or its text changes.
         for (QWebEngineProfile *made : profiles.profiles())
             spelling->addProfile(*made);
         connect(&profiles, &AccountProfiles::profileMade, spelling,
@@ -444,7 +450,7 @@ void MainWindow::announceAnswer(const QString &key)
         return;
     const SelectorEntry entry = m_toolbar->selector()->entries().at(*index);
     const QString service = entry.title;
-    const QImage icon = m_icons ? m_icons->icon(key, entry.site.service).pixmap(64, 64).toImage() : QImage();
+    const QImage icon = m_icons ? selectorEntryIcon(*m_icons, entry).pixmap(64, 64).toImage() : QImage();
     m_capabilities->notifier().showNotice(
         tr("%1: the answer is ready").arg(service), QString(), icon, tr("Show %1").arg(service), [this, key] {
             if (const auto index = entryIndexFor(key)) {

@@ -160,7 +160,7 @@ void PageCapabilities::equipPage(QWebEnginePage *page, QWebEngineView *view)
     page->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     SitePermissionBroker &permissions = permissionsFor(page);
     permissions.attach(page, view);
-    NewerEngineRequests::attach(page, view, permissions);
+    NewerEngineRequests::attach(page, view, permissions, gestures());
     connect(page, &QWebEnginePage::newWindowRequested, this,
             [this, view, page](QWebEngineNewWindowRequest &request) {
                 if (request.destination() == QWebEngineNewWindowRequest::InNewDialog

@@ -55,12 +55,17 @@ void commitText(QWidget *surface, const QString &text)
     QCoreApplication::sendEvent(surface, &event);
 }
 
+void pressKey(QWidget *surface, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(surface, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(surface, &release);
+}
+
 void pressReturn(QWidget *surface, Qt::KeyboardModifiers modifiers)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, modifiers, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(surface, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, modifiers, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(surface, &release);
+    pressKey(surface, Qt::Key_Return, modifiers, QStringLiteral("\r"));
 }
 
 void clickAt(QWidget *surface, const QPointF &at)
@@ -107,6 +112,27 @@ QCoro::Task<bool> focusComposer(QPointer<QWebEngineView> view, std::optional<Com
     co_return false;
 }
 
+// Waits, up to two seconds, until the page takes keys, tapping Shift, which types nothing. A newer
+// engine drops the input sent to a document in the moments after it has loaded or moved into
+// another view: a prompt typed then would be lost while its pane said it was sent. A page that
+// never lets the count through is typed into anyway, as it was before the wait.
+QCoro::Task<> waitUntilTakingKeys(QPointer<QWebEngineView> view)
+{
+    const auto before = co_await runScript(view, ComposerScripts::keysTaken());
+    if (!before)
+        co_return;
+    for (int poll = 0; poll < 40; ++poll) {
+        QWidget *surface = surfaceOf(view);
+        if (!surface)
+            co_return;
+        pressKey(surface, Qt::Key_Shift, Qt::NoModifier);
+        co_await QCoro::sleepFor(50ms);
+        const auto now = co_await runScript(view, ComposerScripts::keysTaken());
+        if (!view || !now || now->toInt() > before->toInt())
+            co_return;
+    }
+}
+
 // Presses the rule's send button once it can be pressed; false when it does not show up.
 QCoro::Task<bool> pressSendButton(QPointer<QWebEngineView> view, QString selector)
 {
@@ -138,6 +164,7 @@ QCoro::Task<PromptDelivery::Outcome> PromptDelivery::deliver(QPointer<QWebEngine
     const std::optional<ComposerRule> rule = composerRuleFor(rules, view->page()->url());
     if (!co_await focusComposer(view, rule))
         co_return Outcome::noComposer;
+    co_await waitUntilTakingKeys(view);
     for (const TypingStep &step : typingSteps(prompt)) {
         QWidget *surface = surfaceOf(view);
         if (!surface)

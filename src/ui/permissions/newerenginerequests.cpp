@@ -9,8 +9,12 @@
 
 #if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 7, 0)
 #include "permissions/passkeydialog.h"
+#include "permissions/permissionrules.h"
 #include "permissions/screenpicker.h"
 #include "permissions/sitepermissionbroker.h"
+#include "permissions/usergestures.h"
+
+#include <memory>
 
 #include <QWebEngineDesktopMediaRequest>
 #include <QWebEngineWebAuthUxRequest>
@@ -30,7 +34,7 @@ const char *unavailableReason()
     return "";
 }
 
-void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions)
+void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions, UserGestures &gestures)
 {
     QPointer<QWidget> parent(anchor);
     QPointer<SitePermissionBroker> broker(&permissions);
@@ -55,11 +59,25 @@ void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permiss
                 QObject::connect(owner, &BrowserPage::closing, picker, [picker] { delete picker; });
             picker->open();
         });
-    QObject::connect(page, &QWebEnginePage::webAuthUxRequested, page,
-                     [parent](QWebEngineWebAuthUxRequest *request) {
-                         auto *dialog = new PasskeyDialog(request, parent ? parent->window() : nullptr);
-                         dialog->open();
-                     });
+    QPointer<UserGestures> inputs(&gestures);
+    auto passkeyAsks = std::make_shared<AskAfterRefusal>();
+    QObject::connect(
+        page, &QWebEnginePage::webAuthUxRequested, page,
+        [page, parent, inputs, passkeyAsks](QWebEngineWebAuthUxRequest *request) {
+            if (!inputs || !passkeyAsks->mayAsk(inputs->lastInputTime(page))) {
+                // Not from within the signal: the engine takes a cancel before it
+                // has finished showing the request as a new request to show, and
+                // asks again, without end.
+                QMetaObject::invokeMethod(request, &QWebEngineWebAuthUxRequest::cancel, Qt::QueuedConnection);
+                return;
+            }
+            auto *dialog = new PasskeyDialog(request, parent ? parent->window() : nullptr);
+            QObject::connect(dialog, &PasskeyDialog::cancelledByUser, page, [page, inputs, passkeyAsks] {
+                if (inputs)
+                    passkeyAsks->refused(inputs->lastInputTime(page));
+            });
+            dialog->open();
+        });
 }
 
 #else
@@ -74,7 +92,7 @@ const char *unavailableReason()
     return "Qt WebEngine before 6.7 asks neither which screen to share nor for passkeys";
 }
 
-void attach(QWebEnginePage *, QWidget *, SitePermissionBroker &) {}
+void attach(QWebEnginePage *, QWidget *, SitePermissionBroker &, UserGestures &) {}
 
 #endif
 

@@ -3,6 +3,7 @@
 class QWebEnginePage;
 class QWidget;
 class SitePermissionBroker;
+class UserGestures;
 
 // What engines from Qt WebEngine 6.7 on ask of the application beyond 6.4's requests: which
 // screen or window a page may capture (our picker; the engine would otherwise take the whole
@@ -15,7 +16,9 @@ bool available();
 const char *unavailableReason();
 
 // Answers `page`'s requests in dialogs over `anchor`'s window. What the page may not have
-// without asking `permissions` (a capture without a gesture) is refused before any dialog.
-void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions);
+// without asking `permissions` (a capture without a gesture) is refused before any dialog; a
+// passkey request after the user cancelled one waits for the user's next input to the page in
+// `gestures`.
+void attach(QWebEnginePage *page, QWidget *anchor, SitePermissionBroker &permissions, UserGestures &gestures);
 
 } // namespace NewerEngineRequests

@@ -133,7 +133,9 @@ void PasskeyDialog::proceed()
 
 void PasskeyDialog::reject()
 {
-    if (m_request && m_request->state() != State::Completed && m_request->state() != State::Cancelled)
+    if (m_request && m_request->state() != State::Completed && m_request->state() != State::Cancelled) {
         m_request->cancel();
+        emit cancelledByUser();
+    }
     QDialog::reject();
 }

@@ -30,6 +30,10 @@ public:
 
     void reject() override;
 
+signals:
+    // The user closed the dialog before the request was over, which refuses it.
+    void cancelledByUser();
+
 private:
     void showState(QWebEngineWebAuthUxRequest::WebAuthUxState state);
     void showPinRequest();

@@ -73,6 +73,12 @@ std::optional<qint64> UserGestures::gestureTime(const QWebEnginePage *page) cons
     return found->inputTime();
 }
 
+std::optional<qint64> UserGestures::lastInputTime(const QWebEnginePage *page) const
+{
+    const auto found = m_pages.constFind(page);
+    return found == m_pages.cend() ? std::nullopt : found->inputTime();
+}
+
 bool UserGestures::eventFilter(QObject *watched, QEvent *event)
 {
     if (isGesture(event) && watched->isWidgetType()) {

@@ -26,6 +26,8 @@ public:
     bool hasGesture(const QWebEnginePage *page) const;
     // When the page's gesture was made, while it lasts: what came on one gesture shares it.
     std::optional<qint64> gestureTime(const QWebEnginePage *page) const;
+    // When the user last clicked or typed into the page's document, however long ago.
+    std::optional<qint64> lastInputTime(const QWebEnginePage *page) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -69,3 +69,10 @@ void SiteIcons::record(const QString &key, const QIcon &icon)
     m_store.save(key, png);
     emit iconsChanged();
 }
+
+void SiteIcons::forget(const QString &key)
+{
+    m_icons.remove(key);
+    m_store.remove(key);
+    emit iconsChanged();
+}

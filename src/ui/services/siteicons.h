@@ -19,6 +19,9 @@ public:
     QIcon icon(const QString &key, const QString &service);
     // A service page's icon changed: kept, and written to the data folder when it is new.
     void record(const QString &key, const QIcon &icon);
+    // The page `key` names is gone for good (a removed account's): its icon goes from the
+    // data folder too.
+    void forget(const QString &key);
 
 signals:
     void iconsChanged();

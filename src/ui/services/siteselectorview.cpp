@@ -288,11 +288,7 @@ void SiteSelectorView::rebuildMenu()
         const QString name = badgedServiceName(entry.title, badge);
         const QString id = selectorEntryId(entry);
         if (m_icons) {
-            // An account shows its service's icon, marked with its own initial.
-            QIcon icon = m_icons->icon(selectorEntryPageKey({entry.site, {}, {}, {}}), entry.site.service);
-            if (!entry.accountId.isEmpty())
-                icon = accountIcon(icon, entry.accountName);
-            m_menu->addItem(badgedIcon(icon, badge), name, id);
+            m_menu->addItem(badgedIcon(selectorEntryIcon(*m_icons, entry), badge), name, id);
         } else {
             m_menu->addItem(name, id);
         }

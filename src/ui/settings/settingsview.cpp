@@ -7,7 +7,6 @@
 #include "settings/networksection.h"
 #include "settings/settingsmanager.h"
 #include "settings/sitepermissionssection.h"
-#include "spelling/enginedictionaries.h"
 #include "spelling/spellinglanguages.h"
 #include "theme/dialogframe.h"
 
@@ -420,18 +419,8 @@ QWidget *SettingsView::makeSpellingGroup(QWidget *form)
     m_spelling = new QCheckBox(tr("Check spelling while typing"), spelling);
     m_spelling->setObjectName(QStringLiteral("spellingSwitch"));
     column->addWidget(m_spelling);
-    m_spellingLanguages = new QListWidget(spelling);
-    m_spellingLanguages->setObjectName(QStringLiteral("spellingLanguages"));
+    m_spellingLanguages = new SpellingLanguageList(4, spelling);
     m_uiLanguages = QLocale::system().uiLanguages();
-    for (const QString &language : SpellingLanguages::installedIn(EngineDictionaries::current().path)) {
-        auto *item = new QListWidgetItem(SpellingLanguages::displayName(language), m_spellingLanguages);
-        item->setData(Qt::UserRole, language);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    // About four entries show; the rest scroll.
-    m_spellingLanguages->setFixedHeight(m_spellingLanguages->sizeHintForRow(0) * 4
-                                        + 2 * m_spellingLanguages->frameWidth());
     column->addWidget(m_spellingLanguages);
     if (m_spellingLanguages->count() == 0) {
         m_spelling->setEnabled(false);
@@ -442,13 +431,7 @@ QWidget *SettingsView::makeSpellingGroup(QWidget *form)
         m_spellingLanguages->setEnabled(on);
     });
     connect(m_spellingLanguages, &QListWidget::itemChanged, this, [this] {
-        QStringList chosen;
-        for (int row = 0; row < m_spellingLanguages->count(); ++row) {
-            const QListWidgetItem *item = m_spellingLanguages->item(row);
-            if (item->checkState() == Qt::Checked)
-                chosen.append(item->data(Qt::UserRole).toString());
-        }
-        m_draft.SpellCheckLanguages = SpellingLanguages::toSetting(chosen);
+        m_draft.SpellCheckLanguages = SpellingLanguages::toSetting(m_spellingLanguages->ticked());
     });
     return spelling;
 }
@@ -462,16 +445,9 @@ void SettingsView::loadSpelling()
     m_spellingLanguages->setEnabled(on);
     AppSettings shown = m_draft;
     shown.SpellCheck.reset();
-    QStringList installed;
-    for (int row = 0; row < m_spellingLanguages->count(); ++row)
-        installed.append(m_spellingLanguages->item(row)->data(Qt::UserRole).toString());
-    const QStringList chosen = SpellingLanguages::chosen(shown, m_uiLanguages, installed);
     const QSignalBlocker quiet(m_spellingLanguages);
-    for (int row = 0; row < m_spellingLanguages->count(); ++row) {
-        QListWidgetItem *item = m_spellingLanguages->item(row);
-        item->setCheckState(chosen.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked
-                                                                                 : Qt::Unchecked);
-    }
+    m_spellingLanguages->tick(
+        SpellingLanguages::chosen(shown, m_uiLanguages, m_spellingLanguages->offered()));
 }
 
 void SettingsView::loadDraft()

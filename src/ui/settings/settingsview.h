@@ -2,6 +2,7 @@
 
 #include "accounts/serviceaccounts.h"
 #include "settings/appsettings.h"
+#include "spelling/spellinglanguagelist.h"
 #include "theme/dialogthemecolors.h"
 
 #include <QDialog>
@@ -111,7 +112,7 @@ private:
     QPushButton *m_addAccount = nullptr;
     SitePermissionsSection *m_sitePermissions = nullptr;
     QCheckBox *m_spelling;
-    QListWidget *m_spellingLanguages;
+    SpellingLanguageList *m_spellingLanguages;
     QStringList m_uiLanguages;
     QPushButton *m_privacy;
     QString m_defaultLibraryFolder;
