@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -9,20 +10,37 @@
 #include <QMutexLocker>
 #include <QTest>
 
+namespace {
+
+const QString notificationServerConnection = QStringLiteral("notification-server");
+
+} // namespace
+
 bool NotificationServer::start()
 {
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                        QStringLiteral("notification-server"));
+                                                        notificationServerConnection);
     return bus.isConnected()
            && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
            && bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
 }
 
+void NotificationServer::stop()
+{
+    QDBusConnection bus(notificationServerConnection);
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+}
+
 uint NotificationServer::Notify(const QString &, uint replacesId, const QString &, const QString &summary,
                                 const QString &body, const QStringList &actions, const QVariantMap &hints,
                                 int)
 {
+    if (refuses) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("refused by the test"));
+        return 0;
+    }
     const uint id = replacesId ? replacesId : ++m_lastId;
     shown.append({id, summary, body, actions, hints});
     emit notified();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -12,7 +13,9 @@
 // The desktop's notification service, on the test's own session bus: records what it is asked to
 // show, and answers clicks as the test makes them. Served on the main thread, for callers that
 // ask without waiting (as the application does).
-class NotificationServer : public QObject
+class NotificationServer
+    : public QObject
+    , protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -30,9 +33,13 @@ public:
     QList<uint> closed;
     // Whether it says it reads markup in bodies ("body-markup"), as some desktops do.
     bool readsMarkup = false;
+    // Whether it answers Notify with an error (a server that is there and will not show it).
+    bool refuses = false;
 
     // Takes the service's name on a connection of its own; false when it cannot.
     bool start();
+    // Gives the name up, as a server does that stops: the bus then has none.
+    void stop();
     // The user clicks notification `id` (its "default" action).
     void click(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
 

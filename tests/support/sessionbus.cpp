@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
@@ -16,16 +18,16 @@ namespace {
 // The daemons stay this process's children for as long as it runs, so that they end with it.
 QList<QProcess *> daemons;
 
-// Starts a daemon with the session bus's configuration (anyone of this user may own names)
-// and names its address in `variable`.
-bool startOwnBus(const char *variable)
+// Starts a daemon with `configuration` (a --session or --config-file argument); its address, or
+// empty.
+QByteArray startDaemon(const QString &configuration)
 {
     auto *daemon = new QProcess;
     endsWithThisProcess(*daemon);
     daemon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon->start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+                  {configuration, QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                   QStringLiteral("--print-pid=1")});
     // Its address and its process number come first, a line each.
     QByteArray printed;
     const QDeadlineTimer deadline(10000);
@@ -38,15 +40,25 @@ bool startOwnBus(const char *variable)
         daemon->kill();
         daemon->waitForFinished(1000);
         delete daemon;
-        return false;
+        return {};
     }
-    qputenv(variable, address);
     if (daemons.isEmpty())
         std::atexit([] {
             for (QProcess *each : std::as_const(daemons))
                 kill(pid_t(each->processId()), SIGTERM);
         });
     daemons << daemon;
+    return address;
+}
+
+// Starts a daemon with the session bus's configuration (anyone of this user may own names)
+// and names its address in `variable`.
+bool startOwnBus(const char *variable)
+{
+    const QByteArray address = startDaemon(QStringLiteral("--session"));
+    if (address.isEmpty())
+        return false;
+    qputenv(variable, address);
     return true;
 }
 
@@ -60,4 +72,29 @@ bool startOwnSessionBus()
 bool startOwnSystemBus()
 {
     return startOwnBus("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+QString startBusWithServices(const QString &serviceDir)
+{
+    // The session bus's rules, with its service files taken from `serviceDir` alone.
+    const QString configuration = QDir(serviceDir).filePath(QStringLiteral("bus.conf"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n"
+               "  <type>session</type>\n"
+               "  <listen>unix:tmpdir=/tmp</listen>\n"
+               "  <servicedir>"
+               + serviceDir.toHtmlEscaped().toUtf8()
+               + "</servicedir>\n"
+                 "  <policy context=\"default\">\n"
+                 "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                 "    <allow eavesdrop=\"true\"/>\n"
+                 "    <allow own=\"*\"/>\n"
+                 "  </policy>\n"
+                 "</busconfig>\n");
+    file.close();
+    return QString::fromUtf8(startDaemon(QStringLiteral("--config-file=") + configuration));
 }

@@ -1,6 +1,8 @@
 #include "browser/desktopnotifier.h"
 
 #include "app/desktopentry.h"
+#include "notifications/notificationserverwatch.h"
+#include "notifications/notificationslog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,13 +12,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QWebEngineNotification>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcNotifications, "nimbrel.notifications", QtInfoMsg)
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
@@ -43,7 +42,12 @@ const char *const profileProperty = "nimbrelProfile";
 
 DesktopNotifier::DesktopNotifier(QObject *parent)
     : QObject(parent)
+    , m_server(new NotificationServerWatch(QDBusConnection::sessionBus(), this))
 {
+    connect(m_server, &NotificationServerWatch::presentChanged, this, [this] {
+        m_capabilities.reset(); // a server that comes is asked what it can show
+        emit showingChanged();
+    });
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                 SLOT(onActionInvoked(uint, QString)));
@@ -52,6 +56,14 @@ DesktopNotifier::DesktopNotifier(QObject *parent)
 }
 
 DesktopNotifier::~DesktopNotifier() = default;
+
+QString DesktopNotifier::whyNotShown() const
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        return QSystemTrayIcon::isSystemTrayAvailable() ? QString()
+                                                        : QStringLiteral("no session bus and no system tray");
+    return m_server->isPresent() ? QString() : QStringLiteral("no notification server on the session bus");
+}
 
 void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notification,
                               const QWebEngineProfile *profile)
@@ -74,7 +86,9 @@ void DesktopNotifier::present(std::unique_ptr<QWebEngineNotification> notificati
         return;
     }
     Shared shared(std::move(notification));
-    if (QDBusConnection::sessionBus().isConnected())
+    if (const QString why = whyNotShown(); !why.isEmpty())
+        failed(shared, why); // the page got in before it heard that the server went
+    else if (QDBusConnection::sessionBus().isConnected())
         showOnBus(shared);
     else
         showInTray(shared);
@@ -120,12 +134,19 @@ const QWebEngineProfile *DesktopNotifier::profileOf(const QWebEngineNotification
     return static_cast<const QWebEngineProfile *>(notification.property(profileProperty).value<void *>());
 }
 
-void DesktopNotifier::failed(const Shared &notification, const char *why)
+void DesktopNotifier::failed(const Shared &notification, const QString &why)
 {
     qCWarning(lcNotifications, "a notification of %s is not shown: %s",
-              qPrintable(notification->origin().toString()), why);
-    // The engine offers no error event to hand on; the page hears that it is gone.
+              qPrintable(notification->origin().toString()), qPrintable(why));
+    // The engine offers no error event to hand on once it has handed a notification over (a page
+    // gets one only while its permission reads "denied"); the page hears that it is gone.
     notification->close();
+}
+
+void DesktopNotifier::callFailed(const Shared &notification, const QDBusError &error)
+{
+    m_server->callFailed(error.name());
+    failed(notification, QStringLiteral("the notification server did not take it: %1").arg(error.message()));
 }
 
 void DesktopNotifier::showOnBus(const Shared &notification)
@@ -142,11 +163,8 @@ void DesktopNotifier::showOnBus(const Shared &notification)
             const QDBusPendingReply<QStringList> reply = *watcher;
             const QList<Shared> waiting = std::exchange(m_waitingForCapabilities, {});
             if (reply.isError()) {
-                // Nobody answers on the bus: the tray says it where there is one.
-                qCWarning(lcNotifications, "no notification service answers on the session bus: %s",
-                          qPrintable(reply.error().message()));
                 for (const Shared &n : waiting)
-                    showInTray(n);
+                    callFailed(n, reply.error());
                 return;
             }
             m_capabilities = reply.value();
@@ -164,7 +182,7 @@ void DesktopNotifier::showOnBus(const Shared &notification)
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
-            showInTray(notification);
+            callFailed(notification, reply.error());
             return;
         }
         const uint id = reply.value();
@@ -226,10 +244,6 @@ void DesktopNotifier::useTrayIcon(QSystemTrayIcon *tray)
 
 void DesktopNotifier::showInTray(const Shared &notification)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        failed(notification, "no notification service on the session bus and no system tray");
-        return;
-    }
     notification->show();
     showInTray(tr("%1: %2").arg(sourceOf(*notification), notification->title()), notification->message(),
                notification->icon().isNull() ? QApplication::windowIcon()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class NotificationServerWatch;
+class QDBusError;
 class QDBusPendingCall;
 class QIcon;
 class QImage;
@@ -19,8 +21,10 @@ class QWebEngineProfile;
 
 // Shows the pages' web notifications on the desktop (each with the profile it came from: a
 // service's further accounts share its origin, and only their profiles tell them apart): through the
-// desktop's notification service on the session bus (org.freedesktop.Notifications), or as the tray icon's
-// message where no such service answers. A click on one tells the page and asks for its service to be shown.
+// desktop's notification service on the session bus (org.freedesktop.Notifications), or as the tray
+// icon's message where there is no session bus. A click on one tells the page and asks for its
+// service to be shown. With a bus but no notification service a page's notification is not shown
+// (a tray on that bus would hand its message to the very service that is missing).
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,10 @@ public:
     // application's own icon, instead of one made for them.
     void useTrayIcon(QSystemTrayIcon *tray);
 
+    // Why a page's notification cannot be shown now ("no notification server on the session
+    // bus"); empty while one can.
+    QString whyNotShown() const;
+
     void present(std::unique_ptr<QWebEngineNotification> notification,
                  const QWebEngineProfile *profile = nullptr);
     // A notice of the application's own, with `icon` as its picture and `actionLabel` on its
@@ -62,6 +70,8 @@ signals:
     // A page of `origin` on `profile` sent a notification the user did not see on the page
     // itself, shown or held.
     void arrived(const QUrl &origin, const QWebEngineProfile *profile);
+    // whyNotShown() changed: a notification server came or went.
+    void showingChanged();
 
 private slots:
     // The service's signals (its calls come by name, so these are slots).
@@ -75,13 +85,16 @@ private:
     void showInTray(const QString &title, const QString &message, const QIcon &icon,
                     std::function<void()> onClick);
     void showInTray(const Shared &notification);
-    void failed(const Shared &notification, const char *why);
+    void failed(const Shared &notification, const QString &why);
+    // A call to the notification service failed: the notification is not shown.
+    void callFailed(const Shared &notification, const QDBusError &error);
     QString sourceOf(const QWebEngineNotification &notification) const;
     static const QWebEngineProfile *profileOf(const QWebEngineNotification &notification);
     QDBusPendingCall notify(uint replacesId, const QString &summary, const QString &body, const QImage &icon,
                             const QString &actionLabel);
     uint replacedId(const QWebEngineNotification &notification) const;
 
+    NotificationServerWatch *m_server;
     SourceTest m_seenByUser;
     SourceTest m_held;
     std::function<QString(const QUrl &, const QWebEngineProfile *)> m_sourceName;

@@ -62,6 +62,19 @@ PageCapabilities::PageCapabilities(SitePermissionStore &store, Preferences &pref
     });
     connect(m_notifier, &DesktopNotifier::activated, this, &PageCapabilities::bringForward);
     connect(m_permissions, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
+    connect(m_notifier, &DesktopNotifier::showingChanged, this, [this] {
+        followNotifier(*m_permissions);
+        for (SitePermissionBroker *broker : std::as_const(m_profileBrokers))
+            followNotifier(*broker);
+    });
+    followNotifier(*m_permissions);
+}
+
+void PageCapabilities::followNotifier(SitePermissionBroker &broker)
+{
+    // A page may show notifications only while they can reach the user; else the page hears
+    // it as "denied", for now, and the user's own decisions stay as they were.
+    broker.setUnavailable(SitePermission::notifications, m_notifier->whyNotShown());
 }
 
 void PageCapabilities::setPermissionStores(
@@ -86,6 +99,7 @@ SitePermissionBroker &PageCapabilities::permissionsFor(const QWebEnginePage *pag
         return *made;
     auto *broker = new SitePermissionBroker(store, *m_gestures, this);
     broker->setPageNamer(m_pageName);
+    followNotifier(*broker);
     connect(broker, &SitePermissionBroker::captureAllowed, m_captureIndicator, &CaptureIndicator::add);
     m_profileBrokers.insert(profile, broker);
     // The broker holds the profile's record, which goes right after the profile.

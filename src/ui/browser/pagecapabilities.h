@@ -101,6 +101,8 @@ private:
     QStringList chooseFiles(int mode, const QStringList &acceptedMimeTypes, QWidget *parent);
     bool seenByUser(const QUrl &origin, const QWebEngineProfile *profile) const;
     void bringForward(const QUrl &origin, const QWebEngineProfile *profile);
+    // `broker` lets pages show notifications while the notifier can show them.
+    void followNotifier(SitePermissionBroker &broker);
     // Every page on `profile` shows its notifications here.
     void presentNotificationsOf(QWebEngineProfile *profile);
 

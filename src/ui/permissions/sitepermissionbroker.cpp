@@ -6,9 +6,14 @@
 #include "permissions/sitepermissionstore.h"
 #include "permissions/usergestures.h"
 
+#include <QLoggingCategory>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
+
+Q_LOGGING_CATEGORY(lcPermissions, "nimbrel.permissions", QtInfoMsg)
 
 bool isCapture(SitePermission permission)
 {
@@ -58,23 +63,58 @@ void SitePermissionBroker::tellEngine()
 {
     // The engine's own record follows the remembered decisions: after a restart a page reads
     // "granted" at once, and after a removal in Settings it reads "default" again rather than
-    // the answer of earlier in the run.
+    // the answer of earlier in the run. What the desktop cannot serve now reads "denied".
     m_pages.removeAll(nullptr);
     if (m_pages.isEmpty())
         return;
     QWebEnginePage *page = m_pages.first(); // the record is the profile's, shared by its pages
-    QList<SitePermissionDecision> kept;
+    QList<SitePermissionDecision> told;
     for (const SitePermissionDecision &d : m_store.decisions()) {
         if (EnginePermissions::engineKeeps(d.permission))
-            kept.append(d);
+            told.append({d.origin, d.permission, d.allowed && !m_unavailable.contains(d.permission)});
+    }
+    const auto isTold = [&told](const SitePermissionDecision &was) {
+        return std::any_of(told.cbegin(), told.cend(), [&was](const SitePermissionDecision &d) {
+            return d.origin == was.origin && d.permission == was.permission;
+        });
+    };
+    for (const SitePermissionDecision &denied : std::as_const(m_deniedWhileUnavailable)) {
+        if (!isTold(denied))
+            told.append(denied);
     }
     for (const SitePermissionDecision &was : std::as_const(m_toldEngine)) {
-        if (!kept.contains(was) && !m_store.decision(was.origin, was.permission))
+        if (!isTold(was))
             EnginePermissions::setKept(page, QUrl(was.origin), was.permission, std::nullopt);
     }
-    for (const SitePermissionDecision &d : std::as_const(kept))
+    for (const SitePermissionDecision &d : std::as_const(told))
         EnginePermissions::setKept(page, QUrl(d.origin), d.permission, d.allowed);
-    m_toldEngine = kept;
+    m_toldEngine = told;
+}
+
+void SitePermissionBroker::setUnavailable(SitePermission permission, const QString &why)
+{
+    if (m_unavailable.value(permission) == why)
+        return;
+    if (why.isEmpty()) {
+        m_unavailable.remove(permission);
+        m_deniedWhileUnavailable.removeIf(
+            [permission](const SitePermissionDecision &d) { return d.permission == permission; });
+    } else {
+        m_unavailable.insert(permission, why);
+    }
+    tellEngine();
+}
+
+void SitePermissionBroker::denyWhileUnavailable(const QUrl &origin, SitePermission permission)
+{
+    const SitePermissionDecision denied{origin.toString(), permission, false};
+    if (m_deniedWhileUnavailable.contains(denied))
+        return; // said once: a page that asks again and again is not logged again and again
+    qCWarning(lcPermissions, "%s is denied %s for now, unasked and not remembered: %s",
+              qPrintable(denied.origin), qPrintable(permissionKey(permission)),
+              qPrintable(m_unavailable.value(permission)));
+    m_deniedWhileUnavailable.append(denied);
+    tellEngine();
 }
 
 void SitePermissionBroker::attach(QWebEnginePage *page, QWidget *view)
@@ -125,10 +165,22 @@ void SitePermissionBroker::onEngineRequest(QPointer<QWebEnginePage> page, Engine
     }
     const SitePermission permission = *request.permission;
     const QUrl origin = request.origin;
+    if (m_unavailable.contains(permission)) {
+        request.answer(false);
+        denyWhileUnavailable(origin, permission);
+        return;
+    }
     const auto reply = [this, page, origin, permission, answer = std::move(request.answer)](Answer given) {
-        answer(given == Answer::allowed);
+        // What went away while the user was asked is denied to the page; a grant the user
+        // remembered counts again once it is back.
+        const bool servable = !m_unavailable.contains(permission);
+        answer(given == Answer::allowed && servable);
         if (!page)
             return;
+        if (given == Answer::allowed && !servable) {
+            denyWhileUnavailable(origin, permission);
+            return;
+        }
         // Closed unanswered: denied this once, and an origin whose state the engine keeps reads
         // "prompt" again.
         if (given == Answer::dismissed && EnginePermissions::engineKeeps(permission))

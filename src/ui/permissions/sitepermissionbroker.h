@@ -7,6 +7,7 @@
 #include "permissions/sitepermissionstore.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -55,6 +56,13 @@ public:
     // however long the choice took. Only that one request; a new document starts without.
     void captureChosen(QWebEnginePage *page);
 
+    // While `why` is not empty the desktop cannot serve `permission` (notifications with no
+    // notification server): a page's request for it is denied at once, unasked and not
+    // remembered, and the engine's record reads "denied" for it, remembered grants too, so that
+    // the page learns it as the web platform tells it (a notification fires its error event). An
+    // empty `why` brings the remembered decisions back and lets the pages ask again.
+    void setUnavailable(SitePermission permission, const QString &why);
+
 public slots:
     // A view shows another page now: a prompt over it for the page it showed waits.
     void viewChanged();
@@ -71,6 +79,9 @@ private:
     void showPrompt(const PermissionQueue::Question &question);
     void dropPrompt();
     void tellEngine();
+    // `origin` was refused `permission` for the lack of what serves it: the engine reads
+    // "denied" until it is there again.
+    void denyWhileUnavailable(const QUrl &origin, SitePermission permission);
 
     SitePermissionStore &m_store;
     UserGestures &m_gestures;
@@ -80,4 +91,6 @@ private:
     QList<QPointer<QWebEnginePage>> m_pages;
     QList<QPointer<QWebEnginePage>> m_capturesChosen;
     QList<SitePermissionDecision> m_toldEngine;
+    QMap<SitePermission, QString> m_unavailable; // why each is
+    QList<SitePermissionDecision> m_deniedWhileUnavailable;
 };

@@ -1,0 +1,3 @@
+#include "notifications/notificationslog.h"
+
+Q_LOGGING_CATEGORY(lcNotifications, "nimbrel.notifications", QtInfoMsg)
