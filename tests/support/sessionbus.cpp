@@ -16,7 +16,9 @@
 namespace {
 
 // The daemons stay this process's children for as long as it runs, so that they end with it.
-QList<QProcess *> daemons;
+// The list is never freed: it must outlive every static object, and a leak check at exit
+// finds the daemons' processes through it.
+QList<QProcess *> *const daemons = new QList<QProcess *>;
 
 // Starts a daemon with `configuration` (a --session or --config-file argument); its address, or
 // empty.
@@ -42,12 +44,12 @@ QByteArray startDaemon(const QString &configuration)
         delete daemon;
         return {};
     }
-    if (daemons.isEmpty())
+    if (daemons->isEmpty())
         std::atexit([] {
-            for (QProcess *each : std::as_const(daemons))
+            for (QProcess *each : std::as_const(*daemons))
                 kill(pid_t(each->processId()), SIGTERM);
         });
-    daemons << daemon;
+    daemons->append(daemon);
     return address;
 }
 
