@@ -268,7 +268,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_registration.requestCount(QStringLiteral("/again")), 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 10000);
         QCOMPARE(m_window->browser().url(), again);
-        QCOMPARE(state().title(), QStringLiteral("again"));
+        // The engine may report the title a moment after the load has finished.
+        QTRY_COMPARE(state().title(), QStringLiteral("again"));
     }
 
     // Each way of asking for a page ends with that page shown: the service menu, the URL bar,
