@@ -205,7 +205,10 @@ private slots:
         view.olderButton()->click();
         QVERIFY(!view.olderButton()->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 20000);
+        // Back to the newer page first: until it shows, the failure text on screen is still the
+        // one from before, and a check right after the next click would pass on that.
         view.newerButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("first archived"), 10000);
         view.olderButton()->click(); // shown again from the cache, not asked again
         QTRY_COMPARE_WITH_TIMEOUT(pageText(view), QStringLiteral("Archive could not be loaded."), 20000);
         QCOMPARE(server.requestCount(QStringLiteral("/archive/two.html")), 1);
