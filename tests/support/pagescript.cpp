@@ -1,6 +1,7 @@
 #include "pagescript.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -73,13 +74,17 @@ QStringList keysSeenBy(QWebEnginePage &page)
 
 bool waitUntilTakingKeys(QWebEnginePage &page, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!QTest::qWaitFor([&page] { return !page.isLoading(); }, timeoutMs))
+        return false;
     return QTest::qWaitFor(
         [&page] {
             QWidget *keyboard = QApplication::focusWidget();
             if (!keyboard)
                 return false;
             QTest::keyClick(keyboard, Qt::Key_Shift);
+            QTest::qWait(50);
             return runPageScript(page, QStringLiteral("keysTaken")).toInt() > 0;
         },
-        timeoutMs);
+        int(deadline.remainingTime()));
 }

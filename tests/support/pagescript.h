@@ -43,5 +43,7 @@ QStringList keysSeenBy(QWebEnginePage &page);
 // The engine ignores the keys given to a document that has just loaded, for about half a second
 // (a bare QWebEngineView does the same): a person has not typed into a page before it is on
 // screen. So this taps Shift into the widget with the keyboard focus, which the recorder counts
-// but does not list, until `page` takes it; false when it does not within `timeoutMs`.
+// but does not list, until `page` takes it; false when it does not within `timeoutMs`. It waits
+// for the page's document to have loaded first, and leaves a pause between taps: on newer
+// engines an unbroken stream of keys holds back the commit of a navigation the view has pending.
 bool waitUntilTakingKeys(QWebEnginePage &page, int timeoutMs = 20000);
