@@ -45,6 +45,7 @@
 #include "settings/networksection.h"
 #include "settings/settingsmanager.h"
 #include "settings/settingsview.h"
+#include "platform/refusedport.h"
 #include "testhttpserver.h"
 #include "testprofile.h"
 #include "theme/thememanager.h"
@@ -67,7 +68,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -352,16 +352,6 @@ void shootSpelling(MainWindow *window, const QString &folder, const QString &nam
         popup->close();
 }
 
-// An address on the development server's host where nothing listens.
-QUrl refusedAddress()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-}
-
 // In the language of the locale (translations loaded as the program loads them): the main
 // window with its View menu open and the settings dialog, in the Light and the Dark window
 // themes, named after the language ("settings-de-dark").
@@ -588,7 +578,7 @@ int main(int argc, char *argv[])
 
             // After a navigation (Back enabled, Forward not), a page that cannot be opened.
             loadAndWait(window, app.endpoints().helpPageURL());
-            loadAndWait(window, refusedAddress());
+            loadAndWait(window, RefusedPort().url());
             save(window, folder, QStringLiteral("main-window-failed") + suffix);
         },
         standardDialogs);

@@ -11,6 +11,7 @@
 #include "browser/webviewcoordinator.h"
 #include "browser/browserview.h"
 #include "pagescript.h"
+#include "platform/refusedport.h"
 #include "services/sitelistmanager.h"
 #include "settings/aboutview.h"
 #include "services/siteselectorview.h"
@@ -30,7 +31,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -62,16 +62,6 @@ class TestBrowserView : public QObject
         QSignalSpy loaded(&m_window->browser(), &QWebEngineView::loadFinished);
         controller().open(url, OpenOrigin::dialogLink);
         return loaded.wait(20000) && loaded.first().first().toBool();
-    }
-
-    // An address on this host where nothing listens: the connection is refused.
-    static QUrl refusedAddress(const QString &pathAndQuery)
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + pathAndQuery);
     }
 
     // The addresses of the "page_view" events that reached the collection endpoint.
@@ -407,7 +397,8 @@ private slots:
 
         // Refused, on the registration host and with "deleted" in its query: no "deleted"
         // check, no title of an error page, only a state sync.
-        const QUrl refused = refusedAddress(QStringLiteral("/account?state=deleted"));
+        const RefusedPort refusing;
+        const QUrl refused = refusing.url(QStringLiteral("/account?state=deleted"));
         QVERIFY(!loadAndWait(refused));
         QTest::qWait(500);
         QVERIFY(!state().isFirstUse());
@@ -445,7 +436,8 @@ private slots:
         QVERIFY(loadAndWait(m_registration.url(QStringLiteral("/before"))));
         QVERIFY(!notice().isVisible());
 
-        const QUrl refused = refusedAddress(QStringLiteral("/refused"));
+        const RefusedPort refusing;
+        const QUrl refused = refusing.url(QStringLiteral("/refused"));
         QVERIFY(!loadAndWait(refused));
         QTRY_VERIFY(notice().isVisible());
         QCOMPARE(notice().address(), refused);
@@ -483,7 +475,8 @@ private slots:
         startApp(false);
         QVERIFY(showService(0));
         QWebEnginePage *failing = page();
-        const QUrl refused = refusedAddress(QStringLiteral("/refused"));
+        const RefusedPort refusing;
+        const QUrl refused = refusing.url(QStringLiteral("/refused"));
         QVERIFY(!loadAndWait(refused));
         QTRY_VERIFY(notice().isVisible());
 
