@@ -25,10 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -37,6 +39,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,8 +60,9 @@ QByteArray testPage(const char *name)
 }
 
 // The streamed answer: this many parts, this far apart; long enough to outlast the freeze
-// delay the tests set, so that a page taken for idle would be frozen in the middle of it.
-constexpr int answerParts = 14;
+// delay the tests set, so that a page taken for idle would be frozen in the middle of it, with
+// seconds to spare for a page that gets its first part late on a loaded machine.
+constexpr int answerParts = 24;
 constexpr int partIntervalMs = 500;
 constexpr qint64 freezeDelayMs = 4000;
 
@@ -222,6 +226,8 @@ private slots:
         QTest::qWait(int(freezeDelayMs) + 1500);
         QVERIFY(answers);
         QCOMPARE(answers->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QVERIFY2(!runPageScript(*answers, QStringLiteral("finished")).toBool(),
+                 "the answer ended before the freeze delay had passed: nothing was shown");
         QVERIFY(m_notifications.shown.isEmpty());
 
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 20000);
@@ -250,6 +256,43 @@ private slots:
         QVERIFY(runPageScript(*answers, QStringLiteral("answer.textContent"))
                     .toString()
                     .contains(QStringLiteral("word%1").arg(answerParts)));
+    }
+
+    // The page begins its answer in the last moment before it falls due to be frozen, after
+    // the watcher last looked at it: it is looked at again before it is frozen, and runs on.
+    void anAnswerBegunAsThePageFallsDueKeepsItRunning()
+    {
+        startApp(answerURL(QStringLiteral("fetch")));
+        QPointer<QWebEnginePage> answers = m_window->browser().page();
+        QSignalSpy lifecycle(answers.data(), &QWebEnginePage::lifecycleStateChanged);
+        selector().showServiceAt(1);
+        // Started once the page is hidden: it falls due no later than this says.
+        QElapsedTimer hidden;
+        hidden.start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->browser().url().path(), QStringLiteral("/other"), 20000);
+        QCOMPARE(answers->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        // Waits until the page has been hidden for `ms` (not at all once it has).
+        const auto waitUntil = [&hidden](qint64 ms) {
+            QTest::qWait(int(std::max<qint64>(0, ms - hidden.elapsed())));
+        };
+
+        // The question written into the page, and its answer asked for, 0.3 s before the
+        // freeze: within the second between two of the watcher's looks at an idle page. What
+        // is sent to the page before it falls due runs there before anything sent after.
+        const qint64 askAt = freezeDelayMs - 300;
+        QVERIFY2(hidden.elapsed() < askAt, "the other page took too long to show");
+        waitUntil(askAt);
+        QVERIFY2(hidden.elapsed() < freezeDelayMs - 100, "the test came too late to ask");
+        QCOMPARE(
+            runPageScript(*answers, QStringLiteral("add('What is an answer? '); start(); true")).toBool(),
+            true);
+
+        waitUntil(freezeDelayMs + 1500);
+        QCOMPARE(answers->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QCOMPARE(lifecycle.count(), 0);
+        // And the answer comes in.
+        QTRY_VERIFY_WITH_TIMEOUT(runPageScript(*answers, QStringLiteral("received")).toInt() > 2, 10000);
+        QCOMPARE(lifecycle.count(), 0);
     }
 
     // The user watches the answer to its end: nothing to tell.

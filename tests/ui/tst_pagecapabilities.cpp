@@ -14,6 +14,7 @@
 #include "browser/popupwindow.h"
 #include "permissions/captureindicator.h"
 #include "browser/browserview.h"
+#include "capabilitiestest.h"
 #include "desktopstandins.h"
 #include "pagescript.h"
 #include "permissions/newerenginerequests.h"
@@ -87,44 +88,12 @@ QByteArray testPage(const char *name)
 // What service pages may do, on the real engine against the test's own pages: the clipboard,
 // permissions with the prompt and the remembered decisions, full screen, pop-ups,
 // notifications, files and the languages.
-class TestPageCapabilities : public QObject
+class TestPageCapabilities : public CapabilitiesTest
 {
     Q_OBJECT
 
-    TestHttpServer m_server;
     TestHttpServer m_other; // a second service, of another origin
-    std::unique_ptr<TestProfile> m_profile;
-    std::unique_ptr<NimbrelApp> m_app;
-    MainWindow *m_window = nullptr;
-    NotificationServer m_notifications;
     QTemporaryDir m_files;
-
-    QWebEnginePage *page() const { return m_window->browser().page(); }
-    PageCapabilities &capabilities() const { return m_window->pageCapabilities(); }
-    SitePermissionStore &store() const { return m_app->sitePermissions(); }
-    QString origin() const { return m_server.base(); }
-
-    QVariant js(const QString &script) { return runPageScript(*page(), script); }
-
-    QString outcome(const QString &key)
-    {
-        return js(QStringLiteral("String(outcome['%1'])").arg(key)).toString();
-    }
-
-    // The app on the test's profile (a new one unless `keepProfile`), showing the test page.
-    void startApp(bool keepProfile = false)
-    {
-        m_app.reset();
-        if (!keepProfile || !m_profile) {
-            m_profile = std::make_unique<TestProfile>();
-            m_profile->startOn({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
-                                {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}});
-        }
-        m_app = makeTestApp(*m_profile, m_server);
-        QVERIFY(showInFront(*m_app));
-        m_window = m_app->mainWindow();
-        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
-    }
 
     // A real click in the middle of the page's element `id`.
     void click(const QString &id)
@@ -134,14 +103,6 @@ class TestPageCapabilities : public QObject
         QWidget *target = m_window->browser().focusProxy();
         QVERIFY(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, *at);
-    }
-
-    PermissionPrompt *waitForPrompt()
-    {
-        if (!QTest::qWaitFor([&] { return capabilities().permissions().prompt() != nullptr; }, 10000))
-            return nullptr;
-        PermissionPrompt *prompt = capabilities().permissions().prompt();
-        return prompt->isVisible() ? prompt : nullptr;
     }
 
     // Answers the next prompt with `button` of it from a timer: a download's prompt is
@@ -218,6 +179,8 @@ private slots:
         qRegisterMetaType<PopupWindow *>();
         QVERIFY(m_server.start());
         QVERIFY(m_other.start());
+        m_services = {{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))},
+                      {QStringLiteral("Other"), m_other.url(QStringLiteral("/other"))}};
         m_other.setDefaultResponse(TestHttpServer::html(
             withKeyRecorder("<html><head><title>other</title></head><body>other</body></html>")));
         m_server.setDefaultResponse(TestHttpServer::html(withKeyRecorder(testPage("capabilities.html"))));
@@ -977,10 +940,7 @@ private slots:
         QCOMPARE(outcome(QStringLiteral("shown")), QStringLiteral("undefined"));
 
         QWidget elsewhere;
-        elsewhere.resize(200, 200);
-        elsewhere.show();
-        elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(lookElsewhere(elsewhere));
         QVERIFY(!m_window->isActiveWindow());
         js(QStringLiteral("notify('New answer')"));
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 10000);
@@ -1064,10 +1024,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("notifications")), QStringLiteral("granted"), 10000);
         m_notifications.shown.clear();
         QWidget elsewhere;
-        elsewhere.resize(200, 200);
-        elsewhere.show();
-        elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(lookElsewhere(elsewhere));
         js(QStringLiteral("notify('<b>Nimbrel</b>: update ready')"));
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown.size(), 1, 10000);
         m_notifications.readsMarkup = false;

@@ -1,17 +1,14 @@
 #include "app/mainwindow.h"
 #include "app/nimbrelapp.h"
-#include "browser/browserview.h"
 #include "browser/desktopnotifier.h"
 #include "browser/pagecapabilities.h"
-#include "desktopstandins.h"
-#include "pagescript.h"
+#include "capabilitiestest.h"
 #include "permissions/permissionprompt.h"
 #include "permissions/sitepermissionbroker.h"
 #include "permissions/sitepermissionstore.h"
 #include "sessionbus.h"
 #include "testapp.h"
 #include "testhttpserver.h"
-#include "testprofile.h"
 #include "webenginetestmain.h"
 
 #include <QFile>
@@ -37,52 +34,15 @@ void prepareEnvironment()
 
 // A page's notifications as the desktop's notification server comes, goes or refuses them, on
 // the real engine and a session bus of the test's own, with the test's own page and server.
-class TestPageNotifications : public QObject
+class TestPageNotifications : public CapabilitiesTest
 {
     Q_OBJECT
-
-    TestHttpServer m_server;
-    std::unique_ptr<TestProfile> m_profile;
-    std::unique_ptr<NimbrelApp> m_app;
-    MainWindow *m_window = nullptr;
-    NotificationServer m_notifications;
-
-    QWebEnginePage *page() const { return m_window->browser().page(); }
-    PageCapabilities &capabilities() const { return m_window->pageCapabilities(); }
-    SitePermissionStore &store() const { return m_app->sitePermissions(); }
-    QString origin() const { return m_server.base(); }
-
-    QVariant js(const QString &script) { return runPageScript(*page(), script); }
-
-    QString outcome(const QString &key)
-    {
-        return js(QStringLiteral("String(outcome['%1'])").arg(key)).toString();
-    }
-
-    // The app on a new profile, showing the test page.
-    void startApp()
-    {
-        m_app.reset();
-        m_profile = std::make_unique<TestProfile>();
-        m_profile->startOn({{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))}});
-        m_app = makeTestApp(*m_profile, m_server);
-        QVERIFY(showInFront(*m_app));
-        m_window = m_app->mainWindow();
-        QCOMPARE(m_window->browser().url().path(), QStringLiteral("/caps"));
-    }
-
-    PermissionPrompt *waitForPrompt()
-    {
-        if (!QTest::qWaitFor([&] { return capabilities().permissions().prompt() != nullptr; }, 10000))
-            return nullptr;
-        PermissionPrompt *prompt = capabilities().permissions().prompt();
-        return prompt->isVisible() ? prompt : nullptr;
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        m_services = {{QStringLiteral("Caps"), m_server.url(QStringLiteral("/caps"))}};
         QFile page(QStringLiteral(NIMBREL_TEST_PAGES "/capabilities.html"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         m_server.setDefaultResponse(TestHttpServer::html(page.readAll()));
@@ -158,10 +118,7 @@ private slots:
         }
         const QList<SitePermissionDecision> decided = store().decisions();
         QWidget elsewhere; // the window is not in front: the notification goes to the desktop
-        elsewhere.resize(200, 200);
-        elsewhere.show();
-        elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(lookElsewhere(elsewhere));
         m_notifications.shown.clear();
         js(QStringLiteral("delete outcome.error; notify('Shown now')"));
         QTRY_COMPARE_WITH_TIMEOUT(outcome(QStringLiteral("shown")), QStringLiteral("Shown now"), 10000);
@@ -188,10 +145,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("Notification.permission")).toString(),
                                   QStringLiteral("granted"), 10000);
         QWidget elsewhere;
-        elsewhere.resize(200, 200);
-        elsewhere.show();
-        elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(lookElsewhere(elsewhere));
         m_notifications.refuses = true;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral(

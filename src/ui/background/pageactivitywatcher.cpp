@@ -10,6 +10,8 @@
 #include <QWebEngineScriptCollection>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 PageActivityWatcher::PageActivityWatcher(KeptPageSet &pages, std::function<bool(const QString &)> onScreen,
                                          QObject *parent)
@@ -19,8 +21,15 @@ PageActivityWatcher::PageActivityWatcher(KeptPageSet &pages, std::function<bool(
 {
     m_clock.start();
     m_timer.setInterval(reportIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &PageActivityWatcher::askPages);
+    connect(&m_timer, &QTimer::timeout, this, [this] { askPages(); });
     m_timer.start();
+    // The set may outlive the watcher (they go with the window, in either order).
+    m_pages.setCheckBeforeFreezing([self = QPointer(this)](std::function<void()> done) {
+        if (self)
+            self->askPages(std::move(done));
+        else
+            done();
+    });
 }
 
 void PageActivityWatcher::equip(QWebEnginePage *page)
@@ -40,7 +49,7 @@ bool PageActivityWatcher::isBusy(QWebEnginePage *page) const
     return m_activity.value(page).busy;
 }
 
-void PageActivityWatcher::askPages()
+void PageActivityWatcher::askPages(std::function<void()> answered)
 {
     const auto live = m_pages.livePages();
     // Pages that went (discarded, closed) are forgotten; a busy one going counts as a change.
@@ -60,17 +69,37 @@ void PageActivityWatcher::askPages()
         paceReports();
         emit busyChanged();
     }
+    // Shared by the answers: the last one to come (or the wait running out) calls `answered`.
+    struct Waiting
+    {
+        int left = 0;
+        std::function<void()> answered;
+        void answer()
+        {
+            if (--left == 0 && answered)
+                std::exchange(answered, {})();
+        }
+    };
+    const auto waiting = std::make_shared<Waiting>(Waiting{1, std::move(answered)});
     for (const auto &[key, page] : live) {
         if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
             continue;
         QPointer<QWebEnginePage> guarded(page);
         QPointer<PageActivityWatcher> self(this);
+        ++waiting->left;
         page->runJavaScript(PageActivityScripts::takeReport(), QWebEngineScript::ApplicationWorld,
-                            [self, key = key, guarded](const QVariant &answer) {
+                            [self, key = key, guarded, waiting](const QVariant &answer) {
                                 if (self && guarded)
                                     self->take(key, guarded, answer);
+                                waiting->answer();
                             });
     }
+    if (waiting->answered)
+        QTimer::singleShot(freezeCheckWaitMs, this, [waiting] {
+            waiting->left = 1;
+            waiting->answer();
+        });
+    waiting->answer();
 }
 
 void PageActivityWatcher::paceReports()

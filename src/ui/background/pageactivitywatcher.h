@@ -25,8 +25,12 @@ class PageActivityWatcher : public QObject
 public:
     static constexpr int reportIntervalMs = 1000;
     static constexpr int busyReportIntervalMs = 250;
+    // How long the reports asked for before a freeze are waited for: a page that does not
+    // answer by then is planned with what was known of it.
+    static constexpr int freezeCheckWaitMs = 2000;
 
-    // `onScreen` tells whether the user sees the page of a key right now.
+    // `onScreen` tells whether the user sees the page of a key right now. The watcher also
+    // answers the set's check before freezing, with a report of every running page taken then.
     PageActivityWatcher(KeptPageSet &pages, std::function<bool(const QString &key)> onScreen,
                         QObject *parent = nullptr);
 
@@ -42,7 +46,9 @@ signals:
     void answerReady(const QString &key);
 
 private:
-    void askPages();
+    // Asks every running page for its report; `answered` is called once each has answered
+    // (or gone), or after `freezeCheckWaitMs`.
+    void askPages(std::function<void()> answered = {});
     void take(const QString &key, QWebEnginePage *page, const QVariant &answer);
     void paceReports();
 

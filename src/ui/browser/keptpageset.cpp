@@ -31,7 +31,7 @@ KeptPageSet::KeptPageSet(PageFactory factory, KeptPagesLimits limits, QObject *p
 {
     m_clock.start();
     m_freezeTimer.setSingleShot(true);
-    connect(&m_freezeTimer, &QTimer::timeout, this, &KeptPageSet::updateLifecycles);
+    connect(&m_freezeTimer, &QTimer::timeout, this, &KeptPageSet::freezeDue);
 }
 
 KeptPageSet::Entry *KeptPageSet::find(const QString &key)
@@ -192,6 +192,33 @@ void KeptPageSet::setKeepsRunning(std::function<bool(QWebEnginePage *)> keepsRun
     updateLifecycles();
 }
 
+void KeptPageSet::setCheckBeforeFreezing(FreezeCheck check)
+{
+    m_freezeCheck = std::move(check);
+    m_checking = false;
+    // Whatever fell due until now was planned without a check and stays as it is.
+    m_checkedAtMs = m_clock.elapsed();
+}
+
+void KeptPageSet::freezeDue()
+{
+    if (!m_freezeCheck) {
+        updateLifecycles();
+        return;
+    }
+    if (m_checking)
+        return;
+    m_checking = true;
+    QPointer<KeptPageSet> self(this);
+    m_freezeCheck([self, began = m_clock.elapsed()] {
+        if (!self || !self->m_checking)
+            return;
+        self->m_checking = false;
+        self->m_checkedAtMs = began;
+        self->updateLifecycles();
+    });
+}
+
 bool KeptPageSet::isBusy(QWebEnginePage *page) const
 {
     // The engine recommends keeping a hidden page active while it plays sound, captures the
@@ -225,7 +252,9 @@ void KeptPageSet::updateLifecycles()
         pages.append({entry.key, shown || beside ? now : entry.lastShownMs,
                       !shown && entry.page && (beside || isBusy(entry.page)), lifecycleOf(entry)});
     }
-    const auto plan = plannedLifecycles(pages, m_shownKey, now, m_limits);
+    // A page falls due to be frozen only as of the latest check, when there is one.
+    const qint64 freezeNow = m_freezeCheck ? std::min(now, m_checkedAtMs) : now;
+    const auto plan = plannedLifecycles(pages, m_shownKey, freezeNow, m_limits);
     for (Entry &entry : m_entries) {
         const PageLifecycle wanted = plan.value(entry.key, PageLifecycle::Active);
         if (wanted == lifecycleOf(entry))

@@ -62,6 +62,12 @@ public:
     void setKeepsRunning(std::function<bool(QWebEnginePage *)> keepsRunning);
     // Plans every page again, for when what `setKeepsRunning` answers may have changed.
     void updateLifecycles();
+    // What `setKeepsRunning` answers may be some time old (a page that began to stream its
+    // answer a moment ago is not known to yet). When hidden pages fall due to be frozen, `check`
+    // is asked to bring it up to date and to call `done` once it has; only pages that fell due
+    // before that check began are frozen. Without a check the answer is taken as it is.
+    using FreezeCheck = std::function<void(std::function<void()> done)>;
+    void setCheckBeforeFreezing(FreezeCheck check);
 
 signals:
     void pageMade(const QString &key, QWebEnginePage *page);
@@ -83,6 +89,7 @@ private:
     void discard(Entry &entry);
     bool isBusy(QWebEnginePage *page) const;
     PageLifecycle lifecycleOf(const Entry &entry) const;
+    void freezeDue();
 
     PageFactory m_factory;
     KeptPagesLimits m_limits;
@@ -92,4 +99,8 @@ private:
     QStringList m_alsoOnScreen;
     QElapsedTimer m_clock;
     QTimer m_freezeTimer;
+    FreezeCheck m_freezeCheck;
+    bool m_checking = false;
+    // When the latest check before freezing began: pages due by then may be frozen.
+    qint64 m_checkedAtMs = -1;
 };
