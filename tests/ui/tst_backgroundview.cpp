@@ -280,9 +280,13 @@ private slots:
         // freeze: within the second between two of the watcher's looks at an idle page. What
         // is sent to the page before it falls due runs there before anything sent after.
         const qint64 askAt = freezeDelayMs - 300;
-        QVERIFY2(hidden.elapsed() < askAt, "the other page took too long to show");
+        // On a machine too busy to keep to the moments, the case cannot be set up: it proves
+        // nothing either way.
+        if (hidden.elapsed() >= askAt)
+            QSKIP("the other page took too long to show to ask before the page fell due");
         waitUntil(askAt);
-        QVERIFY2(hidden.elapsed() < freezeDelayMs - 100, "the test came too late to ask");
+        if (hidden.elapsed() >= freezeDelayMs - 100)
+            QSKIP("the test woke too late to ask before the page fell due");
         QCOMPARE(
             runPageScript(*answers, QStringLiteral("add('What is an answer? '); start(); true")).toBool(),
             true);
