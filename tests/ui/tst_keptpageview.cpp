@@ -338,32 +338,6 @@ private slots:
         QVERIFY(!browser().keptPages().isDiscarded(serviceKey(0)));
     }
 
-    // Where the engine discards pages itself, a discarded service comes back with its draft.
-    void aDiscardedPageKeepsItsDraftWhereTheEngineRestoresIt()
-    {
-        if (!KeptPageSet::discardKeepsFormContents())
-            QSKIP("this engine's discarding is not used: a discarded page is made anew from its history");
-        startApp(false, serviceName(0));
-        clickIntoDraft();
-        QTest::keyClicks(browser().focusProxy(), QStringLiteral("a long question"));
-        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
-                     QStringLiteral("a long question"));
-        QWebEnginePage *first = servicePageObject(0);
-        // The renderer hands the engine a page's form state a moment after it changes (it batches
-        // those updates); what it handed over is what a discard keeps. A person who typed and
-        // then opened four other services has long passed that moment.
-        QTest::qWait(3000);
-        for (int i = 1; i < serviceCount; ++i)
-            QVERIFY(openService(i));
-        QTRY_VERIFY(browser().keptPages().isDiscarded(serviceKey(0)));
-        QCOMPARE(first->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
-
-        QVERIFY(openService(0));
-        QCOMPARE(browser().page(), first);
-        QTRY_COMPARE(runPageScript(*browser().page(), QStringLiteral("draft.value")).toString(),
-                     QStringLiteral("a long question"));
-    }
-
     void controlDigitsShowServicesWithTheFocusInThePage()
     {
         startApp(false, serviceName(0));

@@ -1,7 +1,5 @@
 #include "browser/keptpageset.h"
 
-#include "browser/runningwebengine.h"
-
 #include <QDataStream>
 #include <QIODevice>
 #include <QWebEngineHistory>
@@ -11,16 +9,6 @@
 namespace {
 
 using EngineState = QWebEnginePage::LifecycleState;
-
-// The engine's own discarding (the renderer goes; the page object and its session stay, and the
-// page comes back with its form contents when shown) crashed Qt WebEngine 6.4 when such a page
-// was shown again: there a discarded page is replaced by a new one made from its history.
-// Engines on Chromium 122 (Qt WebEngine 6.8) and later discard and restore without harm.
-bool engineDiscardsSafely()
-{
-    static const bool safe = runningWebEngine().chromiumMajor() >= 122;
-    return safe;
-}
 
 } // namespace
 
@@ -84,11 +72,6 @@ bool KeptPageSet::isDiscarded(const QString &key) const
     return entry && lifecycleOf(*entry) == PageLifecycle::Discarded;
 }
 
-bool KeptPageSet::discardKeepsFormContents()
-{
-    return engineDiscardsSafely();
-}
-
 QWebEnginePage *KeptPageSet::makePage(const QString &key)
 {
     QWebEnginePage *page = m_factory(key, this);
@@ -123,10 +106,6 @@ QWebEnginePage *KeptPageSet::pageToShow(const QString &key)
 
 void KeptPageSet::discard(Entry &entry)
 {
-    if (engineDiscardsSafely()) {
-        entry.page->setLifecycleState(EngineState::Discarded);
-        return;
-    }
     QByteArray history;
     QDataStream out(&history, QIODevice::WriteOnly);
     out << *entry.page->history();

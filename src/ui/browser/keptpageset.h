@@ -20,7 +20,8 @@
 //
 // Discarding is done here rather than with the engine's own Discarded state: a page brought
 // back from that state crashes the engine (its icon lookup uses a favicon manager that went with
-// the old document) as soon as a view takes it.
+// the old document) as soon as a view takes it. Seen on Qt WebEngine 6.4, and on 6.8 and 6.10
+// too, where it comes less often: about one time in four on a busy machine.
 class KeptPageSet : public QObject
 {
     Q_OBJECT
@@ -38,9 +39,6 @@ public:
     // A page is kept for `key`, live or discarded.
     bool contains(const QString &key) const;
     bool isDiscarded(const QString &key) const;
-    // Whether a discarded page comes back with what was typed into its forms (the engine's own
-    // discarding), or as a new page at the address it was on.
-    static bool discardKeepsFormContents();
 
     // The page of `key`, made new, made again from its history, or woken, ready for the view.
     QWebEnginePage *pageToShow(const QString &key);
