@@ -398,6 +398,7 @@ private slots:
         // Refused, on the registration host and with "deleted" in its query: no "deleted"
         // check, no title of an error page, only a state sync.
         const RefusedPort refusing;
+        QVERIFY(refusing.isValid());
         const QUrl refused = refusing.url(QStringLiteral("/account?state=deleted"));
         QVERIFY(!loadAndWait(refused));
         QTest::qWait(500);
@@ -437,6 +438,7 @@ private slots:
         QVERIFY(!notice().isVisible());
 
         const RefusedPort refusing;
+        QVERIFY(refusing.isValid());
         const QUrl refused = refusing.url(QStringLiteral("/refused"));
         QVERIFY(!loadAndWait(refused));
         QTRY_VERIFY(notice().isVisible());
@@ -476,6 +478,7 @@ private slots:
         QVERIFY(showService(0));
         QWebEnginePage *failing = page();
         const RefusedPort refusing;
+        QVERIFY(refusing.isValid());
         const QUrl refused = refusing.url(QStringLiteral("/refused"));
         QVERIFY(!loadAndWait(refused));
         QTRY_VERIFY(notice().isVisible());
